@@ -1,0 +1,49 @@
+// The headless simulator: runs the game with a fixed frame time and a seed, and prints what happens
+// as JSON lines on stdout. Errors go to stderr with a non-zero exit.
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/common/app_options.hpp"
+#include "app/common/game_services.hpp"
+#include "app/common/headless_runner.hpp"
+#include "app/common/logging.hpp"
+#include "platform/core/version.hpp"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"carrom-sim: runs the carrom game headless and prints its events as JSON lines"};
+  app::CommonOptions options;
+  app::AddCommonOptions(cli, options);
+  float frameTime = 1.0f / 60.0f;
+  app::RunLimits limits;
+  cli.add_option("--frame-time", frameTime, "Length of every frame in seconds")
+      ->check(CLI::Range(1e-4f, 1.0f))
+      ->capture_default_str();
+  auto* framesOption =
+      cli.add_option("--frames", limits.frames, "Stop after this many frames")
+          ->check(CLI::Range(uint64_t{1}, UINT64_MAX));
+  cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
+      ->check(CLI::Range(1e-3, 1e9))
+      ->excludes(framesOption);
+  CLI11_PARSE(cli, argc, argv);
+  app::LogToStderr();
+
+  if (!limits.frames && !limits.gameSeconds) limits.frames = 1;
+
+  app::GameServices services = app::MakeGameServices(options);
+  std::cout << nlohmann::json{{"event", "start"}, {"version", platform::kVersion}, {"seed", options.seed},
+                              {"frameTime", frameTime}}
+                   .dump()
+            << '\n';
+  const uint64_t frames = app::RunFixedFrames(*services.engine, frameTime, limits);
+  const platform::Time& time = services.engine->GetTime();
+  std::cout << nlohmann::json{{"event", "end"},
+                              {"frames", frames},
+                              {"t", time.gameTime},
+                              {"fixedSteps", time.fixedStepCount}}
+                   .dump()
+            << '\n';
+  return 0;
+}
