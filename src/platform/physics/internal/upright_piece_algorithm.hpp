@@ -1,0 +1,72 @@
+#pragma once
+
+// Exact contacts of an upright cylinder (a piece lying flat):
+// - with another upright cylinder or an upright box (a rail): their sides are vertical, so they
+//   touch along a vertical line; the normal is horizontal and the point sits at the middle of their
+//   common height. Bullet's general method (GJK) finds one point on a rim instead, with a normal a
+//   few degrees off: a hit puck leaves its line, and a hard hit tips pieces over.
+// - with a level triangle of a mesh (the board): the piece stands on four points of its bottom rim,
+//   a quarter turn apart, wherever they lie over the triangle. Bullet's general method keeps up to
+//   four points at places that change as the piece slides, and their uneven friction spins a
+//   sliding piece and bends its path.
+//   Even so, Bullet's solver loads the four points unevenly (all the weight may go to one of them),
+//   and its friction per point would still spin the piece; so these points carry no friction, and
+//   the world applies the sliding friction of the board itself, through the piece's centre (see
+//   `IsLevelSupport` and WorldState::ApplySupportFriction).
+// Every other case (a tilted piece, a piece lying on another or on a box top, a steep triangle)
+// goes to Bullet's general method, which writes into the same manifold.
+
+#include <btBulletCollisionCommon.h>
+
+namespace platform::physics::internal {
+
+/// True for the contact points this algorithm makes between an upright cylinder (`piece`, the
+/// manifold's first body) and a level mesh triangle: those whose friction the world applies itself.
+[[nodiscard]] bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other,
+                                  const btVector3& normalOnOther);
+
+class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
+ public:
+  UprightPieceAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& general);
+  ~UprightPieceAlgorithm() override;
+  UprightPieceAlgorithm(const UprightPieceAlgorithm&) = delete;
+  UprightPieceAlgorithm& operator=(const UprightPieceAlgorithm&) = delete;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
+  btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,
+                                 const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  /// Registered with the dispatcher for cylinder-cylinder, cylinder-box and cylinder-triangle pairs
+  /// (either order); `general` is the function Bullet had for the pair.
+  struct CreateFunc : public btCollisionAlgorithmCreateFunc {
+    explicit CreateFunc(btCollisionAlgorithmCreateFunc& generalFunc) : general(generalFunc) {}
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+    btCollisionAlgorithmCreateFunc& general;
+  };
+
+ private:
+  /// Adds the side contact when both are upright and side by side; false to leave it to the
+  /// general method.
+  bool CylinderPair(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                    btManifoldResult* result);
+  bool CylinderBox(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* box, bool boxIsBody1,
+                   btManifoldResult* result);
+  bool CylinderTriangle(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* triangle,
+                        bool triangleIsBody1, btManifoldResult* result);
+
+  btCollisionAlgorithmConstructionInfo info_;
+  btCollisionAlgorithmCreateFunc& generalFunc_;
+  /// A mesh's triangles share the manifold of the whole mesh, which Bullet passes in; other pairs
+  /// get their own.
+  btPersistentManifold* manifold_ = nullptr;
+  bool ownManifold_ = false;
+  /// Made on first need: for triangles this algorithm lives for one call only.
+  btCollisionAlgorithm* general_ = nullptr;
+};
+
+}  // namespace platform::physics::internal

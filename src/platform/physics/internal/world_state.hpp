@@ -1,0 +1,146 @@
+#pragma once
+
+// The world's insides: Bullet's objects and our records of bodies, colliders and materials.
+//
+// How records map onto Bullet:
+// - A dynamic body is one btRigidBody. Its enabled solid colliders make its shape: the collider's
+//   own shape when there is exactly one at the identity pose (the case of every game piece, and the
+//   only one that sweeps for tunnelling), else a compound. Its trigger colliders are separate
+//   objects that follow the body.
+// - Every collider of a static body, and every trigger collider, is its own btCollisionObject.
+// - Every Bullet object carries the world in its user pointer, its body's slot in user index 1 and,
+//   when it stands for a single collider, that collider's slot in user index 2 (else -1: compound
+//   children are found by child index).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/internal/continuous_world.hpp"
+#include "platform/physics/internal/contact_tracker.hpp"
+#include "platform/physics/internal/slot_pool.hpp"
+#include "platform/physics/internal/upright_piece_algorithm.hpp"
+#include "platform/physics/physics_defs.hpp"
+#include "platform/physics/physics_types.hpp"
+
+namespace platform::physics::internal {
+
+// Broadphase groups: dynamic bodies meet everything; static colliders and triggers meet only
+// dynamic bodies.
+inline constexpr int kGroupDynamic = 1;
+inline constexpr int kGroupStatic = 2;
+inline constexpr int kGroupTrigger = 4;
+inline constexpr int kGroupAll = kGroupDynamic | kGroupStatic | kGroupTrigger;
+
+struct MaterialRecord {
+  MaterialDef def;
+};
+
+/// Mesh data that Bullet references without copying, kept alive beside the shape.
+struct MeshData {
+  std::vector<glm::vec3> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+  std::unique_ptr<btTriangleInfoMap> edgeInfo;
+};
+
+struct ColliderRecord {
+  BodyId body;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<MeshData> mesh;
+  /// Hull points, for exact bounds.
+  std::vector<glm::vec3> hullPoints;
+  btTransform local = btTransform::getIdentity();
+  bool localIsIdentity = true;
+  MaterialId material;
+  bool isTrigger = false;
+  bool enabled = true;
+  std::uint64_t userData = 0;
+  /// Own Bullet object: colliders of static bodies and triggers.
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+};
+
+struct BodyRecord {
+  BodyType type = BodyType::kDynamic;
+  /// The pose of a static body (a dynamic body's lives in its btRigidBody).
+  btTransform staticPose = btTransform::getIdentity();
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;
+  bool rigidInWorld = false;
+  std::vector<ColliderId> colliders;
+  /// Colliders making the compound, by child index.
+  std::vector<ColliderId> compoundChildren;
+  float mass = 1.0f;
+  Constraints constraints = Constraints::kFree;
+  bool gravity = true;
+  bool enabled = true;
+  float linearRate = 0.0f;
+  float angularRate = 0.0f;
+  glm::vec3 pendingForce{0.0f};
+  std::uint64_t userData = 0;
+};
+
+struct WorldState {
+  explicit WorldState(const WorldDef& worldDef);
+  ~WorldState();
+  WorldState(const WorldState&) = delete;
+  WorldState& operator=(const WorldState&) = delete;
+
+  // Bullet's machinery, in construction order (destroyed in reverse).
+  WorldDef def;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  /// Exact contacts for upright pieces (cylinder with cylinder, box or mesh triangle).
+  std::vector<std::unique_ptr<UprightPieceAlgorithm::CreateFunc>> uprightPieces;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<ContinuousWorld> world;
+
+  SlotPool<MaterialRecord, MaterialId> materials;
+  SlotPool<BodyRecord, BodyId> bodies;
+  SlotPool<ColliderRecord, ColliderId> colliders;
+  MaterialId defaultMaterial;
+
+  ContactTracker tracker;
+  std::uint64_t stepCount = 0;
+
+  // ---- Lookups (null for stale handles) --------------------------------------------------------
+  [[nodiscard]] BodyRecord* Body(BodyId id) const { return bodies.Get(id); }
+  [[nodiscard]] ColliderRecord* Collider(ColliderId id) const { return colliders.Get(id); }
+  [[nodiscard]] const MaterialDef& MaterialOf(ColliderId id) const;
+
+  /// The collider a contact or hit on `object` belongs to; `childIndex` is the compound child index
+  /// Bullet reports (ignored for objects that stand for one collider).
+  [[nodiscard]] ColliderId ColliderOf(const btCollisionObject* object, int childIndex) const;
+  [[nodiscard]] BodyId BodyOf(const btCollisionObject* object) const;
+  [[nodiscard]] ContactSide SideOf(ColliderId collider) const;
+
+  // ---- Placing records in Bullet ---------------------------------------------------------------
+  /// World transform of a collider from its body's current pose.
+  [[nodiscard]] btTransform ColliderTransform(const BodyRecord& body, const ColliderRecord& collider) const;
+  [[nodiscard]] btTransform BodyTransform(const BodyRecord& body) const;
+  /// Puts every Bullet object of the body into the world, or takes them out, as the enabled flags
+  /// of the body and its colliders say.
+  void SyncMembership(BodyId id);
+  /// Rebuilds a dynamic body's shape from its enabled solid colliders (out of the world meanwhile).
+  void RebuildDynamicShape(BodyId id);
+  /// Moves the body's own collider objects to follow its pose.
+  void SyncColliderObjects(const BodyRecord& body);
+  /// Applies mass, inertia, constraints, gravity and damping to the rigid body.
+  void ApplyDynamics(BodyRecord& body);
+  void TagObject(btCollisionObject& object, BodyId body, int colliderIndex);
+
+  // ---- Stepping --------------------------------------------------------------------------------
+  void SubStep(btScalar dt);
+  /// Runs after each of Bullet's internal sub-steps (its tick callback): board friction, contacts.
+  void AfterSubStep();
+  /// The friction of pieces standing on a level mesh (see upright_piece_algorithm.hpp).
+  void ApplySupportFriction();
+};
+
+}  // namespace platform::physics::internal

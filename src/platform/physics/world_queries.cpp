@@ -1,0 +1,395 @@
+// The world's immediate queries: ray cast, sphere cast, sweep test of a body and overlap sphere.
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/physics/internal/bullet_convert.hpp"
+#include "platform/physics/internal/exact_casts.hpp"
+#include "platform/physics/internal/mesh_face.hpp"
+#include "platform/physics/internal/world_state.hpp"
+#include "platform/physics/world.hpp"
+
+namespace platform::physics {
+
+using internal::ToBt;
+using internal::ToGlm;
+using internal::WorldState;
+
+namespace {
+
+// A cast's contact counts as sliding (not in the way) when its normal is within about 0.6 degrees
+// of square to the motion.
+constexpr float kSlidingCosine = 0.01f;
+
+// Which objects a query may meet: shared by every query's callback.
+class FilterCheck {
+ public:
+  FilterCheck(const WorldState& state, const QueryFilter& filter, BodyId exclude)
+      : state_(state), filter_(filter), exclude_(exclude) {}
+
+  [[nodiscard]] int Mask() const {
+    return internal::kGroupDynamic | internal::kGroupStatic | (filter_.includeTriggers ? internal::kGroupTrigger : 0);
+  }
+
+  /// Before the narrow phase: the whole object is out if its body is excluded, or if it stands for
+  /// a single collider that is excluded.
+  [[nodiscard]] bool MayMeetObject(const btCollisionObject* object) const {
+    if (object->getUserPointer() != &state_) {
+      return false;
+    }
+    const BodyId body = state_.BodyOf(object);
+    if (body == exclude_ || Contains(filter_.ignoreBodies, body)) {
+      return false;
+    }
+    if (object->getUserIndex2() >= 0) {
+      return !Contains(filter_.ignoreColliders, state_.ColliderOf(object, -1));
+    }
+    return true;
+  }
+
+  /// After the narrow phase, for compound children.
+  [[nodiscard]] bool MayMeetCollider(ColliderId collider) const {
+    const internal::ColliderRecord* record = state_.Collider(collider);
+    if (record == nullptr || (record->isTrigger && !filter_.includeTriggers)) {
+      return false;
+    }
+    return !Contains(filter_.ignoreColliders, collider);
+  }
+
+  [[nodiscard]] const QueryFilter& Filter() const { return filter_; }
+  [[nodiscard]] const WorldState& State() const { return state_; }
+
+ private:
+  template <typename Id>
+  static bool Contains(std::span<const Id> ids, Id id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+
+  const WorldState& state_;
+  const QueryFilter& filter_;
+  BodyId exclude_;
+};
+
+// Compound children are reported with shape part -1 and the child's index; mesh triangles with
+// their part and triangle, which do not name a collider.
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+  return info != nullptr && info->m_shapePart == -1 ? info->m_triangleIndex : -1;
+}
+
+RayHit MakeHit(const WorldState& state, ColliderId collider, const btVector3& point, btVector3 normal,
+               const glm::vec3& direction, float distance) {
+  // Bullet's normals face the caster for convex shapes; a mesh triangle's faces its winding side.
+  if (normal.dot(ToBt(direction)) > 0) {
+    normal = -normal;
+  }
+  const ContactSide side = state.SideOf(collider);
+  RayHit hit;
+  hit.point = ToGlm(point);
+  hit.normal = normal.length2() > 0 ? ToGlm(normal.normalized()) : glm::vec3(0.0f);
+  hit.distance = distance;
+  hit.collider = side.collider;
+  hit.body = side.body;
+  hit.colliderUserData = side.colliderUserData;
+  hit.bodyUserData = side.bodyUserData;
+  return hit;
+}
+
+class RayCallback : public btCollisionWorld::RayResultCallback {
+ public:
+  RayCallback(const FilterCheck& check, const btVector3& from, const btVector3& to)
+      : check_(check), from_(from), motion_(to - from) {
+    m_collisionFilterGroup = internal::kGroupAll;
+    m_collisionFilterMask = check.Mask();
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) &&
+           check_.MayMeetObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const ColliderId collider = check_.State().ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
+    if (!check_.MayMeetCollider(collider)) {
+      return m_closestHitFraction;
+    }
+    btScalar fraction = result.m_hitFraction;
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    internal::ExactHit exact;
+    switch (internal::ExactRayCast(from_, motion_, *result.m_collisionObject, exact)) {
+      case internal::Exactness::kMiss:
+        return m_closestHitFraction;
+      case internal::Exactness::kHit:
+        fraction = exact.fraction;
+        normal = exact.normal;
+        break;
+      case internal::Exactness::kNotCovered:
+        break;
+    }
+    if (fraction > m_closestHitFraction) {
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = fraction;
+    m_collisionObject = result.m_collisionObject;
+    collider_ = collider;
+    normal_ = normal;
+    return fraction;
+  }
+
+  ColliderId collider_;
+  btVector3 normal_{0, 0, 0};
+
+ private:
+  const FilterCheck& check_;
+  btVector3 from_;
+  btVector3 motion_;
+};
+
+class ConvexCallback : public btCollisionWorld::ConvexResultCallback {
+ public:
+  ConvexCallback(const FilterCheck& check, const btCollisionShape& shape, const btTransform& from,
+                 const btVector3& motion)
+      : check_(check), motion_(motion), exact_(internal::AsCastDisc(shape, from, disc_)) {
+    m_collisionFilterGroup = internal::kGroupAll;
+    m_collisionFilterMask = check.Mask();
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ConvexResultCallback::needsCollision(proxy) &&
+           check_.MayMeetObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    // A mesh is judged by the face met: near a triangle's edge the contact normal points anywhere,
+    // and a piece lying on the board would seem to run into the next triangle.
+    if (const auto face = internal::MeshFaceNormal(result.m_hitCollisionObject, result.m_localShapeInfo)) {
+      normal = face->dot(motion_) > 0 ? -*face : *face;
+    }
+    btScalar fraction = result.m_hitFraction;
+    btVector3 point = result.m_hitPointLocal;  // Bullet's name; the point is in world space
+    internal::ExactHit exact;
+    switch (exact_ ? internal::ExactDiscCast(disc_, motion_, *result.m_hitCollisionObject, exact)
+                   : internal::Exactness::kNotCovered) {
+      case internal::Exactness::kMiss:
+        return m_closestHitFraction;
+      case internal::Exactness::kHit:
+        fraction = exact.fraction;
+        normal = exact.normal;
+        point = exact.point;
+        break;
+      case internal::Exactness::kNotCovered:
+        break;
+    }
+    // The normal faces the caster; a contact that does not oppose the motion is one the shape
+    // slides along. Returning the current best keeps Bullet looking at the other triangles of a
+    // mesh.
+    if (check_.Filter().ignoreSlidingContacts &&
+        normal.dot(motion_) > -kSlidingCosine * motion_.length() * normal.length()) {
+      return m_closestHitFraction;
+    }
+    const ColliderId collider =
+        check_.State().ColliderOf(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
+    if (!check_.MayMeetCollider(collider) || fraction > m_closestHitFraction) {
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = fraction;
+    collider_ = collider;
+    point_ = point;
+    normal_ = normal;
+    return fraction;
+  }
+
+  ColliderId collider_;
+  btVector3 point_{0, 0, 0};
+  btVector3 normal_{0, 0, 0};
+
+ private:
+  const FilterCheck& check_;
+  btVector3 motion_;
+  internal::CastDisc disc_;
+  bool exact_ = false;
+};
+
+class OverlapCallback : public btCollisionWorld::ContactResultCallback {
+ public:
+  OverlapCallback(const FilterCheck& check, const btCollisionObject* probe, std::span<ColliderId> out,
+                  std::vector<ColliderId>* all)
+      : check_(check), probe_(probe), out_(out), all_(all) {
+    m_collisionFilterGroup = internal::kGroupAll;
+    m_collisionFilterMask = check.Mask();
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) &&
+           check_.MayMeetObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int /*partId0*/,
+                           int index0, const btCollisionObjectWrapper* wrap1, int /*partId1*/,
+                           int index1) override {
+    const bool probeIs0 = wrap0->getCollisionObject() == probe_;
+    const btCollisionObject* other = probeIs0 ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+    const int childIndex = probeIs0 ? index1 : index0;
+    if (point.getDistance() > 0) {
+      return 0;
+    }
+    const ColliderId collider = check_.State().ColliderOf(other, childIndex);
+    if (!check_.MayMeetCollider(collider) || Seen(collider)) {
+      return 0;
+    }
+    if (all_ != nullptr) {
+      all_->push_back(collider);
+    } else if (count_ < out_.size()) {
+      out_[count_++] = collider;
+    }
+    return 0;
+  }
+
+  [[nodiscard]] std::size_t Count() const { return all_ != nullptr ? all_->size() : count_; }
+
+ private:
+  [[nodiscard]] bool Seen(ColliderId collider) const {
+    if (all_ != nullptr) {
+      return std::find(all_->begin(), all_->end(), collider) != all_->end();
+    }
+    const auto written = out_.first(count_);
+    return std::find(written.begin(), written.end(), collider) != written.end();
+  }
+
+  const FilterCheck& check_;
+  const btCollisionObject* probe_;
+  std::span<ColliderId> out_;
+  std::vector<ColliderId>* all_;
+  std::size_t count_ = 0;
+};
+
+// Unit direction and reach of a cast, or nothing for a zero direction or reach.
+struct Cast {
+  glm::vec3 direction{0.0f};
+  float reach = 0.0f;
+};
+
+std::optional<Cast> MakeCast(const WorldState& state, glm::vec3 direction, float maxDistance) {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) {
+    return std::nullopt;
+  }
+  return Cast{direction / length, std::min(maxDistance, state.def.queryReach)};
+}
+
+}  // namespace
+
+std::optional<RayHit> World::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                     const QueryFilter& filter) const {
+  const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
+  if (!cast) {
+    return std::nullopt;
+  }
+  const FilterCheck check(*state_, filter, BodyId{});
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + cast->direction * cast->reach);
+  RayCallback callback(check, from, to);
+  state_->world->rayTest(from, to, callback);
+  if (!callback.hasHit() || callback.collider_.IsNull()) {
+    return std::nullopt;
+  }
+  const float distance = callback.m_closestHitFraction * cast->reach;
+  return MakeHit(*state_, callback.collider_, from.lerp(to, callback.m_closestHitFraction), callback.normal_,
+                 cast->direction, distance);
+}
+
+std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                        const QueryFilter& filter) const {
+  const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
+  if (!cast) {
+    return std::nullopt;
+  }
+  if (!(radius > 0.0f)) {
+    assert(false && "physics: a sphere cast needs a positive radius");
+    return std::nullopt;
+  }
+  const FilterCheck check(*state_, filter, BodyId{});
+  const btVector3 motion = ToBt(cast->direction * cast->reach);
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  ConvexCallback callback(check, sphere, from, motion);
+  const btTransform to(btQuaternion::getIdentity(), ToBt(origin) + motion);
+  state_->world->convexSweepTest(&sphere, from, to, callback);
+  if (callback.collider_.IsNull()) {
+    return std::nullopt;
+  }
+  return MakeHit(*state_, callback.collider_, callback.point_, callback.normal_, cast->direction,
+                 callback.m_closestHitFraction * cast->reach);
+}
+
+std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float maxDistance,
+                                       const QueryFilter& filter) const {
+  const internal::BodyRecord* record = state_->Body(body);
+  assert(record != nullptr && "physics: stale or null body handle");
+  if (record == nullptr || !record->enabled) {
+    return std::nullopt;
+  }
+  const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
+  if (!cast) {
+    return std::nullopt;
+  }
+  const FilterCheck check(*state_, filter, body);
+  const btVector3 motion = ToBt(cast->direction * cast->reach);
+  std::optional<RayHit> best;
+  for (ColliderId colliderId : record->colliders) {
+    const internal::ColliderRecord* collider = state_->Collider(colliderId);
+    if (collider == nullptr || !collider->enabled || collider->isTrigger || !collider->shape->isConvex()) {
+      continue;
+    }
+    const btTransform from = state_->ColliderTransform(*record, *collider);
+    ConvexCallback callback(check, *collider->shape, from, motion);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    state_->world->convexSweepTest(static_cast<const btConvexShape*>(collider->shape.get()), from, to, callback);
+    if (callback.collider_.IsNull()) {
+      continue;
+    }
+    const float distance = callback.m_closestHitFraction * cast->reach;
+    if (!best || distance < best->distance) {
+      best = MakeHit(*state_, callback.collider_, callback.point_, callback.normal_, cast->direction, distance);
+    }
+  }
+  return best;
+}
+
+int World::OverlapSphere(glm::vec3 centre, float radius, std::span<ColliderId> out,
+                         const QueryFilter& filter) const {
+  if (!(radius > 0.0f) || out.empty()) {
+    return 0;
+  }
+  const FilterCheck check(*state_, filter, BodyId{});
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapCallback callback(check, &probe, out, nullptr);
+  state_->world->contactTest(&probe, callback);
+  return static_cast<int>(callback.Count());
+}
+
+std::vector<ColliderId> World::OverlapSphereAll(glm::vec3 centre, float radius, const QueryFilter& filter) const {
+  std::vector<ColliderId> all;
+  if (!(radius > 0.0f)) {
+    return all;
+  }
+  const FilterCheck check(*state_, filter, BodyId{});
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapCallback callback(check, &probe, {}, &all);
+  state_->world->contactTest(&probe, callback);
+  return all;
+}
+
+}  // namespace platform::physics
