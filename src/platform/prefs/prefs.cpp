@@ -161,15 +161,37 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
   return value;
 }
 
+namespace {
+
+/// Tells the store's listener, if there is one, of a write that succeeded.
+bool Told(Store* store, bool written, std::string_view key, const PrefValue& value) {
+  if (!written || store == nullptr) return written;
+  PrefWriteListener listener;
+  {
+    std::lock_guard lock(store->listenerMutex);
+    listener = store->listener;
+  }
+  if (listener) listener(key, value);
+  return written;
+}
+
+}  // namespace
+
+void Prefs::SetWriteListener(PrefWriteListener listener) {
+  if (store_ == nullptr) return;
+  std::lock_guard lock(store_->listenerMutex);
+  store_->listener = std::move(listener);
+}
+
 bool Prefs::SetInt(std::string_view key, std::int32_t value) {
   if (!FitsSqliteLength(key)) {
     return false;
   }
-  return Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
+  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
     BindText(statement, 1, key);
     BindText(statement, 2, prefs_internal::kTypeInt);
     sqlite3_bind_int64(statement, 3, value);
-  });
+  }), key, value);
 }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
@@ -181,22 +203,22 @@ bool Prefs::SetFloat(std::string_view key, float value) {
     Log().error("Refused to save preference \"{}\": the value is not a number. Pass a finite value.", key);
     return false;
   }
-  return Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
+  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
     BindText(statement, 1, key);
     BindText(statement, 2, prefs_internal::kTypeFloat);
     sqlite3_bind_double(statement, 3, static_cast<double>(value));
-  });
+  }), key, value);
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
   if (!FitsSqliteLength(key, value)) {
     return false;
   }
-  return Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
+  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
     BindText(statement, 1, key);
     BindText(statement, 2, prefs_internal::kTypeString);
     BindText(statement, 3, value);
-  });
+  }), key, std::string(value));
 }
 
 bool Prefs::HasKey(std::string_view key) const {
@@ -219,8 +241,10 @@ bool Prefs::DeleteKey(std::string_view key) {
   if (!FitsSqliteLength(key)) {
     return false;
   }
-  return Write(store_.get(), &Store::deleteValue, key, "delete",
-               [&](sqlite3_stmt* statement) { BindText(statement, 1, key); });
+  return Told(store_.get(),
+              Write(store_.get(), &Store::deleteValue, key, "delete",
+                    [&](sqlite3_stmt* statement) { BindText(statement, 1, key); }),
+              key, std::monostate{});
 }
 
 bool Prefs::IsInMemory() const {

@@ -14,8 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace platform {
+
+/// A value as written: an int, a float, a string, or nothing (the key was deleted).
+using PrefValue = std::variant<std::monostate, std::int32_t, float, std::string>;
+/// Hears every successful write, on the thread that wrote.
+using PrefWriteListener = std::function<void(std::string_view key, const PrefValue& value)>;
 
 struct PrefsOpenResult;
 
@@ -62,6 +68,10 @@ class Prefs {
   [[nodiscard]] bool HasKey(std::string_view key) const;
   /// Removes the key; true also when it did not exist. False (logged) when the write failed.
   bool DeleteKey(std::string_view key);
+
+  /// Calls `listener` after every successful write or deletion (one listener; an empty one removes
+  /// it). For tools that report what the game stores, such as the simulator.
+  void SetWriteListener(PrefWriteListener listener);
 
   /// True when nothing is kept beyond this run.
   [[nodiscard]] bool IsInMemory() const;

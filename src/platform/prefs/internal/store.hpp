@@ -62,6 +62,8 @@ struct Store {
   Statement upsertValue;
   Statement deleteValue;
   std::filesystem::path path;  // empty in memory
+  std::mutex listenerMutex;
+  PrefWriteListener listener;
 };
 
 }  // namespace prefs_internal

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.hpp"
+
+namespace platform::ui {
+
+enum class TextAlign { Left, Centre, Right };
+
+/// A line (or lines) of text on a widget.
+class TextLabel : public Component {
+ public:
+  std::string text;
+  glm::vec4 color{1.0f};
+  float fontSize = 32.0f;  // reference pixels
+  TextAlign align = TextAlign::Centre;
+};
+
+}  // namespace platform::ui
