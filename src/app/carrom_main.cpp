@@ -30,7 +30,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  app::GameServices services = app::MakeGameServices(options);
+  app::GameSetup setup = app::MakeGameServices(options);
+  if (!setup.services) {
+    std::cerr << "carrom: " << setup.error << '\n';
+    return 1;
+  }
+  app::GameServices& services = *setup.services;
+  services.engine->LoadScene(content::kMainSceneIndex);
   const uint64_t frames = app::RunRealTime(*services.engine, limits);
   std::cout << "carrom: ran " << frames << " frames headless\n";
   return 0;

@@ -10,6 +10,8 @@
 #include "app/common/game_services.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
+#include "app/sim/scenario.hpp"
+#include "app/sim/scenario_runner.hpp"
 #include "platform/core/version.hpp"
 
 int main(int argc, char** argv) {
@@ -18,31 +20,61 @@ int main(int argc, char** argv) {
   app::AddCommonOptions(cli, options);
   float frameTime = 1.0f / 60.0f;
   app::RunLimits limits;
+  std::string scenarioFile;
+  bool quickPlay = false;
   cli.add_option("--frame-time", frameTime, "Length of every frame in seconds")
       ->check(CLI::Range(1e-4f, 1.0f))
       ->capture_default_str();
-  auto* framesOption =
-      cli.add_option("--frames", limits.frames, "Stop after this many frames")
-          ->check(CLI::Range(uint64_t{1}, UINT64_MAX));
+  auto* scenarioOption =
+      cli.add_option("--scenario", scenarioFile, "Run the match a scenario file describes (see docs/scenarios.md)");
+  auto* quickPlayOption =
+      cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")->excludes(scenarioOption);
+  auto* framesOption = cli.add_option("--frames", limits.frames, "Stop after this many frames")
+                           ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
+                           ->excludes(scenarioOption)
+                           ->excludes(quickPlayOption);
   cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
       ->check(CLI::Range(1e-3, 1e9))
-      ->excludes(framesOption);
+      ->excludes(framesOption)
+      ->excludes(scenarioOption)
+      ->excludes(quickPlayOption);
   CLI11_PARSE(cli, argc, argv);
   app::LogToStderr();
 
-  if (!limits.frames && !limits.gameSeconds) limits.frames = 1;
+  // A simulation plays with a fresh store of its own unless --data-dir names one.
+  app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+  if (!setup.services) {
+    std::cerr << "carrom-sim: " << setup.error << '\n';
+    return 1;
+  }
+  app::GameServices& services = *setup.services;
 
-  app::GameServices services = app::MakeGameServices(options);
+  if (!scenarioFile.empty() || quickPlay) {
+    app::Scenario scenario;
+    if (!scenarioFile.empty()) {
+      app::ScenarioParse parsed = app::LoadScenario(scenarioFile);
+      if (!parsed.scenario) {
+        for (const std::string& error : parsed.errors) std::cerr << "carrom-sim: " << error << '\n';
+        return 2;
+      }
+      scenario = *parsed.scenario;
+    } else {
+      scenario.seed = options.seed;
+      scenario.until.kind = app::ScenarioUntil::Kind::GameOver;
+    }
+    app::ScenarioRunner runner(scenario, services, std::cout, frameTime);
+    return runner.Run();
+  }
+
+  services.engine->LoadScene(content::kMainSceneIndex);
+  if (!limits.frames && !limits.gameSeconds) limits.frames = 1;
   std::cout << nlohmann::json{{"event", "start"}, {"version", platform::kVersion}, {"seed", options.seed},
                               {"frameTime", frameTime}}
                    .dump()
             << '\n';
   const uint64_t frames = app::RunFixedFrames(*services.engine, frameTime, limits);
   const platform::Time& time = services.engine->GetTime();
-  std::cout << nlohmann::json{{"event", "end"},
-                              {"frames", frames},
-                              {"t", time.gameTime},
-                              {"fixedSteps", time.fixedStepCount}}
+  std::cout << nlohmann::json{{"event", "end"}, {"frames", frames}, {"t", time.gameTime}, {"fixedSteps", time.fixedStepCount}}
                    .dump()
             << '\n';
   return 0;

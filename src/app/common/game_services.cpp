@@ -2,18 +2,42 @@
 
 namespace app {
 
-GameServices MakeGameServices(const CommonOptions& options) {
+GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
+  GameSetup setup;
+  content::CatalogueResult catalogue = content::LoadDefaultCatalogue();
+  if (!catalogue.Ok()) {
+    setup.error = "the equipment catalogue cannot be read:\n" + catalogue.Message();
+    return setup;
+  }
+
   GameServices services;
-  platform::PrefsOpenResult opened = platform::Prefs::Open(platform::ResolveDataDir(options.dataDir));
-  // Prefs::Open has already told the player on stderr when it had to replace or fall back.
-  services.prefs = std::make_unique<platform::Prefs>(std::move(opened.prefs));
+  if (place == PrefsPlace::kInMemory && !options.dataDir) {
+    services.prefs = std::make_unique<platform::Prefs>(platform::Prefs::OpenInMemory());
+  } else {
+    platform::PrefsOpenResult opened = platform::Prefs::Open(platform::ResolveDataDir(options.dataDir));
+    // Prefs::Open has already told the player on stderr when it had to replace or fall back.
+    services.prefs = std::make_unique<platform::Prefs>(std::move(opened.prefs));
+  }
+  services.leaderBoard = std::make_unique<meta::LocalLeaderBoard>();
+  services.review = std::make_unique<platform::DesktopReviewService>();
 
   platform::EngineDef def;
   def.seed = options.seed;
   def.platform.platform = options.platform;
   services.engine = std::make_unique<platform::Engine>(std::move(def));
-  services.engine->ProvideService(services.prefs.get());
-  return services;
+  platform::Engine& engine = *services.engine;
+  services.physics = std::make_unique<platform::PhysicsSystem>(engine);
+  engine.AddSubsystem(*services.physics);
+  engine.ProvideService(services.physics.get());
+  engine.ProvideService(services.prefs.get());
+  engine.ProvideService<meta::LeaderBoardBackend>(services.leaderBoard.get());
+  engine.ProvideService<platform::ReviewService>(services.review.get());
+
+  services.content = std::make_unique<content::GameContent>(
+      content::GameContent::Make(*catalogue.catalogue, *services.physics));
+  content::AddScenes(engine, *services.content);
+  setup.services = std::move(services);
+  return setup;
 }
 
 }  // namespace app

@@ -5,20 +5,39 @@
 #include <string>
 
 #include "app/common/app_options.hpp"
+#include "content/game_content.hpp"
+#include "meta/leader_board.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/review_service.hpp"
 
 namespace app {
 
-/// Everything main builds and hands down: the engine and the services it passes to the game.
-/// Members are declared in teardown order: the engine goes first, then the services it used.
+/// Everything main builds and hands down: the services, the engine that uses them and the game's
+/// content. Members are declared so that the engine (and with it the scene) goes first.
 struct GameServices {
   std::unique_ptr<platform::Prefs> prefs;
+  std::unique_ptr<meta::LocalLeaderBoard> leaderBoard;
+  std::unique_ptr<platform::DesktopReviewService> review;
+  std::unique_ptr<platform::PhysicsSystem> physics;
+  std::unique_ptr<content::GameContent> content;
   std::unique_ptr<platform::Engine> engine;
 };
 
-/// Opens the preferences store in the data folder the options name (a damaged store is replaced
-/// and said so on stderr; the game goes on), builds the engine and provides the services to it.
-[[nodiscard]] GameServices MakeGameServices(const CommonOptions& options);
+/// How the preferences store is kept.
+enum class PrefsPlace {
+  kDataDir,   // the player's store in the data folder
+  kInMemory,  // a fresh store for this run only, unless --data-dir names a folder
+};
+
+/// Builds the services and the engine, loads the catalogue and adds the game's scenes to the build
+/// (none is loaded yet). A catalogue that cannot be read is an error whose message names the file,
+/// line and field; a damaged preferences store is replaced and said so on stderr, and the game goes on.
+struct [[nodiscard]] GameSetup {
+  std::optional<GameServices> services;
+  std::string error;
+};
+[[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place = PrefsPlace::kDataDir);
 
 }  // namespace app

@@ -1,0 +1,85 @@
+#pragma once
+
+// A scenario: one match run headless by the simulator, from a JSON file. docs/scenarios.md
+// describes the format with examples.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+/// Where a puck is put when the setup is applied.
+struct PuckSetup {
+  std::string name;            // "WhitePuck1" … "WhitePuck9", "BlackPuck1" … "BlackPuck9", "RedPuck"
+  std::optional<bool> active;  // false: off the board (pocketed)
+  std::optional<float> x;      // world units; with z, the puck's place on the board
+  std::optional<float> z;
+  std::optional<int> pocket;   // "at": "pocket:N": dropped into pocket N when the next stroke starts
+};
+
+/// The match state set once the toss has been made, before the first stroke is placed.
+struct ScenarioSetup {
+  std::optional<std::string> turn;
+  std::optional<std::string> previousTurn;
+  std::optional<std::vector<std::string>> playerPucksTag;
+  std::optional<std::vector<std::string>> botPucksTag;
+  std::optional<bool> isBreak;
+  std::optional<bool> isBreakComplete;
+  std::optional<std::string> redCoveredBy;
+  std::optional<bool> missedBefore;
+  std::optional<int> whitePuckCount;
+  std::optional<int> blackPuckCount;
+  std::optional<int> redPuckCount;
+  std::optional<bool> RedCoverNeeded;
+  std::optional<bool> StrikerPocketed;
+  std::vector<PuckSetup> pucks;
+};
+
+struct ScenarioStroke {
+  enum class Kind { Strike, PocketFoul, Computer };
+  Kind kind = Kind::Strike;
+  float x = 0.0f;
+  float angle = 0.0f;     // degrees, from +x toward +z
+  float strength = 0.0f;  // force-slider units
+  int pocket = 0;
+};
+
+struct ScenarioUntil {
+  enum class Kind { BoardComplete, GameOver, Strokes, Seconds };
+  Kind kind = Kind::GameOver;
+  int strokes = 0;
+  double seconds = 0.0;
+};
+
+struct Scenario {
+  std::string mode = "QuickPlay";
+  uint64_t seed = 1;
+  int board = 0;
+  int striker = 0;
+  int puckSet = 0;
+  /// Stored keys to preset, by name (values as in the key table: int, float or string).
+  std::map<std::string, nlohmann::json> prefs;
+  std::optional<ScenarioSetup> setup;
+  std::vector<ScenarioStroke> strokes;
+  ScenarioUntil until;
+  /// Game seconds after which a run that has not met `until` gives up with an error.
+  double timeLimit = 3600.0;
+};
+
+/// A scenario, or the reasons it was refused, each naming the field ("strokes[2].angle: …").
+struct [[nodiscard]] ScenarioParse {
+  std::optional<Scenario> scenario;
+  std::vector<std::string> errors;
+};
+
+[[nodiscard]] ScenarioParse ParseScenario(const nlohmann::json& document);
+/// Reads and parses a file; syntax errors name the line.
+[[nodiscard]] ScenarioParse LoadScenario(const std::string& path);
+
+}  // namespace app

@@ -1,0 +1,320 @@
+#include "app/sim/scenario_runner.hpp"
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "audio/game_canvas_script.hpp"
+#include "bot/simple_player.hpp"
+#include "match/game_manager.hpp"
+#include "match/pocket_script.hpp"
+#include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "match/turn_camera.hpp"
+#include "meta/pref_keys.hpp"
+#include "modes/practice_manager.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/ui/slider.hpp"
+
+namespace app {
+
+using nlohmann::json;
+using platform::Object;
+
+namespace {
+
+json PrefValueJson(const platform::PrefValue& value) {
+  return std::visit(
+      [](const auto& v) -> json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) {
+          return nullptr;
+        } else {
+          return v;
+        }
+      },
+      value);
+}
+
+float Round(float value) { return std::round(value * 10000.0f) / 10000.0f; }
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out, float frameSeconds)
+    : scenario_(scenario), services_(services), out_(out), frameSeconds_(frameSeconds),
+      strokes_(scenario.strokes.begin(), scenario.strokes.end()) {
+  platform::Prefs& prefs = *services_.prefs;
+  // The equipment first, then the presets (which may name the same keys and then win).
+  meta::SetPref(prefs, meta::kMyCarromBoard, scenario_.board);
+  meta::SetPref(prefs, meta::kMyStriker, scenario_.striker);
+  meta::SetPref(prefs, meta::kMyPuckSet, scenario_.puckSet);
+  for (const auto& [key, value] : scenario_.prefs) {
+    if (value.is_number_integer()) {
+      prefs.SetInt(key, value.get<int32_t>());
+    } else if (value.is_number()) {
+      prefs.SetFloat(key, value.get<float>());
+    } else if (value.is_string()) {
+      prefs.SetString(key, value.get<std::string>());
+    }
+  }
+  services_.engine->GetRandom().Seed(scenario_.seed);
+  services_.engine->ProvideService<match::MatchObserver>(this);
+  prefs.SetWriteListener([this](std::string_view key, const platform::PrefValue& value) {
+    Emit({{"event", "pref"}, {"key", key}, {"value", PrefValueJson(value)}});
+  });
+  services_.leaderBoard->onUsage = [this](const std::string& text) { Emit({{"event", "usage"}, {"text", text}}); };
+}
+
+ScenarioRunner::~ScenarioRunner() {
+  services_.prefs->SetWriteListener({});
+  services_.leaderBoard->onUsage = {};
+  services_.engine->ProvideService<match::MatchObserver>(nullptr);
+}
+
+void ScenarioRunner::Emit(json event) {
+  json line = {{"t", std::round(services_.engine->GetTime().gameTime * 1000.0) / 1000.0}};
+  line.update(event);
+  out_ << line.dump() << '\n';
+}
+
+match::GameManager* ScenarioRunner::Manager() const {
+  platform::Scene& scene = services_.engine->CurrentScene();
+  Object* striker = scene.FindWithTag(match::tags::kStriker);
+  if (striker == nullptr) return nullptr;
+  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>(); practice != nullptr && practice->Enabled()) {
+    return practice;
+  }
+  return nullptr;
+}
+
+int ScenarioRunner::Run() {
+  platform::Engine& engine = *services_.engine;
+  engine.LoadScene(content::kMainSceneIndex);
+  // Pick the mode on the menu, as the player would: the camera glides down and the mode starts.
+  auto turnCameras = engine.CurrentScene().FindComponents<match::TurnCamera>();
+  if (turnCameras.empty()) {
+    spdlog::error("the main scene has no menu side; cannot start a match");
+    return 1;
+  }
+  turnCameras.front()->OnClickPractice();
+  turnCameras.front()->startTurnMet();
+  int exitCode = 0;
+  while (!Finished()) {
+    if (engine.GetTime().gameTime > scenario_.timeLimit) {
+      spdlog::error("the scenario did not reach its end within {} game seconds", scenario_.timeLimit);
+      exitCode = 1;
+      break;
+    }
+    if (playerStrokeDue_) {
+      playerStrokeDue_ = false;
+      PlayPlayerStroke();
+    }
+    engine.RunFrame(frameSeconds_);
+  }
+  Emit(State());
+  return exitCode;
+}
+
+bool ScenarioRunner::Finished() const {
+  switch (scenario_.until.kind) {
+    case ScenarioUntil::Kind::BoardComplete:
+      return gameOver_;
+    case ScenarioUntil::Kind::GameOver:
+      return scoreShown_;
+    case ScenarioUntil::Kind::Strokes:
+      return (strokesPlayed_ >= scenario_.until.strokes && strokeResolvedAndPlaced_) || gameOver_;
+    case ScenarioUntil::Kind::Seconds:
+      return services_.engine->GetTime().gameTime + 1e-9 >= scenario_.until.seconds;
+  }
+  return true;
+}
+
+void ScenarioRunner::ApplySetup() {
+  match::GameManager* manager = Manager();
+  if (manager == nullptr || !scenario_.setup) return;
+  const ScenarioSetup& setup = *scenario_.setup;
+  if (setup.turn) manager->turn = *setup.turn;
+  if (setup.previousTurn) manager->previousTurn = *setup.previousTurn;
+  if (setup.playerPucksTag) manager->playerPucksTag = *setup.playerPucksTag;
+  if (setup.botPucksTag) manager->botPucksTag = *setup.botPucksTag;
+  if (setup.isBreak) manager->isBreak = *setup.isBreak;
+  if (setup.redCoveredBy) manager->redCoveredBy = *setup.redCoveredBy;
+  if (setup.missedBefore) manager->missedBefore = *setup.missedBefore;
+  if (setup.whitePuckCount) match::PocketScript::whitePuckCount = *setup.whitePuckCount;
+  if (setup.blackPuckCount) match::PocketScript::blackPuckCount = *setup.blackPuckCount;
+  if (setup.redPuckCount) match::PocketScript::redPuckCount = *setup.redPuckCount;
+  if (setup.RedCoverNeeded) match::PocketScript::RedCoverNeeded = *setup.RedCoverNeeded;
+  if (setup.StrikerPocketed) match::PocketScript::StrikerPocketed = *setup.StrikerPocketed;
+  if (setup.isBreakComplete) {
+    match::PocketScript2::isBreakComplete = *setup.isBreakComplete;
+    if (*setup.isBreakComplete) {
+      for (platform::RigidBody* puck : manager->PuckBodies(true)) puck->SetConstraints(platform::physics::Constraints::kFree);
+    }
+  }
+  Object* pucks = manager->allPucks.Get();
+  for (const PuckSetup& puck : setup.pucks) {
+    Object* object = pucks != nullptr ? pucks->FindDescendant(puck.name) : nullptr;
+    if (object == nullptr) continue;
+    if (puck.pocket) {
+      pendingPocketDrops_.emplace_back(puck.name, *puck.pocket);
+      continue;
+    }
+    if (puck.x && puck.z) object->GetTransform().SetPosition({*puck.x, match::kRestHeight, *puck.z});
+    if (puck.active) object->SetActive(*puck.active);
+  }
+}
+
+void ScenarioRunner::DropPendingPucks() {
+  match::GameManager* manager = Manager();
+  if (manager == nullptr || pendingPocketDrops_.empty()) return;
+  Object* pucks = manager->allPucks.Get();
+  for (const auto& [name, pocket] : pendingPocketDrops_) {
+    Object* object = pucks != nullptr ? pucks->FindDescendant(name) : nullptr;
+    if (object == nullptr) continue;
+    object->SetActive(true);
+    if (auto* body = object->GetComponent<platform::RigidBody>()) {
+      body->SetConstraints(platform::physics::Constraints::kFree);
+      body->SetVelocity(glm::vec3(0.0f));
+    }
+    object->GetTransform().SetPosition(manager->PocketDropPoint(pocket));
+  }
+  pendingPocketDrops_.clear();
+}
+
+void ScenarioRunner::PlayPlayerStroke() {
+  match::GameManager* manager = Manager();
+  if (manager == nullptr || !manager->moveStriker || manager->turn != match::kPlayerTurn) return;
+  ScenarioStroke stroke;
+  if (!strokes_.empty()) {
+    stroke = strokes_.front();
+    strokes_.pop_front();
+  } else {
+    stroke.kind = ScenarioStroke::Kind::Computer;
+  }
+  if (stroke.kind == ScenarioStroke::Kind::Computer) {
+    const match::ScriptedStroke chosen = bot::ChooseSimpleStroke(*manager, false);
+    stroke.kind = ScenarioStroke::Kind::Strike;
+    stroke.x = chosen.x;
+    stroke.angle = chosen.angle;
+    stroke.strength = chosen.strength;
+  }
+  if (stroke.kind == ScenarioStroke::Kind::PocketFoul) {
+    manager->DropStrikerIntoPocket(stroke.pocket);
+    return;
+  }
+  // Drag the striker to x on the baseline, turn the stroke direction, pull the slider and let go.
+  platform::RigidBody* striker = manager->StrikerBody();
+  Object* region = manager->playerRegion.Get();
+  Object* aim = manager->verticalMovement2.Get();
+  Object* slider = manager->speedSlider.Get();
+  if (striker == nullptr || region == nullptr || aim == nullptr || slider == nullptr) return;
+  const glm::vec3 spot{stroke.x, match::kRestHeight, region->GetTransform().Position().z};
+  striker->GetTransform().SetPosition(spot);
+  region->GetTransform().SetPosition({spot.x, region->GetTransform().Position().y, spot.z});
+  // Forward (0, 0, 1) turned by yaw ψ points along (sin ψ, 0, cos ψ) = (cos a, 0, sin a).
+  aim->GetTransform().SetEulerAngles({0.0f, 90.0f - stroke.angle, 0.0f});
+  auto* control = slider->GetComponentInChildren<platform::ui::Slider>(true);
+  if (control == nullptr) return;
+  control->SetValue(stroke.strength);
+  control->PointerUp();
+}
+
+// ---- Events ------------------------------------------------------------------------------------
+
+void ScenarioRunner::OnBanner(const std::string& text) { Emit({{"event", "banner"}, {"text", text}}); }
+
+void ScenarioRunner::OnTurn(const std::string& turn, const std::string& previousTurn) {
+  if (!setupDone_) {
+    // The first turn is the toss's: the scenario's setup applies now, before the first placement.
+    setupDone_ = true;
+    ApplySetup();
+    match::GameManager* manager = Manager();
+    Emit({{"event", "turn"},
+          {"turn", manager != nullptr ? manager->turn : turn},
+          {"previousTurn", manager != nullptr ? manager->previousTurn : previousTurn}});
+    return;
+  }
+  Emit({{"event", "turn"}, {"turn", turn}, {"previousTurn", previousTurn}});
+}
+
+void ScenarioRunner::OnPocketed(const std::string& name) { Emit({{"event", "pocketed"}, {"name", name}}); }
+
+void ScenarioRunner::OnReturned(const std::string& name, float x, float z) {
+  Emit({{"event", "returned"}, {"name", name}, {"x", Round(x)}, {"z", Round(z)}});
+}
+
+void ScenarioRunner::OnFloor(const std::string& name) { Emit({{"event", "floor"}, {"name", name}}); }
+
+void ScenarioRunner::OnRest() { Emit({{"event", "rest"}}); }
+
+void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
+  gameOver_ = true;
+  Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
+}
+
+void ScenarioRunner::OnScoreShown(int value) {
+  scoreShown_ = true;
+  Emit({{"event", "scoreShown"}, {"value", value}});
+}
+
+void ScenarioRunner::OnStroke(const std::string& turn) {
+  ++strokesPlayed_;
+  strokeResolvedAndPlaced_ = false;
+  Emit({{"event", "stroke"}, {"turn", turn}});
+  DropPendingPucks();
+}
+
+void ScenarioRunner::OnStrokeDue(const std::string& turn) {
+  strokeResolvedAndPlaced_ = strokesPlayed_ > 0;
+  if (turn == match::kPlayerTurn) playerStrokeDue_ = true;
+}
+
+std::optional<match::ScriptedStroke> ScenarioRunner::NextBotStroke() {
+  OnStrokeDue(match::kBotTurn);
+  if (strokes_.empty()) return std::nullopt;
+  const ScenarioStroke stroke = strokes_.front();
+  strokes_.pop_front();
+  switch (stroke.kind) {
+    case ScenarioStroke::Kind::Computer:
+      return std::nullopt;
+    case ScenarioStroke::Kind::PocketFoul:
+      return match::ScriptedStroke{match::ScriptedStroke::Kind::PocketFoul, 0, 0, 0, stroke.pocket};
+    case ScenarioStroke::Kind::Strike:
+      break;
+  }
+  return match::ScriptedStroke{match::ScriptedStroke::Kind::Strike, stroke.x, stroke.angle, stroke.strength, 0};
+}
+
+json ScenarioRunner::State() const {
+  json state = {{"event", "state"}};
+  match::GameManager* manager = Manager();
+  json pucks = json::array();
+  if (manager != nullptr) {
+    for (platform::RigidBody* puck : manager->PuckBodies(true)) {
+      const glm::vec3 at = puck->GetTransform().Position();
+      pucks.push_back({{"name", puck->GetObject().Name()},
+                       {"active", puck->GetObject().ActiveSelf()},
+                       {"x", Round(at.x)},
+                       {"y", Round(at.y)},
+                       {"z", Round(at.z)}});
+    }
+    state["turn"] = manager->turn;
+    state["previousTurn"] = manager->previousTurn;
+    state["playerPucksTag"] = manager->playerPucksTag;
+    state["botPucksTag"] = manager->botPucksTag;
+    state["redCoveredBy"] = manager->redCoveredBy;
+    state["missedBefore"] = manager->missedBefore;
+    state["isBreak"] = manager->isBreak;
+  }
+  state["pucks"] = pucks;
+  state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},
+                       {"blackPuckCount", match::PocketScript::blackPuckCount},
+                       {"redPuckCount", match::PocketScript::redPuckCount},
+                       {"RedCoverNeeded", match::PocketScript::RedCoverNeeded},
+                       {"StrikerPocketed", match::PocketScript::StrikerPocketed},
+                       {"isBreakComplete", match::PocketScript2::isBreakComplete}};
+  return state;
+}
+
+}  // namespace app

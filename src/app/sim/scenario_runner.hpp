@@ -1,0 +1,68 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/common/game_services.hpp"
+#include "app/sim/scenario.hpp"
+#include "match/match_observer.hpp"
+
+namespace match {
+class GameManager;
+}
+
+namespace app {
+
+/// Runs one match headless and prints every observable event as a JSON line with the game time.
+class ScenarioRunner : public match::MatchObserver {
+ public:
+  /// `services` holds a game whose scenes are in the build but not loaded.
+  ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out, float frameSeconds = 1.0f / 60.0f);
+  ~ScenarioRunner() override;
+
+  /// Runs until the scenario's end; returns the process exit code (0, or 1 when the end was not
+  /// reached within the time limit).
+  int Run();
+
+  /// The final state as the last event prints it.
+  [[nodiscard]] nlohmann::json State() const;
+
+  // MatchObserver.
+  void OnBanner(const std::string& text) override;
+  void OnTurn(const std::string& turn, const std::string& previousTurn) override;
+  void OnPocketed(const std::string& name) override;
+  void OnReturned(const std::string& name, float x, float z) override;
+  void OnFloor(const std::string& name) override;
+  void OnRest() override;
+  void OnGameOver(bool hasWon, const std::string& title) override;
+  void OnScoreShown(int value) override;
+  void OnStroke(const std::string& turn) override;
+  void OnStrokeDue(const std::string& turn) override;
+  std::optional<match::ScriptedStroke> NextBotStroke() override;
+
+ private:
+  void Emit(nlohmann::json event);
+  void ApplySetup();
+  void PlayPlayerStroke();
+  void DropPendingPucks();
+  [[nodiscard]] bool Finished() const;
+  [[nodiscard]] match::GameManager* Manager() const;
+
+  Scenario scenario_;
+  GameServices& services_;
+  std::ostream& out_;
+  float frameSeconds_;
+  std::deque<ScenarioStroke> strokes_;
+  bool setupDone_ = false;
+  bool playerStrokeDue_ = false;
+  int strokesPlayed_ = 0;
+  bool strokeResolvedAndPlaced_ = false;
+  bool gameOver_ = false;
+  bool scoreShown_ = false;
+  std::vector<std::pair<std::string, int>> pendingPocketDrops_;
+};
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "content/catalogue.hpp"
+#include "content/table_materials.hpp"
+#include "platform/core/scene.hpp"
+
+namespace content {
+
+/// The board of a catalogue entry, as a template: the root tagged "FullBoard" with its
+/// BoardFeatures at the board's resting position, and beneath it, in this order:
+///   PlayingSurface (mesh collider with the four pocket holes), BoardThickness, PlayerRegion,
+///   BotRegion, Boundaries (the player's baseline ends, smaller x first), DummyPockets (a marker
+///   with a trigger per pocket, each with a break sensor), CameraControls (the five camera-control
+///   objects), four "Pocket" triggers, four rails tagged "BoardBorder", the tray under the pockets
+///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
+[[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& spec, int index, const TableMaterials& materials);
+
+}  // namespace content

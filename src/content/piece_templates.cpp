@@ -1,0 +1,125 @@
+#include "content/piece_templates.hpp"
+
+#include "content/table_layout.hpp"
+#include "match/puck_features.hpp"
+#include "match/rack.hpp"
+#include "match/striker_features.hpp"
+#include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "modes/practice_manager.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace content {
+
+using platform::Object;
+namespace physics = platform::physics;
+namespace tags = match::tags;
+
+namespace {
+
+/// Damping of the pieces' motion: with the board's friction it gives the slide of a powdered board
+/// (see docs/physics.md).
+constexpr float kPieceLinearDamping = 0.6f;
+constexpr float kPieceAngularDamping = 1.0f;
+
+void BuildStriker(Object& root, const StrikerSpec& spec, int index, const TableMaterials& materials) {
+  platform::Scene& scene = root.GetScene();
+  auto& body = root.AddComponent<platform::RigidBody>();
+  body.mass = kStrikerMass;
+  body.linearDamping = kPieceLinearDamping;
+  body.angularDamping = kPieceAngularDamping;
+  root.AddComponent<match::StrikerFeatures>().img = "striker:" + std::to_string(index);
+  auto& sound = root.AddComponent<platform::audio::AudioSource>();
+  sound.clip = "stroke";
+  sound.mixerGroup = "ClickSound";
+  root.AddComponent<platform::render::MeshRenderer>().mesh = "striker:" + std::to_string(index);
+  // The match controllers, all disabled: the menu enables the chosen mode's.
+  root.AddComponent<modes::PracticeManager>().SetEnabled(false);
+
+  Object& collider = scene.CreateObject("StrikerCollider", &root);
+  collider.SetTag(std::string(tags::kStriker));
+  auto& shape = collider.AddComponent<platform::Collider>();
+  shape.shape = physics::CylinderShape{.radius = kStrikerRadius, .halfHeight = kStrikerHalfThickness};
+  shape.material = materials.piece;
+
+  // The aim line: its own x axis along world x, its own y axis along world z.
+  Object& aim = scene.CreateObject("AimLine", &root);
+  aim.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+  auto& line = aim.AddComponent<platform::render::LineRenderer>();
+  line.points = {glm::vec3(0.0f), glm::vec3(0.0f, 5.0f, 0.0f)};
+  line.width = 0.06f;
+  line.material = std::make_shared<platform::render::Material>();
+  line.material->shader = "aim-arrow";
+  aim.SetActive(false);
+  (void)spec;
+}
+
+void BuildPuckSet(Object& root, const PuckSetSpec& spec, int index, const TableMaterials& materials) {
+  platform::Scene& scene = root.GetScene();
+  root.SetTag(std::string(tags::kAllPucks));
+  auto& features = root.AddComponent<match::PuckFeatures>();
+  const std::string set = std::to_string(index);
+  features.whitePuck = "puck-white:" + set;
+  features.blackPuck = "puck-black:" + set;
+  features.redPuck = "puck-red:" + set;
+  const auto& names = PuckNamesInRackOrder();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const std::string tag = name.substr(0, name.find_first_of("0123456789"));
+    Object& puck = scene.CreateObject(name, &root);
+    puck.SetTag(tag);
+    puck.GetTransform().SetLocalPosition(match::RackPlace(i));
+    auto& body = puck.AddComponent<platform::RigidBody>();
+    body.mass = kPuckMass;
+    body.linearDamping = kPieceLinearDamping;
+    body.angularDamping = kPieceAngularDamping;
+    body.constraints = physics::Constraints::kUpright;
+    std::string look = tag == tags::kRedPuck ? "puck-red:" : tag == tags::kWhitePuck ? "puck-white:" : "puck-black:";
+    puck.AddComponent<platform::render::MeshRenderer>().mesh = look + set;
+    Object& collider = scene.CreateObject(name + "Collider", &puck);
+    collider.SetTag(tag);
+    auto& shape = collider.AddComponent<platform::Collider>();
+    shape.shape = physics::CylinderShape{.radius = kPuckRadius, .halfHeight = kPuckHalfThickness};
+    shape.material = materials.piece;
+  }
+  (void)spec;
+}
+
+}  // namespace
+
+const std::array<std::string, 19>& PuckNamesInRackOrder() {
+  // The red takes the centre; around it the colours alternate place by place.
+  static const std::array<std::string, 19> names = [] {
+    std::array<std::string, 19> order;
+    order[0] = "RedPuck";
+    int white = 0;
+    int black = 0;
+    for (size_t i = 1; i < order.size(); ++i) {
+      order[i] = i % 2 == 1 ? "WhitePuck" + std::to_string(++white) : "BlackPuck" + std::to_string(++black);
+    }
+    return order;
+  }();
+  return names;
+}
+
+platform::Template MakeStrikerTemplate(const StrikerSpec& spec, int index, const TableMaterials& materials) {
+  platform::Template striker;
+  striker.name = "Striker" + std::to_string(index);
+  striker.position = {0.0f, match::kRestHeight, TableLayout{}.PlayerBaselineZ()};
+  striker.build = [spec, index, materials](Object& root) { BuildStriker(root, spec, index, materials); };
+  return striker;
+}
+
+platform::Template MakePuckSetTemplate(const PuckSetSpec& spec, int index, const TableMaterials& materials) {
+  platform::Template pucks;
+  pucks.name = "PuckSet" + std::to_string(index);
+  pucks.position = {0.0f, match::kRestHeight, 0.0f};
+  pucks.build = [spec, index, materials](Object& root) { BuildPuckSet(root, spec, index, materials); };
+  return pucks;
+}
+
+}  // namespace content

@@ -1,0 +1,17 @@
+#include "content/table_materials.hpp"
+
+#include "platform/physics_scene/physics_system.hpp"
+
+namespace content {
+
+TableMaterials TableMaterials::Create(platform::PhysicsSystem& physics) {
+  platform::physics::World& world = physics.World();
+  TableMaterials materials;
+  materials.board = world.CreateMaterial({.friction = kDefaultBoardFriction, .restitution = kBoardRestitution});
+  materials.rail = world.CreateMaterial({.friction = kRailFriction, .restitution = kRailRestitution});
+  materials.piece = world.CreateMaterial({.friction = kPieceFriction, .restitution = kPieceRestitution});
+  materials.floor = world.CreateMaterial({.friction = 0.6f, .restitution = 0.2f});
+  return materials;
+}
+
+}  // namespace content

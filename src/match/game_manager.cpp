@@ -1,0 +1,220 @@
+#include "match/game_manager.hpp"
+
+#include <functional>
+
+#include <spdlog/spdlog.h>
+
+#include "match/match_observer.hpp"
+#include "match/striker_features.hpp"
+#include "match/striker_refs.hpp"
+#include "match/tags.hpp"
+#include "meta/leader_board_script.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/physics_system.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/ui/text_label.hpp"
+
+namespace match {
+
+using platform::Object;
+using platform::Ref;
+
+// ---- Services and lookups ------------------------------------------------------------------
+
+platform::Prefs& GameManager::Prefs() const {
+  platform::Prefs* prefs = GetEngine().FindService<platform::Prefs>();
+  assert(prefs != nullptr && "GameManager needs the preferences store as an engine service");
+  return *prefs;
+}
+
+platform::PhysicsSystem& GameManager::Physics() const {
+  platform::PhysicsSystem* physics = GetEngine().FindService<platform::PhysicsSystem>();
+  assert(physics != nullptr && "GameManager needs the physics system as an engine service");
+  return *physics;
+}
+
+MatchObserver* GameManager::Observer() const { return GetEngine().FindService<MatchObserver>(); }
+
+platform::RigidBody* GameManager::StrikerBody() const { return GetObject().GetComponentInParent<platform::RigidBody>(); }
+
+platform::Collider* GameManager::StrikerCollider() const {
+  // The striker's own collider: the one tagged "Striker" under the controller's object.
+  for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
+    if (collider->GetObject().HasTag(tags::kStriker)) return collider;
+  }
+  return GetObject().GetComponentInChildren<platform::Collider>(true);
+}
+
+std::vector<platform::RigidBody*> GameManager::PuckBodies(bool includeInactive) const {
+  Object* pucks = allPucks.Get();
+  if (pucks == nullptr) return {};
+  return pucks->GetComponentsInChildren<platform::RigidBody>(includeInactive);
+}
+
+bool GameManager::HasTag(const std::vector<std::string>& list, std::string_view tag) const {
+  for (const std::string& entry : list) {
+    if (entry == tag) return true;
+  }
+  return false;
+}
+
+void GameManager::SendUsage(const std::string& text) { meta::LeaderBoardScript::SubmitString(GetEngine(), text); }
+
+void GameManager::NoteTurn() {
+  if (MatchObserver* observer = Observer()) observer->OnTurn(turn, previousTurn);
+}
+
+// ---- Lifecycle -------------------------------------------------------------------------------
+
+void GameManager::Start() { BeginMatch(); }
+
+void GameManager::Update() { FrameStep(); }
+
+void GameManager::FrameStep() {
+  // Gestures join here with the touch controller; the aim line follows the view at normal speed.
+  if (GetEngine().TimeScale() == 1.0f) ShowStrikerDirection(2);
+}
+
+// ---- Activation and toss -------------------------------------------------------------------
+
+void GameManager::BeginMatch() {
+  platform::Scene& scene = GetScene();
+  // 1. The match screen's references.
+  if (Object* refsObject = scene.FindWithTag(tags::kDummyStrikerRefs)) {
+    if (auto* refs = refsObject->GetComponent<StrikerRefs>()) {
+      strf = refs->SelfRef<StrikerRefs>();
+      speedSlider = refs->speedSlider;
+      gameOverTitle = refs->gameOverTitle;
+      gameOverPanel = refs->gameOverPanel;
+      gameOverunderline = refs->gameOverunderline;
+      gameOverScore = refs->gameOverScore;
+      gameOverRank = refs->gameOverRank;
+      // 2. The striker's picture on the slider's handle.
+      if (auto* handle = refs->sliderHandle.Get()) {
+        if (auto* features = GetObject().GetComponentInParent<StrikerFeatures>()) handle->sprite = features->img;
+      }
+    }
+  }
+  // 3, 4.
+  if (Object* dummy = scene.FindWithTag(tags::kDummyStriker)) {
+    if (auto* body = dummy->GetComponentInParent<platform::RigidBody>()) dummyStriker = body->GetObject().SelfRef();
+  }
+  if (Object* pucks = scene.FindWithTag(tags::kAllPucks)) allPucks = pucks->SelfRef();
+  // 5, 6, 7.
+  score = meta::GetPref(Prefs(), meta::kTarravelScore);
+  SetArrowLength();
+  if (auto* line = GetObject().GetComponentInChildren<platform::render::LineRenderer>(true)) {
+    strikerDir = line->GetObject().SelfRef();
+  }
+  // 8. The board's parts, by tag, depth-first over its active descendants.
+  Object* board = scene.FindWithTag(tags::kFullBoard);
+  if (board == nullptr) {
+    spdlog::error("BeginMatch: no board (tag \"FullBoard\") in the scene; the table templates are broken");
+    return;
+  }
+  carromBoard = board->SelfRef();
+  size_t boundaryEntry = 0;
+  int cameraControl = 0;
+  Ref<Object>* const cameraFields[] = {&dummyCamera, &zoomController, &followStriker, &verticalMovement,
+                                       &verticalMovement2};
+  std::function<void(Object&)> visit = [&](Object& object) {
+    if (!object.ActiveSelf()) return;
+    const std::string& tag = object.Tag();
+    if (tag == tags::kPlayingSurface) {
+      mainBoard = object.SelfRef();
+    } else if (tag == tags::kBoardThickness) {
+      boardBottom = object.SelfRef();
+    } else if (tag == tags::kPlayerRegion) {
+      playerRegion = object.SelfRef();
+      orgPlayerRegion = object.GetTransform().Position();
+    } else if (tag == tags::kBotRegion) {
+      botRegion = object.SelfRef();
+    } else if (tag == tags::kBoundaries) {
+      std::function<void(Object&)> ends = [&](Object& end) {
+        if (!end.ActiveSelf()) return;
+        if (!end.HasTag(tags::kBoundaries)) {
+          if (boundaryEntry < boundaries.size()) {
+            boundaries[boundaryEntry] = end.SelfRef();
+          } else {
+            spdlog::error("BeginMatch: more than two baseline ends under \"Boundaries\"; the board template is broken");
+          }
+          ++boundaryEntry;
+        }
+        for (size_t i = 0; i < end.ChildCount(); ++i) ends(end.Child(i));
+      };
+      ends(object);
+    } else if (tag == tags::kDummyPockets) {
+      dummyPockets = object.SelfRef();
+    } else if (tag == tags::kCameraControls) {
+      std::function<void(Object&)> controls = [&](Object& control) {
+        if (!control.ActiveSelf()) return;
+        if (!control.HasTag(tags::kCameraControls)) {
+          if (cameraControl < 5) *cameraFields[cameraControl] = control.SelfRef();
+          ++cameraControl;
+        }
+        for (size_t i = 0; i < control.ChildCount(); ++i) controls(control.Child(i));
+      };
+      controls(object);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) visit(object.Child(i));
+  };
+  visit(*board);
+  // 9.
+  Toss();
+}
+
+void GameManager::Toss() {
+  playerPucksTag.clear();
+  botPucksTag.clear();
+  const std::string white(tags::kWhitePuck);
+  const std::string black(tags::kBlackPuck);
+  const std::string red(tags::kRedPuck);
+  if (GetEngine().GetRandom().Range(0, 2) == 1) {
+    turn = kBotTurn;
+    StartRoutine(ShowGameInfo("OPPONENT WON THE TOSS"));
+    botPucksTag = {white, red};
+    playerPucksTag = {black, red};
+  } else {
+    turn = kPlayerTurn;
+    StartRoutine(ShowGameInfo("YOU WON THE TOSS"));
+    playerPucksTag = {white, red};
+    botPucksTag = {black, red};
+  }
+  previousTurn = turn;
+  NoteTurn();
+  TossComplete();
+}
+
+void GameManager::TossComplete() {
+  if (turn == kPlayerTurn) {
+    PlacePlayerStriker();
+  } else if (turn == kBotTurn) {
+    PlaceBotStriker();
+  }
+}
+
+// ---- The info banner -----------------------------------------------------------------------
+
+platform::Routine GameManager::ShowGameInfo(std::string st) {
+  // The banner belongs to the match screen; keep only a handle across the waits.
+  const Ref<StrikerRefs> refs = strf;
+  const auto banner = [refs]() -> Object* {
+    StrikerRefs* r = refs.Get();
+    return r != nullptr ? r->gameInfoText.Get() : nullptr;
+  };
+  if (Object* shown = banner(); shown != nullptr && shown->ActiveInHierarchy()) co_await platform::Seconds(2.0f);
+  if (MatchObserver* observer = Observer()) observer->OnBanner(st);
+  if (Object* object = banner()) {
+    object->SetActive(true);
+    if (auto* label = object->GetComponentInChildren<platform::ui::TextLabel>()) label->text = st;
+  }
+  co_await platform::Seconds(2.0f);
+  if (Object* object = banner()) object->SetActive(false);
+}
+
+}  // namespace match

@@ -1,0 +1,193 @@
+#pragma once
+
+// The match controller: one component on the striker that runs a board from the toss to its end,
+// shot after shot. The four mode controllers derive from it and replace some of its overridable
+// operations. Its operations are defined in the folder of the subsystem they belong to:
+//   match/game_manager.cpp            activation, toss, info banner, per-frame step
+//   match/game_manager_placement.cpp  striker placement and carrying
+//   match/game_manager_rules.cpp      waiting for rest, the rules and the foul check
+//   match/game_manager_reset.cpp      returning pucks and the rack reset
+//   match/game_manager_end.cpp        end of board, game over, count-up, review request
+//   controls/game_manager_stroke.cpp  aim line and the player's stroke
+//   controls/game_manager_camera.cpp  the camera glides
+//   bot/game_manager_bot.cpp          the computer opponent's strokes
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "bot/shot_records.hpp"
+#include "match/match_observer.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/render/material.hpp"
+
+namespace platform {
+class PhysicsSystem;
+class Prefs;
+class ReviewManager;
+class RigidBody;
+class Collider;
+}  // namespace platform
+
+namespace meta {
+class LeaderBoardScript;
+}
+
+namespace match {
+
+class MatchObserver;
+class StrikerRefs;
+
+/// Turn identifiers and the sides that may cover the red.
+inline constexpr const char* kPlayerTurn = "PlayerTurn";
+inline constexpr const char* kBotTurn = "BotTurn";
+inline constexpr const char* kPlayerSide = "Player";
+inline constexpr const char* kBotSide = "Bot";
+
+class GameManager : public platform::Component {
+ public:
+  // The opponent's force model (see bot/force_model.hpp).
+  static constexpr float a = 353.8427f;
+  static constexpr float b = 305.3547f;
+  static constexpr float c = -17.33918f;
+  static constexpr float ca = 87.42067f;
+  static constexpr float cb = 156.3309f;
+  static constexpr float cc = -11.01593f;
+
+  // ---- Fields, in the order the controller declares them ------------------------------------
+  std::string turn;
+  std::string previousTurn;
+  std::string redCoveredBy;  // empty until a side has covered the red
+  std::vector<std::string> playerPucksTag;
+  std::vector<std::string> botPucksTag;
+  platform::Ref<platform::Object> mainBoard;
+  platform::Ref<platform::Object> boardBottom;
+  platform::Ref<platform::Object> strikerDir;
+  platform::Ref<platform::Object> dummyPockets;
+  platform::Ref<platform::Object> carromBoard;
+  platform::Ref<platform::Object> dummyStriker;
+  platform::Ref<platform::Object> allPucks;
+  platform::Ref<platform::Object> speedSlider;
+  platform::Ref<platform::Object> playerRegion;
+  platform::Ref<platform::Object> botRegion;
+  glm::vec3 orgPlayerRegion{0.0f};
+  std::array<platform::Ref<platform::Object>, 2> boundaries;
+  bool isBreak = true;
+  platform::render::MaterialHandle movingArrow;  // set on the template
+  platform::Ref<platform::Object> gameOverTitle;
+  platform::Ref<platform::Object> gameOverPanel;
+  platform::Ref<platform::Object> gameOverunderline;
+  platform::Ref<platform::Object> gameOverScore;
+  platform::Ref<platform::Object> gameOverRank;
+  int score = 0;
+  bool missedBefore = false;
+  platform::Ref<StrikerRefs> strf;
+  std::vector<bot::SweepData2> sweepData2s;
+  std::vector<bot::SweepData3> sweepData3s;
+  std::vector<bot::PrimarySweep> primarySweeps;
+  bool moveStriker = false;
+  bool strikerTouched = false;
+  bool moveCamera = false;
+  bool pucksTouched = false;
+  platform::Ref<platform::Object> zoomController;
+  platform::Ref<platform::Object> followStriker;
+  platform::Ref<platform::Object> verticalMovement;
+  platform::Ref<platform::Object> verticalMovement2;
+  platform::Ref<platform::Object> dummyCamera;
+  float zoomDist = 0.0f;
+  bool isFollowingStriker = false;
+  std::shared_ptr<platform::ReviewManager> reviewManager;  // made when a review is asked for
+
+  // ---- Overridable operations, in the order of the controller's table -----------------------
+  virtual void BeginMatch();
+  virtual void SetArrowLength();
+  virtual void Toss();
+  virtual void TossComplete();
+  virtual void StrikerMoved();
+  virtual void AllCoinsStopped();
+  virtual bool IsBoardComplete();
+  virtual void FrameStep();
+  virtual void ShowStrikerDirection(int len);
+  virtual void PlayerStrike();
+  virtual void ResetPuck(platform::Collider& other);
+  virtual platform::Routine Sweep();
+  virtual bool MustPocketRed();
+  virtual platform::Routine ResetPucks();
+  virtual void PucksResetted();
+  virtual void CalculateScore();
+  virtual void OnClickPlayAgain();
+  virtual void BoardComplete();
+
+  // ---- Other operations ----------------------------------------------------------------------
+  /// The info banner: shows `st` for 2 seconds (a routine; start it and do not wait for it).
+  platform::Routine ShowGameInfo(std::string st);
+  [[nodiscard]] bool IsPosOccupied(glm::vec3 pos);
+  [[nodiscard]] glm::vec3 GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxis);
+  platform::Routine MoveStriker(std::vector<glm::vec3> allPositions);
+  void AllCoinsStoppedDone();
+  platform::Routine WaitForAllCoinsToStop();
+  void InstantReset();
+  void GameOver(bool hasWon);
+  platform::Routine UpdateScore(int fromScore, int currentScore);
+  platform::Routine GetRating();
+  platform::Routine followStrikerMet();
+  platform::Routine TranslateCam();
+  platform::Routine ResetCam();
+  void PlayStrikerSound();
+  platform::Routine BotBreak();
+
+  /// The opponent plays a stroke given from outside (the simulator, tests) through its own stroke
+  /// path: down from above its spot to baseline x, a rest of 1 s, then the push, with the force
+  /// slider's units of strength, along the given direction; or the striker is dropped into a pocket.
+  platform::Routine PlayScriptedBotStroke(ScriptedStroke stroke);
+  /// A foul stroke: the striker is put where it falls into pocket `pocket` (0 to 3, the order of the
+  /// pocket markers) and the shot is resolved as any other.
+  void DropStrikerIntoPocket(int pocket);
+  /// Where a body put at a pocket falls in: above the hole of pocket marker `pocket`.
+  [[nodiscard]] glm::vec3 PocketDropPoint(int pocket) const;
+
+  /// The largest value of the force slider: its top equals the hardest opening shot.
+  static constexpr float kMaxStrokeStrength = 95.0f / 0.009f;
+
+  // ---- Lookups shared by the subsystems -----------------------------------------------------
+  [[nodiscard]] platform::RigidBody* StrikerBody() const;
+  [[nodiscard]] platform::Collider* StrikerCollider() const;
+  /// Every puck rigid body under the puck set, depth-first (inactive ones on request).
+  [[nodiscard]] std::vector<platform::RigidBody*> PuckBodies(bool includeInactive) const;
+  [[nodiscard]] bool HasTag(const std::vector<std::string>& list, std::string_view tag) const;
+  [[nodiscard]] platform::Prefs& Prefs() const;
+  [[nodiscard]] platform::PhysicsSystem& Physics() const;
+  [[nodiscard]] MatchObserver* Observer() const;
+  /// The scene's main camera (looked up once, again when it is gone).
+  [[nodiscard]] platform::Object* MainCamera();
+  /// The controller that runs the match is the one enabled on an active striker.
+  [[nodiscard]] bool IsRunning() const { return IsActiveAndEnabled(); }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+  /// The side-to-play placement shared by TossComplete and AllCoinsStoppedDone.
+  void PlacePlayerStriker();
+  void PlaceBotStriker();
+  /// Returns the first inactive puck (in the set's order) that matches, or nullptr.
+  [[nodiscard]] platform::RigidBody* FirstInactivePuck(const std::vector<std::string>& tags, bool excludeRed) const;
+  void ReturnPuck(platform::RigidBody& puck);
+  /// Half the x size of the striker's collider bounds.
+  [[nodiscard]] float StrikerRadius() const;
+  [[nodiscard]] bool PuckWithin(glm::vec3 centre, float radius, int bufferSize);
+  void SendUsage(const std::string& text);
+  void NoteTurn();
+
+ private:
+  void DetectFoul();
+
+  platform::Ref<platform::Object> mainCamera_;
+};
+
+}  // namespace match

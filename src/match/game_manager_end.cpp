@@ -1,0 +1,100 @@
+// The end of a board: game over with the count-up of the score, playing again, and the review
+// request after a good run of wins.
+
+#include "match/game_manager.hpp"
+#include "match/match_observer.hpp"
+#include "meta/leader_board_script.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/review_service.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text_label.hpp"
+
+namespace match {
+
+using platform::Object;
+
+namespace {
+
+platform::ui::TextLabel* LabelOf(const platform::Ref<Object>& ref) {
+  Object* object = ref.Get();
+  return object != nullptr ? object->GetComponentInChildren<platform::ui::TextLabel>(true) : nullptr;
+}
+
+void SetRankLabel(const platform::Ref<Object>& rank) {
+  if (auto* label = LabelOf(rank)) label->text = "Current world rank: " + meta::LeaderBoardScript::myRank;
+}
+
+}  // namespace
+
+void GameManager::BoardComplete() {}
+
+void GameManager::CalculateScore() {}
+
+void GameManager::GameOver(bool hasWon) {
+  if (hasWon) CalculateScore();
+  if (Object* panel = gameOverPanel.Get()) panel->SetActive(true);
+  const glm::vec4 colour = hasWon ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+  const std::string title = hasWon ? "YOU WON !" : "YOU LOST !";
+  SendUsage(hasWon ? "GAME WON" : "GAME LOST");
+  if (auto* label = LabelOf(gameOverTitle)) {
+    label->text = title;
+    label->color = colour;
+  }
+  if (Object* underline = gameOverunderline.Get()) {
+    if (auto* image = underline->GetComponentInChildren<platform::ui::Image>(true)) image->color = colour;
+  }
+  if (MatchObserver* observer = Observer()) observer->OnGameOver(hasWon, title);
+  if (hasWon) StartRoutine(GetRating());
+  const int currentScore = meta::GetPref(Prefs(), meta::kTarravelScore);
+  StartRoutine(UpdateScore(score, currentScore));
+  meta::LeaderBoardScript::GetCurrentWorldRanking(GetEngine());
+  SetRankLabel(gameOverRank);
+}
+
+platform::Routine GameManager::UpdateScore(int fromScore, int currentScore) {
+  co_await platform::EndOfFrame();
+  for (;;) {
+    SetRankLabel(gameOverRank);
+    if (auto* label = LabelOf(gameOverScore)) label->text = "SCORE: " + std::to_string(fromScore);
+    if (fromScore < currentScore) {
+      ++fromScore;
+    } else if (fromScore > currentScore) {
+      --fromScore;
+    } else {
+      break;
+    }
+    co_await platform::EndOfFrame();
+  }
+  if (MatchObserver* observer = Observer()) observer->OnScoreShown(fromScore);
+  co_await platform::Seconds(1.0f);
+  SetRankLabel(gameOverRank);
+}
+
+void GameManager::OnClickPlayAgain() {
+  score = meta::GetPref(Prefs(), meta::kTarravelScore);
+  StartRoutine(ResetPucks());
+}
+
+platform::Routine GameManager::GetRating() {
+  const platform::Prefs& prefs = Prefs();
+  // 32-bit arithmetic that wraps like the stored integers do (unsigned, so no overflow is undefined).
+  const auto get = [&prefs](meta::IntPrefKey key) { return static_cast<uint32_t>(meta::GetPref(prefs, key)); };
+  const uint32_t sum = 50u * get(meta::kTournamentsWon) - 20u * get(meta::kTournamentsLost) +
+                       10u * (get(meta::kQuickPlayWon) + get(meta::kFreeStyleWon)) -
+                       5u * (get(meta::kQuickPlayLost) + get(meta::kFreeStyleLost)) + 40u * get(meta::kTimeTrialWon) -
+                       2u * get(meta::kTimeTrialLost) + get(meta::kPlayerEngagement);
+  const auto e = static_cast<int32_t>(sum);
+  if (e <= 1000) co_return;
+  auto* service = GetEngine().FindService<platform::ReviewService>();
+  if (service == nullptr) co_return;
+  reviewManager = service->CreateManager();
+  const auto request = reviewManager->RequestReviewFlow();
+  co_await platform::Until([request] { return request->done; });
+  if (!request->ok) co_return;
+  const auto launch = reviewManager->LaunchReviewFlow(request->info);
+  co_await platform::Until([launch] { return launch->done; });
+}
+
+}  // namespace match

@@ -1,0 +1,90 @@
+// Returning pucks to the board and the rack reset before a new board.
+
+#include <functional>
+
+#include "match/free_spot.hpp"
+#include "match/game_manager.hpp"
+#include "match/match_observer.hpp"
+#include "match/pocket_script.hpp"
+#include "match/rack.hpp"
+#include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+
+namespace match {
+
+using platform::Object;
+using platform::physics::Constraints;
+
+void GameManager::ResetPuck(platform::Collider& other) {
+  Object& colliderObject = other.GetObject();
+  auto* body = colliderObject.GetComponentInParent<platform::RigidBody>();
+  Object& puck = body != nullptr ? body->GetObject() : colliderObject;
+  if (body != nullptr) body->SetVelocity(glm::vec3(0.0f));
+  puck.SetActive(true);
+  const auto spot = FindFreeSpotNearCentre(Physics(), GetEngine().GetRandom(), other, 7);
+  if (!spot) return;
+  puck.GetTransform().SetPosition(*spot);
+  if (body != nullptr) {
+    body->SetConstraints(Constraints::kFree);
+    puck.SetActive(true);
+  }
+  if (MatchObserver* observer = Observer()) observer->OnReturned(puck.Name(), spot->x, spot->z);
+}
+
+platform::Routine GameManager::ResetPucks() {
+  // 1. Park the striker above the smaller-x end of the baseline, out of the rack's way.
+  if (platform::RigidBody* striker = StrikerBody()) {
+    if (Object* end = boundaries[0].Get()) {
+      const glm::vec3 at = end->GetTransform().Position();
+      striker->GetTransform().SetPosition({at.x, kCarryHeight, at.z});
+    }
+  }
+  // 2. Every puck to its rack place, one at a time.
+  std::vector<platform::Ref<platform::RigidBody>> pucks;
+  for (platform::RigidBody* body : PuckBodies(true)) pucks.push_back(body->SelfRef<platform::RigidBody>());
+  for (size_t i = 0; i < pucks.size(); ++i) {
+    platform::RigidBody* body = pucks[i].Get();
+    if (body == nullptr) continue;
+    body->GetObject().SetActive(true);
+    body->SetConstraints(Constraints::kFrozen);
+    body->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    body->GetTransform().SetLocalPosition(RackPlace(i));
+    co_await platform::Seconds(0.01f);
+  }
+  // 3, 4.
+  if (Object* root = allPucks.Get()) root->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  co_await platform::Seconds(1.0f);
+  // 5. Upright pucks, and the break sensors back on the pocket markers.
+  for (platform::RigidBody* body : PuckBodies(false)) body->SetConstraints(Constraints::kUpright);
+  if (Object* pockets = dummyPockets.Get()) {
+    pockets->SetActive(true);
+    const std::function<void(Object&)> arm = [&](Object& object) {
+      if (!object.ActiveSelf()) return;
+      if (!object.HasTag(tags::kDummyPockets) && object.GetComponent<PocketScript2>() == nullptr) {
+        object.AddComponent<PocketScript2>();
+      }
+      for (size_t i = 0; i < object.ChildCount(); ++i) arm(object.Child(i));
+    };
+    arm(*pockets);
+  }
+  co_await platform::Seconds(1.0f);
+  // 7, 8.
+  isBreak = true;
+  PocketScript2::isBreakComplete = false;
+  PucksResetted();
+}
+
+void GameManager::PucksResetted() { TossComplete(); }
+
+void GameManager::InstantReset() {
+  const std::vector<platform::RigidBody*> pucks = PuckBodies(true);
+  for (size_t i = 0; i < pucks.size(); ++i) {
+    pucks[i]->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    pucks[i]->GetTransform().SetLocalPosition(RackPlace(i));
+  }
+}
+
+}  // namespace match

@@ -1,0 +1,210 @@
+// Shot resolution: waiting until the table is at rest, the foul check of the last puck of a colour,
+// and the rules that decide what comes back to the board and who strikes next.
+
+#include <glm/gtx/norm.hpp>
+
+#include "match/game_manager.hpp"
+#include "match/match_observer.hpp"
+#include "match/pocket_script.hpp"
+#include "match/tags.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+
+namespace match {
+
+using platform::Object;
+using platform::physics::Constraints;
+
+namespace {
+
+/// At rest: a linear velocity shorter than 0.00001 units/s.
+bool AtRest(const platform::RigidBody& body) { return glm::length2(body.Velocity()) < 1e-10f; }
+
+struct BoardCount {
+  bool red = false;
+  int white = 0;
+  int black = 0;
+};
+
+BoardCount CountOnBoard(const std::vector<platform::RigidBody*>& activePucks) {
+  BoardCount count;
+  for (const platform::RigidBody* puck : activePucks) {
+    const std::string& tag = puck->GetObject().Tag();
+    if (tag == tags::kRedPuck) count.red = true;
+    if (tag == tags::kWhitePuck) ++count.white;
+    if (tag == tags::kBlackPuck) ++count.black;
+  }
+  return count;
+}
+
+}  // namespace
+
+platform::Routine GameManager::WaitForAllCoinsToStop() {
+  const auto anyMoving = [this] {
+    if (platform::RigidBody* striker = StrikerBody(); striker != nullptr && !AtRest(*striker)) return true;
+    for (const platform::RigidBody* puck : PuckBodies(false)) {
+      if (!AtRest(*puck)) return true;
+    }
+    return false;
+  };
+  co_await platform::Seconds(1.0f);
+  for (;;) {
+    while (anyMoving()) co_await platform::Seconds(1.0f);
+    co_await platform::Seconds(0.5f);
+    if (!anyMoving()) break;
+    co_await platform::Seconds(1.0f);
+  }
+  if (MatchObserver* observer = Observer()) observer->OnRest();
+  isBreak = false;
+  if (PocketScript2::isBreakComplete) {
+    if (Object* pockets = dummyPockets.Get()) {
+      for (PocketScript2* sensor : pockets->GetComponentsInChildren<PocketScript2>(true)) sensor->Remove();
+      for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kFree);
+      pockets->SetActive(false);
+    } else {
+      for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kFree);
+    }
+  } else {
+    for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kUpright);
+  }
+  if (platform::RigidBody* striker = StrikerBody()) striker->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  AllCoinsStopped();
+}
+
+platform::RigidBody* GameManager::FirstInactivePuck(const std::vector<std::string>& tagList, bool excludeRed) const {
+  for (platform::RigidBody* puck : PuckBodies(true)) {
+    const std::string& tag = puck->GetObject().Tag();
+    if (puck->GetObject().ActiveSelf()) continue;
+    if (excludeRed && tag == tags::kRedPuck) continue;
+    if (HasTag(tagList, tag)) return puck;
+  }
+  return nullptr;
+}
+
+void GameManager::ReturnPuck(platform::RigidBody& puck) {
+  // ResetPuck takes the puck's collider: the one on the puck's body object or under it.
+  platform::Collider* collider = puck.GetObject().GetComponentInChildren<platform::Collider>(true);
+  if (collider != nullptr) ResetPuck(*collider);
+}
+
+void GameManager::DetectFoul() {
+  const BoardCount count = CountOnBoard(PuckBodies(false));
+  if (!count.red || (count.white > 0 && count.black > 0)) return;
+  const auto returnLast = [this](std::string_view colour, int left) {
+    if (left > 0) return;
+    if (turn == kPlayerTurn && HasTag(playerPucksTag, colour)) StartRoutine(ShowGameInfo("FOUL! RED MUST BE POCKETED"));
+    for (platform::RigidBody* puck : PuckBodies(true)) {
+      if (!puck->GetObject().ActiveSelf() && puck->GetObject().HasTag(colour)) {
+        ReturnPuck(*puck);
+        break;
+      }
+    }
+  };
+  returnLast(tags::kWhitePuck, count.white);
+  returnLast(tags::kBlackPuck, count.black);
+}
+
+void GameManager::AllCoinsStopped() {
+  if (turn == kPlayerTurn) {
+    meta::AddToCounter(Prefs(), meta::kTotalPucksPocketed,
+                       PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
+  }
+  DetectFoul();
+
+  const std::vector<std::string>& side = turn == kPlayerTurn ? playerPucksTag : botPucksTag;
+  const bool ownColour = (HasTag(side, tags::kWhitePuck) && PocketScript::whitePuckCount > 0) ||
+                         (HasTag(side, tags::kBlackPuck) && PocketScript::blackPuckCount > 0);
+  const bool redPocketed = PocketScript::redPuckCount == 1;
+  const bool redPending = redPocketed || PocketScript::RedCoverNeeded;
+  const auto clearColours = [] {
+    PocketScript::whitePuckCount = 0;
+    PocketScript::blackPuckCount = 0;
+  };
+  const auto returnRed = [this] {
+    for (platform::RigidBody* puck : PuckBodies(true)) {
+      if (puck->GetObject().HasTag(tags::kRedPuck)) {
+        ReturnPuck(*puck);
+        break;
+      }
+    }
+  };
+  const bool isPlayer = turn == kPlayerTurn;
+  const bool isBot = turn == kBotTurn;
+
+  if ((isPlayer || isBot) && PocketScript::StrikerPocketed) {
+    // Rows 1 and 2: the striker foul.
+    StartRoutine(ShowGameInfo("FOUL! STRIKER POCKETED"));
+    if (redPending) returnRed();
+    if (platform::RigidBody* own = FirstInactivePuck(side, true)) ReturnPuck(*own);
+    clearColours();
+    PocketScript::redPuckCount = 0;
+    PocketScript::RedCoverNeeded = false;
+    PocketScript::StrikerPocketed = false;
+    turn = isPlayer ? kBotTurn : kPlayerTurn;
+  } else if (isPlayer || isBot) {
+    const char* ownSide = isPlayer ? kPlayerSide : kBotSide;
+    const char* otherTurn = isPlayer ? kBotTurn : kPlayerTurn;
+    if (ownColour && redPending) {
+      // Rows 3 and 8: the red is covered.
+      clearColours();
+      PocketScript::redPuckCount = 0;
+      PocketScript::RedCoverNeeded = false;
+      redCoveredBy = ownSide;
+      if (isBot) missedBefore = false;
+    } else if (ownColour) {
+      // Rows 4 and 9.
+      clearColours();
+      if (isBot) missedBefore = false;
+    } else if (!redPocketed && PocketScript::RedCoverNeeded) {
+      // Rows 5 and 10: the cover failed, the red comes back.
+      if (isPlayer) StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
+      returnRed();
+      clearColours();
+      PocketScript::RedCoverNeeded = false;
+      if (isBot) missedBefore = true;
+      turn = otherTurn;
+    } else if (!redPocketed) {
+      // Rows 6 and 11.
+      clearColours();
+      if (isBot) missedBefore = true;
+      turn = otherTurn;
+    } else {
+      // Rows 7 and 12: the red alone; it must be covered by the next shot.
+      if (isPlayer) StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
+      PocketScript::redPuckCount = 0;
+      PocketScript::RedCoverNeeded = true;
+      if (isBot) missedBefore = false;
+    }
+  }
+
+  if (!IsBoardComplete()) {
+    AllCoinsStoppedDone();
+  } else {
+    if (previousTurn == kPlayerTurn) StartRoutine(ResetCam());
+    BoardComplete();
+  }
+}
+
+bool GameManager::IsBoardComplete() {
+  const BoardCount count = CountOnBoard(PuckBodies(false));
+  if (count.red) return false;
+  return count.white == 0 || count.black == 0;
+}
+
+bool GameManager::MustPocketRed() {
+  bool red = false;
+  int own = 0;
+  for (const platform::RigidBody* puck : PuckBodies(false)) {
+    const std::string& tag = puck->GetObject().Tag();
+    if (tag == tags::kRedPuck) {
+      red = true;
+    } else if (HasTag(botPucksTag, tag)) {
+      ++own;
+    }
+  }
+  return red && own == 1;
+}
+
+}  // namespace match

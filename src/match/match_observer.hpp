@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace match {
+
+/// A stroke given from outside the game (the simulator's scenarios, tests): either a strike from
+/// baseline x along a direction angle (degrees from +x toward +z) with a force-slider strength, or
+/// a foul in which the striker is put where it falls into pocket `pocket` (0 to 3, the order of the
+/// pocket markers).
+struct ScriptedStroke {
+  enum class Kind { Strike, PocketFoul };
+  Kind kind = Kind::Strike;
+  float x = 0.0f;
+  float angle = 0.0f;
+  float strength = 0.0f;
+  int pocket = 0;
+};
+
+/// Hears what happens in a match, for tools that report it (the simulator's scenario runner) and
+/// for tests. Provided to the engine as a service; the game calls it where each event happens.
+class MatchObserver {
+ public:
+  virtual ~MatchObserver() = default;
+  virtual void OnBanner(const std::string& /*text*/) {}
+  virtual void OnTurn(const std::string& /*turn*/, const std::string& /*previousTurn*/) {}
+  /// `name` is the puck's object name, or "Striker".
+  virtual void OnPocketed(const std::string& /*name*/) {}
+  virtual void OnReturned(const std::string& /*name*/, float /*x*/, float /*z*/) {}
+  virtual void OnFloor(const std::string& /*name*/) {}
+  /// Every body of the table is at rest after a stroke.
+  virtual void OnRest() {}
+  virtual void OnGameOver(bool /*hasWon*/, const std::string& /*title*/) {}
+  /// The game-over count-up has come to rest on this value.
+  virtual void OnScoreShown(int /*value*/) {}
+  /// A stroke has been pushed (player's or opponent's).
+  virtual void OnStroke(const std::string& /*turn*/) {}
+  /// The striker has been placed and the side in `turn` may strike.
+  virtual void OnStrokeDue(const std::string& /*turn*/) {}
+  /// Asked when the opponent is about to play: a stroke to play instead of its own choice.
+  virtual std::optional<ScriptedStroke> NextBotStroke() { return std::nullopt; }
+};
+
+}  // namespace match

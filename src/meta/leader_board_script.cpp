@@ -1,0 +1,25 @@
+#include "meta/leader_board_script.hpp"
+
+#include "meta/leader_board.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/prefs/prefs.hpp"
+
+namespace meta {
+
+void LeaderBoardScript::SubmitString(platform::Engine& engine, const std::string& text) {
+  if (auto* backend = engine.FindService<LeaderBoardBackend>()) backend->AppendUsage(text);
+}
+
+void LeaderBoardScript::GetCurrentWorldRanking(platform::Engine& engine) {
+  if (auto* backend = engine.FindService<LeaderBoardBackend>()) backend->RequestRank();
+}
+
+void LeaderBoardScript::SubmitLatestScore(platform::Engine& engine) {
+  auto* backend = engine.FindService<LeaderBoardBackend>();
+  auto* prefs = engine.FindService<platform::Prefs>();
+  if (backend == nullptr || prefs == nullptr) return;
+  backend->SubmitScore(GetPref(*prefs, kPlayerName, kAnonymous), GetPref(*prefs, kTarravelScore));
+}
+
+}  // namespace meta

@@ -1,0 +1,111 @@
+#include "modes/practice_manager.hpp"
+
+#include <cmath>
+
+#include "match/board_features.hpp"
+#include "match/puck_features.hpp"
+#include "match/striker_refs.hpp"
+#include "match/tags.hpp"
+#include "meta/leader_board_script.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/ui/image.hpp"
+
+namespace modes {
+
+using match::tags::kBlackPuck;
+using match::tags::kWhitePuck;
+
+void PracticeManager::BeginMatch() {
+  SendUsage("STARTING QUICKPLAY");
+  meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
+  if (platform::Object* refsObject = GetScene().FindWithTag(match::tags::kDummyStrikerRefs)) {
+    if (auto* refs = refsObject->GetComponent<match::StrikerRefs>()) puckImg = refs->puckImg;
+  }
+  GameManager::BeginMatch();
+  if (platform::Object* image = puckImg.Get()) image->SetActive(true);
+  ShowPuckSprite(kWhitePuck);
+}
+
+void PracticeManager::ShowPuckSprite(std::string_view colour) {
+  platform::Object* image = puckImg.Get();
+  platform::Object* pucks = allPucks.Get();
+  if (image == nullptr || pucks == nullptr) return;
+  auto* features = pucks->GetComponent<match::PuckFeatures>();
+  auto* picture = image->GetComponentInChildren<platform::ui::Image>(true);
+  if (features == nullptr || picture == nullptr) return;
+  picture->sprite = colour == kWhitePuck ? features->whitePuck : colour == kBlackPuck ? features->blackPuck : features->redPuck;
+}
+
+void PracticeManager::AllCoinsStopped() {
+  GameManager::AllCoinsStopped();
+  const std::vector<std::string>* side = nullptr;
+  if (turn == match::kPlayerTurn) side = &playerPucksTag;
+  if (turn == match::kBotTurn) side = &botPucksTag;
+  if (side == nullptr) return;
+  if (HasTag(*side, kWhitePuck)) {
+    ShowPuckSprite(kWhitePuck);
+  } else if (HasTag(*side, kBlackPuck)) {
+    ShowPuckSprite(kBlackPuck);
+  }
+}
+
+void PracticeManager::ShowStrikerDirection(int) { GameManager::ShowStrikerDirection(5); }
+
+void PracticeManager::PlayerStrike() {
+  if (IsRunning()) GameManager::PlayerStrike();
+}
+
+void PracticeManager::PucksResetted() {
+  Toss();
+  ShowPuckSprite(kWhitePuck);
+}
+
+namespace {
+
+struct Left {
+  int white = 0;
+  int black = 0;
+};
+
+Left CountLeft(const std::vector<platform::RigidBody*>& active) {
+  Left left;
+  for (const platform::RigidBody* puck : active) {
+    if (puck->GetObject().HasTag(kWhitePuck)) ++left.white;
+    if (puck->GetObject().HasTag(kBlackPuck)) ++left.black;
+  }
+  return left;
+}
+
+}  // namespace
+
+void PracticeManager::CalculateScore() {
+  const Left left = CountLeft(PuckBodies(false));
+  const int opponentLeft = HasTag(playerPucksTag, kWhitePuck) ? left.black : left.white;
+  const int value = opponentLeft + 4 + (redCoveredBy == match::kPlayerSide ? 3 : 0);
+  float bonus = 1.0f;
+  if (platform::Object* board = GetScene().FindWithTag(match::tags::kFullBoard)) {
+    if (auto* features = board->GetComponent<match::BoardFeatures>()) bonus = features->scoreBonus;
+  }
+  const auto award = static_cast<int>(std::trunc(static_cast<float>(value) * bonus));
+  meta::AddToCounter(Prefs(), meta::kTarravelScore, award);
+  meta::LeaderBoardScript::SubmitLatestScore(GetEngine());
+}
+
+void PracticeManager::OnClickPlayAgain() {
+  if (!IsRunning()) return;
+  meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
+  GameManager::OnClickPlayAgain();
+}
+
+void PracticeManager::BoardComplete() {
+  SendUsage("QUICK PLAY OVER");
+  const Left left = CountLeft(PuckBodies(false));
+  const bool won = (left.white == 0 && HasTag(playerPucksTag, kWhitePuck)) ||
+                   (left.black == 0 && HasTag(playerPucksTag, kBlackPuck));
+  meta::AddToCounter(Prefs(), won ? meta::kQuickPlayWon : meta::kQuickPlayLost, 1);
+  GameOver(won);
+}
+
+}  // namespace modes
