@@ -12,6 +12,7 @@
 #include "app/common/logging.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
+#include "app/sim/table_printer.hpp"
 #include "platform/core/version.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   app::RunLimits limits;
   std::string scenarioFile;
   bool quickPlay = false;
+  bool printTable = false;
+  int board = 0;
+  int striker = 0;
+  int puckSet = 0;
   cli.add_option("--frame-time", frameTime, "Length of every frame in seconds")
       ->check(CLI::Range(1e-4f, 1.0f))
       ->capture_default_str();
@@ -29,6 +34,13 @@ int main(int argc, char** argv) {
       cli.add_option("--scenario", scenarioFile, "Run the match a scenario file describes (see docs/scenarios.md)");
   auto* quickPlayOption =
       cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")->excludes(scenarioOption);
+  auto* printOption = cli.add_flag("--print-table", printTable,
+                                   "Print one JSON line per object of the assembled table and exit")
+                          ->excludes(scenarioOption)
+                          ->excludes(quickPlayOption);
+  cli.add_option("--board", board, "With --print-table: the board's catalogue index")->needs(printOption);
+  cli.add_option("--striker", striker, "With --print-table: the striker's catalogue index")->needs(printOption);
+  cli.add_option("--puck-set", puckSet, "With --print-table: the puck set's catalogue index")->needs(printOption);
   auto* framesOption = cli.add_option("--frames", limits.frames, "Stop after this many frames")
                            ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
                            ->excludes(scenarioOption)
@@ -48,6 +60,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameServices& services = *setup.services;
+
+  if (printTable) return app::PrintTable(services, board, striker, puckSet, std::cout, std::cerr);
 
   if (!scenarioFile.empty() || quickPlay) {
     app::Scenario scenario;

@@ -23,8 +23,9 @@ namespace {
 
 /// The free-place search moves in steps of 0.001 that grow by 0.001 at every attempt, alternating
 /// sides; reaching a distance d from the start takes about 2 × d / 0.001 attempts. A baseline is
-/// 4.7 units long, so 12000 attempts reach every spot of it from any start with room to spare;
-/// after that the search gives up and the marker's own spot is used.
+/// 4.7 units long, so 12000 attempts reach every spot of it from any start with room to spare.
+/// A baseline covered from end to end has no free spot at all: the search then gives up and the
+/// striker goes to the marker's own spot, as for a marker off the baseline.
 constexpr int kMaxPlaceAttempts = 12000;
 
 }  // namespace
@@ -57,10 +58,12 @@ glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxi
     Object* object = boundaries[i].Get();
     return object != nullptr ? object->GetTransform().Position().x : 0.0f;
   };
+  bool gaveUp = false;
   for (int attempt = 0; PuckWithin({x, pos.y, pos.z}, r, 9); ++attempt) {
     if (moveAxis != "X") break;
     if (attempt >= kMaxPlaceAttempts) {
       spdlog::debug("GetAnEmptyPlace: no free spot on the baseline after {} attempts", attempt);
+      gaveUp = true;
       break;
     }
     const float step = static_cast<float>(attempt) * 0.001f;
@@ -70,7 +73,7 @@ glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxi
       if (x - step >= end(0)) x -= step;
     }
   }
-  if (end(0) <= x && x <= end(1)) return {x, pos.y, pos.z};
+  if (!gaveUp && end(0) <= x && x <= end(1)) return {x, pos.y, pos.z};
   Object* region = playerRegion.Get();
   const glm::vec3 spot = region != nullptr ? region->GetTransform().Position() : glm::vec3(0.0f);
   return {spot.x, kRestHeight, spot.z};

@@ -104,3 +104,61 @@ INSTANTIATE_TEST_SUITE_P(Rows, RuleTable, ::testing::ValuesIn(kRows),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+json BaseSetup(const char* turn) {
+  return {{"turn", turn},
+          {"previousTurn", turn},
+          {"playerPucksTag", {"WhitePuck", "RedPuck"}},
+          {"botPucksTag", {"BlackPuck", "RedPuck"}},
+          {"isBreak", false},
+          {"isBreakComplete", true}};
+}
+
+json AllOff(const char* colour, int keep) {
+  json pucks = json::array();
+  for (int i = keep + 1; i <= 9; ++i) pucks.push_back(Off(std::string(colour) + std::to_string(i)));
+  return pucks;
+}
+
+TEST(LastPuck, FinishingAColourWithTheRedOnTheBoardBringsItBack) {
+  json setup = BaseSetup("PlayerTurn");
+  setup["pucks"] = AllOff("WhitePuck", 1);
+  setup["pucks"].push_back(Drop("WhitePuck1", 0));
+  const auto run = match_test::RunScenario({{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
+  ASSERT_EQ(run.exitCode, 0);
+  auto banners = run.Banners();
+  EXPECT_NE(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());
+  EXPECT_EQ(run.Puck("WhitePuck1")["active"], true);
+  EXPECT_EQ(run.state["turn"], "PlayerTurn");  // the pocketed white still counts as an own puck
+}
+
+TEST(LastPuck, TheOpponentFinishingItsColourGetsNoBanner) {
+  json setup = BaseSetup("BotTurn");
+  setup["pucks"] = AllOff("BlackPuck", 1);
+  setup["pucks"].push_back(Drop("BlackPuck1", 3));
+  const auto run = match_test::RunScenario({{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
+  ASSERT_EQ(run.exitCode, 0);
+  auto banners = run.Banners();
+  EXPECT_EQ(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());
+  EXPECT_EQ(run.Puck("BlackPuck1")["active"], true);
+}
+
+TEST(LastPuck, TheRedAndTheLastPuckInOneShotEndTheBoard) {
+  json setup = BaseSetup("PlayerTurn");
+  setup["pucks"] = AllOff("WhitePuck", 1);
+  setup["pucks"].push_back(Drop("WhitePuck1", 0));
+  setup["pucks"].push_back(Drop("RedPuck", 1));
+  const auto run = match_test::RunScenario({{"seed", 2}, {"board", 1}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", "gameOver"}});
+  ASSERT_EQ(run.exitCode, 0);
+  auto banners = run.Banners();
+  EXPECT_EQ(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());
+  ASSERT_EQ(run.Of("gameOver").size(), 1u);
+  EXPECT_EQ(run.Of("gameOver")[0]["hasWon"], true);
+  EXPECT_EQ(run.state["redCoveredBy"], "Player");
+  // Nine blacks left, plus 4, plus 3 for the red the player covered, on a board with bonus 1.
+  EXPECT_EQ(run.Of("scoreShown")[0]["value"], 16);
+}
+
+}  // namespace

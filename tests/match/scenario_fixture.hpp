@@ -18,6 +18,7 @@ struct Run {
   std::vector<nlohmann::json> events;
   nlohmann::json state;
   int exitCode = 0;
+  int reviewRequests = 0;
 
   /// The events of one kind, in order.
   [[nodiscard]] std::vector<nlohmann::json> Of(const std::string& kind) const {
@@ -63,6 +64,7 @@ inline Run RunScenario(const nlohmann::json& document) {
     app::ScenarioRunner runner(*parsed.scenario, *setup.services, out);
     run.exitCode = runner.Run();
   }
+  run.reviewRequests = setup.services->review->requests;
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) {
     run.events.push_back(nlohmann::json::parse(line));

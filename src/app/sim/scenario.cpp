@@ -252,7 +252,7 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
   }
   if (until.is_object() && until.size() == 1 && until.contains("strokes")) {
     out.kind = ScenarioUntil::Kind::Strokes;
-    out.strokes = check.Integer(until, "until", "strokes", 1, 100000).value_or(1);
+    out.strokes = check.Integer(until, "until", "strokes", 0, 100000).value_or(0);
     return;
   }
   if (until.is_object() && until.size() == 1 && until.contains("seconds")) {

@@ -37,7 +37,8 @@ json PrefValueJson(const platform::PrefValue& value) {
       value);
 }
 
-float Round(float value) { return std::round(value * 10000.0f) / 10000.0f; }
+/// Four decimals are plenty for positions in world units (a tenth of a millimetre).
+double Round(float value) { return std::round(static_cast<double>(value) * 10000.0) / 10000.0; }
 
 }  // namespace
 
@@ -123,7 +124,8 @@ bool ScenarioRunner::Finished() const {
     case ScenarioUntil::Kind::GameOver:
       return scoreShown_;
     case ScenarioUntil::Kind::Strokes:
-      return (strokesPlayed_ >= scenario_.until.strokes && strokeResolvedAndPlaced_) || gameOver_;
+      // The placement after the Nth stroke is the (N + 1)th.
+      return placements_ > scenario_.until.strokes || gameOver_;
     case ScenarioUntil::Kind::Seconds:
       return services_.engine->GetTime().gameTime + 1e-9 >= scenario_.until.seconds;
   }
@@ -260,13 +262,12 @@ void ScenarioRunner::OnScoreShown(int value) {
 
 void ScenarioRunner::OnStroke(const std::string& turn) {
   ++strokesPlayed_;
-  strokeResolvedAndPlaced_ = false;
   Emit({{"event", "stroke"}, {"turn", turn}});
   DropPendingPucks();
 }
 
 void ScenarioRunner::OnStrokeDue(const std::string& turn) {
-  strokeResolvedAndPlaced_ = strokesPlayed_ > 0;
+  ++placements_;
   if (turn == match::kPlayerTurn) playerStrokeDue_ = true;
 }
 
@@ -296,7 +297,6 @@ json ScenarioRunner::State() const {
       pucks.push_back({{"name", puck->GetObject().Name()},
                        {"active", puck->GetObject().ActiveSelf()},
                        {"x", Round(at.x)},
-                       {"y", Round(at.y)},
                        {"z", Round(at.z)}});
     }
     state["turn"] = manager->turn;
@@ -306,6 +306,11 @@ json ScenarioRunner::State() const {
     state["redCoveredBy"] = manager->redCoveredBy;
     state["missedBefore"] = manager->missedBefore;
     state["isBreak"] = manager->isBreak;
+    if (platform::RigidBody* striker = manager->StrikerBody()) {
+      const glm::vec3 at = striker->GetTransform().Position();
+      state["striker"] = {{"x", Round(at.x)}, {"y", Round(at.y)}, {"z", Round(at.z)}};
+    }
+    if (Object* region = manager->playerRegion.Get()) state["playerRegionX"] = Round(region->GetTransform().Position().x);
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

@@ -59,7 +59,7 @@ class ScenarioRunner : public match::MatchObserver {
   bool setupDone_ = false;
   bool playerStrokeDue_ = false;
   int strokesPlayed_ = 0;
-  bool strokeResolvedAndPlaced_ = false;
+  int placements_ = 0;  // strokes made ready: the striker placed for the side to play
   bool gameOver_ = false;
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
