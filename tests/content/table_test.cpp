@@ -1,0 +1,148 @@
+// The assembled table: the objects, tags and order the game's lookups rely on.
+
+#include <gtest/gtest.h>
+
+#include "app/common/game_services.hpp"
+#include "content/surface_mesh.hpp"
+#include "match/board_features.hpp"
+#include "match/game_manager.hpp"
+#include "match/tags.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/audio/audio_source.hpp"
+
+namespace {
+
+namespace tags = match::tags;
+using platform::Object;
+
+class Table : public ::testing::Test {
+ protected:
+  void Build(int board = 0, int striker = 0, int puckSet = 0) {
+    app::CommonOptions options;
+    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    ASSERT_TRUE(setup.services) << setup.error;
+    meta::SetPref(*setup.services->prefs, meta::kMyCarromBoard, board);
+    meta::SetPref(*setup.services->prefs, meta::kMyStriker, striker);
+    meta::SetPref(*setup.services->prefs, meta::kMyPuckSet, puckSet);
+    engine().LoadScene(content::kMainSceneIndex);
+    engine().RunFrame(1.0f / 60.0f);
+  }
+  platform::Engine& engine() { return *setup.services->engine; }
+  platform::Scene& scene() { return engine().CurrentScene(); }
+
+  app::GameSetup setup;
+};
+
+TEST_F(Table, TheBoardHasItsPartsInOrder) {
+  Build();
+  Object* board = scene().FindWithTag(tags::kFullBoard);
+  ASSERT_NE(board, nullptr);
+  EXPECT_NE(board->GetComponent<match::BoardFeatures>(), nullptr);
+  EXPECT_NEAR(board->GetTransform().Position().y, 2.661f, 1e-6f);
+  for (std::string_view tag : {tags::kPlayingSurface, tags::kBoardThickness, tags::kPlayerRegion, tags::kBotRegion,
+                               tags::kBoundaries, tags::kDummyPockets, tags::kCameraControls}) {
+    Object* part = scene().FindWithTag(tag);
+    ASSERT_NE(part, nullptr) << tag;
+    EXPECT_TRUE(board->IsSelfOrAncestorOf(*part)) << tag;
+  }
+  // The baseline's two ends in depth-first order, the smaller x first.
+  Object* ends = scene().FindWithTag(tags::kBoundaries);
+  ASSERT_EQ(ends->ChildCount(), 2u);
+  EXPECT_LT(ends->Child(0).GetTransform().Position().x, ends->Child(1).GetTransform().Position().x);
+  EXPECT_NEAR(ends->Child(1).GetTransform().Position().x - ends->Child(0).GetTransform().Position().x, 4.7f, 1e-5f);
+  // Four pockets in every form the game looks them up by.
+  EXPECT_EQ(scene().FindAllWithTag(tags::kPocket).size(), 4u);
+  EXPECT_EQ(scene().FindWithTag(tags::kDummyPockets)->ChildCount(), 4u);
+  EXPECT_EQ(scene().FindAllWithTag(tags::kBoardBorder).size(), 4u);
+  EXPECT_EQ(scene().FindAllWithTag(tags::kBoardBottom).size(), 1u);
+  EXPECT_GE(scene().FindWithTag(tags::kCameraControls)->ChildCount(), 5u);
+}
+
+TEST_F(Table, StrikerLookupsNeverFindTheDummy) {
+  Build();
+  engine().RunFrame(1.0f / 60.0f);  // the dummy's stripped parts are removed at the end of a frame
+  const auto strikers = scene().FindAllWithTag(tags::kStriker);
+  ASSERT_EQ(strikers.size(), 1u);
+  auto* body = strikers[0]->GetComponentInParent<platform::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->GetObject().GetComponent<match::GameManager>(), nullptr);
+  // The striker's collider: its world bounds' x size is the diameter.
+  EXPECT_NEAR(strikers[0]->GetComponent<platform::Collider>()->Bounds().Size().x, 0.42f, 2e-3f);
+
+  Object* dummy = scene().FindWithTag(tags::kDummyStriker);
+  ASSERT_NE(dummy, nullptr);
+  EXPECT_NEAR(glm::distance(dummy->GetTransform().Position(), glm::vec3(0, 5, 0)), 0.0f, 1e-6f);
+  EXPECT_EQ(dummy->GetComponentsInChildren<match::GameManager>(true).size(), 0u);
+  EXPECT_EQ(dummy->GetComponentsInChildren<platform::render::MeshRenderer>(true).size(), 0u);
+  EXPECT_EQ(dummy->GetComponentsInChildren<platform::audio::AudioSource>(true).size(), 0u);
+  EXPECT_EQ(dummy->GetComponent<platform::RigidBody>()->Constraints(), platform::physics::Constraints::kFrozen);
+  for (auto* collider : dummy->GetComponentsInChildren<platform::Collider>(true)) {
+    EXPECT_EQ(collider->GetObject().Tag(), tags::kUntagged);
+  }
+}
+
+TEST_F(Table, ThePuckSetHasNineteenNamedPucksTaggedOnBodyAndCollider) {
+  Build(0, 0, 1);
+  Object* pucks = scene().FindWithTag(tags::kAllPucks);
+  ASSERT_NE(pucks, nullptr);
+  const auto bodies = pucks->GetComponentsInChildren<platform::RigidBody>(true);
+  ASSERT_EQ(bodies.size(), 19u);
+  EXPECT_EQ(bodies[0]->GetObject().Name(), "RedPuck");
+  EXPECT_NEAR(glm::length(bodies[0]->GetTransform().Position() - glm::vec3(0, 2.696f, 0)), 0.0f, 1e-5f);
+  int white = 0;
+  int black = 0;
+  for (auto* body : bodies) {
+    const std::string& tag = body->GetObject().Tag();
+    white += tag == tags::kWhitePuck;
+    black += tag == tags::kBlackPuck;
+    auto* collider = body->GetObject().GetComponentInChildren<platform::Collider>(true);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->GetObject().Tag(), tag);
+  }
+  EXPECT_EQ(white, 9);
+  EXPECT_EQ(black, 9);
+  // A pocketed (inactive) puck is unseen by active-only lookups.
+  bodies[5]->GetObject().SetActive(false);
+  EXPECT_EQ(pucks->GetComponentsInChildren<platform::RigidBody>().size(), 18u);
+}
+
+TEST(SurfaceMesh, CoversTheBoardButThePocketHolesWithUpwardTriangles) {
+  content::TableLayout layout;
+  const auto mesh = content::MakeSurfaceMesh(layout);
+  double area = 0.0;
+  double smallest = 1e9;
+  double largest = 0.0;
+  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const glm::vec3 a = mesh.vertices[mesh.indices[t]];
+    const glm::vec3 n = glm::cross(mesh.vertices[mesh.indices[t + 1]] - a, mesh.vertices[mesh.indices[t + 2]] - a);
+    ASSERT_GT(n.y, 0.0f) << "triangle " << t / 3 << " faces down or is degenerate";
+    area += 0.5 * n.y;
+    smallest = std::min(smallest, 0.5 * n.y);
+    largest = std::max(largest, 0.5 * n.y);
+  }
+  // Upward triangles that add up to exactly the board minus the holes cannot overlap or leave gaps.
+  const double half = layout.surfaceHalf + layout.meshOverhang;
+  const double holes = 4 * 0.5 * 24 * layout.pocketRadius * layout.pocketRadius * std::sin(2 * 3.14159265358979 / 24);
+  EXPECT_NEAR(area, 4 * half * half - holes, 1e-3);
+  EXPECT_LT(largest / smallest, 30.0);  // no long thin slivers next to big cells
+  // Nothing covers a pocket's centre, or a point just inside its rim.
+  for (int pocket = 0; pocket < 4; ++pocket) {
+    const glm::vec2 c = layout.PocketCentre(pocket);
+    for (const glm::vec2 p : {c, c + glm::vec2(layout.pocketRadius * 0.9f, 0.0f)}) {
+      for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const auto at = [&](size_t k) { return glm::vec2(mesh.vertices[mesh.indices[t + k]].x, mesh.vertices[mesh.indices[t + k]].z); };
+        const auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+        const float s1 = side(at(0), at(1), p);
+        const float s2 = side(at(1), at(2), p);
+        const float s3 = side(at(2), at(0), p);
+        EXPECT_FALSE((s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0)) << "pocket " << pocket;
+      }
+    }
+  }
+}
+
+}  // namespace
