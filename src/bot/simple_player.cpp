@@ -9,6 +9,8 @@
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
 namespace bot {
@@ -17,9 +19,23 @@ namespace {
 
 struct Candidate {
   float x = 0.0f;
-  glm::vec2 target{0.0f};
+  glm::vec2 aim{0.0f};  // the point the striker's centre travels to
+  float travel = 0.0f;  // striker to the contact, puck to the pocket
+  float carry = 0.0f;
   float cost = 0.0f;
 };
+
+constexpr float kPuckRadius = 0.16f;
+constexpr float kStrikerRadius = 0.21f;
+
+/// The force-slider strength that sends the striker `travel` units and then the puck `carry`
+/// units, from the strength curve the computer opponent uses (momentum 0.02 × mass × P(d) for
+/// each leg, in slider units of 0.009 momentum).
+float StrengthFor(float travel, float carry) {
+  const auto p = [](float d) { return match::GameManager::a + match::GameManager::b * d + match::GameManager::c * d * d; };
+  const float momentum = 0.02f * (1.5f * p(travel) + 0.6f * p(carry));
+  return momentum / 0.009f;
+}
 
 }  // namespace
 
@@ -36,50 +52,65 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
   const float baselineZ = botSide ? region->GetTransform().Position().z : manager.orgPlayerRegion.z;
   const float minX = low->GetTransform().Position().x;
   const float maxX = high->GetTransform().Position().x;
-  const float forward = botSide ? -1.0f : 1.0f;  // the direction from this baseline toward the far side
 
-  // The red is aimed at only once it must be (it is the last of the side's pucks with the red left).
-  std::vector<glm::vec2> targets;
-  std::vector<glm::vec2> reds;
+  std::vector<glm::vec2> pockets;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 at = manager.PocketDropPoint(i);
+    pockets.push_back({at.x, at.z});
+  }
+  // The red is played only when it may be: it is then worth as much as any own puck.
+  std::vector<std::pair<glm::vec2, platform::Collider*>> targets;
   for (platform::RigidBody* puck : manager.PuckBodies(false)) {
-    const std::string& tag = puck->GetObject().Tag();
-    if (!manager.HasTag(own, tag)) continue;
+    if (!manager.HasTag(own, puck->GetObject().Tag())) continue;
     const glm::vec3 p = puck->GetTransform().Position();
-    (tag == match::tags::kRedPuck ? reds : targets).push_back({p.x, p.z});
-  }
-  if (targets.empty() || (targets.size() == 1 && !reds.empty() && random.Range(0, 2) == 0)) {
-    targets.insert(targets.end(), reds.begin(), reds.end());
+    targets.emplace_back(glm::vec2(p.x, p.z), puck->GetObject().GetComponentInChildren<platform::Collider>());
   }
 
-  // For every target, a few free spots on the baseline; the cost prefers short, straight shots
-  // toward the far side, and a little chance keeps a stuck table from repeating itself.
+  platform::PhysicsSystem& physics = manager.Physics();
+  platform::RigidBody* striker = manager.StrikerBody();
   std::vector<Candidate> candidates;
-  for (const glm::vec2 target : targets) {
-    for (const float offset : {0.0f, -0.6f, 0.6f, -1.2f, 1.2f}) {
-      const float x = std::clamp(target.x + offset, minX, maxX);
-      if (manager.IsPosOccupied({x, match::kRestHeight, baselineZ})) continue;
-      const glm::vec2 along(target.x - x, target.y - baselineZ);
-      const float distance = glm::length(along);
-      if (distance < 0.3f) continue;
-      const bool backwards = along.y * forward < 0.0f;
-      const float cost = distance + 1.5f * std::abs(along.x) / distance + (backwards ? 3.0f : 0.0f) +
-                         random.Range(0.0f, 1.0f);
-      candidates.push_back({x, target, cost});
+  for (const auto& [puck, collider] : targets) {
+    for (const glm::vec2 pocket : pockets) {
+      const glm::vec2 toPocket = pocket - puck;
+      const float carry = glm::length(toPocket);
+      if (carry < 1e-3f) continue;
+      // Where the striker's centre must be at the contact to send the puck straight at the pocket.
+      const glm::vec2 ghost = puck - toPocket / carry * (kPuckRadius + kStrikerRadius);
+      for (int k = 0; k < 9; ++k) {
+        const float x = std::clamp(ghost.x + (static_cast<float>(k) - 4.0f) * 0.45f, minX, maxX);
+        const glm::vec2 start(x, baselineZ);
+        const glm::vec2 path = ghost - start;
+        const float travel = glm::length(path);
+        if (travel < 0.05f) continue;
+        const float cut = glm::degrees(std::acos(std::clamp(glm::dot(path / travel, toPocket / carry), -1.0f, 1.0f)));
+        if (cut > 75.0f) continue;
+        if (manager.IsPosOccupied({x, match::kRestHeight, baselineZ})) continue;
+        Candidate candidate{x, ghost, travel, carry, travel + carry + cut / 15.0f + random.Range(0.0f, 0.5f)};
+        // Something else in the way of the striker costs much: it will likely spoil the shot.
+        if (striker != nullptr && collider != nullptr) {
+          const glm::vec3 from(x, match::kRestHeight, baselineZ);
+          const auto hit = physics.SphereCast(from, kStrikerRadius * 0.9f, glm::vec3(path.x, 0.0f, path.y), travel,
+                                              {.includeTriggers = false});
+          if (hit && hit->collider.Get() != collider) candidate.cost += 4.0f;
+        }
+        candidates.push_back(candidate);
+      }
     }
   }
   if (candidates.empty()) {
-    // Nothing to aim at from a free spot: a firm shot straight up the board from wherever is free.
-    stroke.x = manager.GetAnEmptyPlace({0.0f, match::kRestHeight, baselineZ}, "X").x;
-    stroke.angle = botSide ? -90.0f : 90.0f;
+    // Nothing to aim at: a firm shot up the board from wherever is free.
+    stroke.x = manager.GetAnEmptyPlace({random.Range(minX, maxX), match::kRestHeight, baselineZ}, "X").x;
+    stroke.angle = (botSide ? -90.0f : 90.0f) + random.Range(-30.0f, 30.0f);
     stroke.strength = 6000.0f;
     return stroke;
   }
   const Candidate& best =
       *std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.cost < b.cost; });
-  const glm::vec2 direction(best.target.x - best.x, best.target.y - baselineZ);
+  const glm::vec2 direction(best.aim.x - best.x, best.aim.y - baselineZ);
   stroke.x = best.x;
-  stroke.angle = glm::degrees(std::atan2(direction.y, direction.x)) + random.Range(-2.0f, 2.0f);
-  stroke.strength = std::clamp(3000.0f + 900.0f * glm::length(direction), 3000.0f, 8000.0f) * random.Range(0.85f, 1.15f);
+  stroke.angle = glm::degrees(std::atan2(direction.y, direction.x)) + random.Range(-0.7f, 0.7f);
+  stroke.strength = std::clamp(StrengthFor(best.travel, best.carry) * random.Range(0.9f, 1.2f), 1500.0f,
+                               match::GameManager::kMaxStrokeStrength);
   return stroke;
 }
 
