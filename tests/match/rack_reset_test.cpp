@@ -1,0 +1,108 @@
+// The rack reset and playing again, driven through the game's own controls.
+
+#include <gtest/gtest.h>
+
+#include "app/common/game_services.hpp"
+#include "audio/game_canvas_script.hpp"
+#include "match/pocket_script.hpp"
+#include "match/rack.hpp"
+#include "match/tags.hpp"
+#include "match/turn_camera.hpp"
+#include "meta/pref_keys.hpp"
+#include "modes/practice_manager.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/ui/image.hpp"
+
+namespace {
+
+using platform::Object;
+using platform::physics::Constraints;
+
+class QuickPlayGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::CommonOptions options;
+    options.seed = 11;
+    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    ASSERT_TRUE(setup.services) << setup.error;
+    engine().LoadScene(content::kMainSceneIndex);
+    auto* menuSide = engine().CurrentScene().FindComponents<match::TurnCamera>().front();
+    menuSide->OnClickPractice();
+    menuSide->startTurnMet();
+    ASSERT_TRUE(RunUntil([this] { return Manager() != nullptr && !Manager()->turn.empty(); }, 10.0));
+  }
+
+  platform::Engine& engine() { return *setup.services->engine; }
+  modes::PracticeManager* Manager() {
+    Object* striker = engine().CurrentScene().FindWithTag(match::tags::kStriker);
+    auto* manager = striker != nullptr ? striker->GetComponentInParent<modes::PracticeManager>() : nullptr;
+    return manager != nullptr && manager->Enabled() ? manager : nullptr;
+  }
+  template <class Done>
+  bool RunUntil(Done done, double seconds) {
+    const double end = engine().GetTime().gameTime + seconds;
+    while (!done()) {
+      if (engine().GetTime().gameTime > end) return false;
+      engine().RunFrame(1.0f / 60.0f);
+    }
+    return true;
+  }
+
+  app::GameSetup setup;
+};
+
+TEST_F(QuickPlayGame, ARackResetPutsEveryPuckBackUprightWithTheSensorsArmed) {
+  modes::PracticeManager& manager = *Manager();
+  // Mess the table up: pucks off the board and moved, the rack turned, the break done.
+  auto pucks = manager.PuckBodies(true);
+  ASSERT_EQ(pucks.size(), 19u);
+  pucks[3]->GetObject().SetActive(false);
+  pucks[7]->GetObject().SetActive(false);
+  pucks[10]->GetTransform().SetPosition({2.0f, 2.696f, 2.0f});
+  manager.allPucks->GetTransform().SetEulerAngles({0.0f, -60.0f, 0.0f});
+  match::PocketScript2::isBreakComplete = true;
+  manager.isBreak = false;
+  for (auto* sensor : manager.dummyPockets->GetComponentsInChildren<match::PocketScript2>(true)) sensor->Remove();
+  manager.dummyPockets->SetActive(false);
+  engine().RunFrame(1.0f / 60.0f);
+
+  manager.StartRoutine(manager.ResetPucks());
+  // The reset's last step re-arms the break; everything else is in place by then.
+  ASSERT_TRUE(RunUntil([&] { return manager.isBreak && !match::PocketScript2::isBreakComplete; }, 10.0));
+  const glm::quat rackRotation = manager.allPucks->GetTransform().Rotation();
+  EXPECT_NEAR(std::abs(rackRotation.w), 1.0f, 1e-6f);
+  for (size_t i = 0; i < pucks.size(); ++i) {
+    EXPECT_TRUE(pucks[i]->GetObject().ActiveSelf()) << i;
+    EXPECT_EQ(pucks[i]->Constraints(), Constraints::kUpright) << i;
+    const glm::vec3 local = pucks[i]->GetTransform().LocalPosition();
+    EXPECT_NEAR(glm::distance(local, match::RackPlace(i)), 0.0f, 1e-3f) << i;
+  }
+  EXPECT_TRUE(manager.dummyPockets->ActiveSelf());
+  EXPECT_EQ(manager.dummyPockets->GetComponentsInChildren<match::PocketScript2>().size(), 4u);
+}
+
+TEST_F(QuickPlayGame, PlayAgainCountsTheBoardAndReracks) {
+  platform::Prefs& prefs = *setup.services->prefs;
+  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 1);
+  modes::PracticeManager& manager = *Manager();
+  meta::SetPref(prefs, meta::kTarravelScore, 77);
+  auto* controls = engine().CurrentScene().FindComponents<audio::GameCanvasScript>().front();
+  controls->OnClickPlayAgain();
+  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
+  EXPECT_EQ(manager.score, 77);  // the next count-up starts from the stored total
+  // A disabled controller ignores the play-again control.
+  manager.SetEnabled(false);
+  controls->OnClickPlayAgain();
+  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
+}
+
+TEST_F(QuickPlayGame, TheColourImageShowsWhiteForTheTossWinner) {
+  modes::PracticeManager& manager = *Manager();
+  Object* image = manager.puckImg.Get();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->ActiveSelf());
+  EXPECT_EQ(image->GetComponent<platform::ui::Image>()->sprite, "puck-white:0");
+}
+
+}  // namespace
