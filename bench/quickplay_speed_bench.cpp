@@ -1,0 +1,44 @@
+// How much faster than real time a whole Quick Play board runs in the simulator: two built-in
+// players from the toss to the game-over count-up, one core, no window. The counter
+// "game_s_per_wall_s" is game seconds per wall second (goal: at least 300).
+
+#include <chrono>
+#include <sstream>
+
+#include <benchmark/benchmark.h>
+
+#include "app/common/game_services.hpp"
+#include "app/sim/scenario_runner.hpp"
+
+namespace {
+
+void BM_QuickPlayBoard(benchmark::State& state) {
+  double gameSeconds = 0.0;
+  double wallSeconds = 0.0;
+  uint64_t seed = static_cast<uint64_t>(state.range(0));
+  for (auto _ : state) {
+    app::CommonOptions options;
+    options.seed = seed;
+    app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    if (!setup.services) {
+      state.SkipWithError(setup.error.c_str());
+      return;
+    }
+    app::Scenario scenario;
+    scenario.seed = seed;
+    scenario.until.kind = app::ScenarioUntil::Kind::GameOver;
+    std::ostringstream out;
+    app::ScenarioRunner runner(scenario, *setup.services, out);
+    const auto start = std::chrono::steady_clock::now();
+    runner.Run();
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gameSeconds += setup.services->engine->GetTime().gameTime;
+  }
+  state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+  state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_QuickPlayBoard)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
