@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/common/game_services.hpp"
+#include "quickplay_fixture.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "match/pocket_script.hpp"
 #include "match/rack.hpp"
@@ -16,41 +16,9 @@
 
 namespace {
 
+using match_test::QuickPlayGame;
 using platform::Object;
 using platform::physics::Constraints;
-
-class QuickPlayGame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app::CommonOptions options;
-    options.seed = 11;
-    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
-    ASSERT_TRUE(setup.services) << setup.error;
-    engine().LoadScene(content::kMainSceneIndex);
-    auto* menuSide = engine().CurrentScene().FindComponents<match::TurnCamera>().front();
-    menuSide->OnClickPractice();
-    menuSide->startTurnMet();
-    ASSERT_TRUE(RunUntil([this] { return Manager() != nullptr && !Manager()->turn.empty(); }, 10.0));
-  }
-
-  platform::Engine& engine() { return *setup.services->engine; }
-  modes::PracticeManager* Manager() {
-    Object* striker = engine().CurrentScene().FindWithTag(match::tags::kStriker);
-    auto* manager = striker != nullptr ? striker->GetComponentInParent<modes::PracticeManager>() : nullptr;
-    return manager != nullptr && manager->Enabled() ? manager : nullptr;
-  }
-  template <class Done>
-  bool RunUntil(Done done, double seconds) {
-    const double end = engine().GetTime().gameTime + seconds;
-    while (!done()) {
-      if (engine().GetTime().gameTime > end) return false;
-      engine().RunFrame(1.0f / 60.0f);
-    }
-    return true;
-  }
-
-  app::GameSetup setup;
-};
 
 TEST_F(QuickPlayGame, ARackResetPutsEveryPuckBackUprightWithTheSensorsArmed) {
   modes::PracticeManager& manager = *Manager();
