@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   std::string scenarioFile;
   bool quickPlay = false;
   bool printTable = false;
+  double trace = 0.0;
   int board = 0;
   int striker = 0;
   int puckSet = 0;
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
       cli.add_option("--scenario", scenarioFile, "Run the match a scenario file describes (see docs/scenarios.md)");
   auto* quickPlayOption =
       cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")->excludes(scenarioOption);
+  cli.add_option("--trace", trace, "With --scenario: every this many game seconds, print each moving body's "
+                                   "position and speed (for measuring shots)")
+      ->needs(scenarioOption)
+      ->check(CLI::Range(0.001, 100.0));
   auto* printOption = cli.add_flag("--print-table", printTable,
                                    "Print one JSON line per object of the assembled table and exit")
                           ->excludes(scenarioOption)
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
       scenario.until.kind = app::ScenarioUntil::Kind::GameOver;
     }
     app::ScenarioRunner runner(scenario, services, std::cout, frameTime);
+    runner.SetTrace(trace);
     return runner.Run();
   }
 

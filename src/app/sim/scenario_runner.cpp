@@ -112,6 +112,10 @@ int ScenarioRunner::Run() {
       PlayPlayerStroke();
     }
     engine.RunFrame(frameSeconds_);
+    if (traceInterval_ > 0.0 && engine.GetTime().gameTime + 1e-9 >= nextTrace_) {
+      nextTrace_ = engine.GetTime().gameTime + traceInterval_;
+      Trace();
+    }
   }
   Emit(State());
   return exitCode;
@@ -220,6 +224,25 @@ void ScenarioRunner::PlayPlayerStroke() {
   if (control == nullptr) return;
   control->SetValue(stroke.strength);
   control->PointerUp();
+}
+
+void ScenarioRunner::Trace() {
+  match::GameManager* manager = Manager();
+  if (manager == nullptr) return;
+  std::vector<platform::RigidBody*> bodies = manager->PuckBodies(false);
+  if (platform::RigidBody* striker = manager->StrikerBody()) bodies.insert(bodies.begin(), striker);
+  json moving = json::array();
+  for (platform::RigidBody* body : bodies) {
+    const float speed = glm::length(body->Velocity());
+    if (speed < 1e-5f) continue;
+    const glm::vec3 at = body->GetTransform().Position();
+    moving.push_back({{"name", body == manager->StrikerBody() ? std::string("Striker") : body->GetObject().Name()},
+                      {"x", Round(at.x)},
+                      {"y", Round(at.y)},
+                      {"z", Round(at.z)},
+                      {"speed", Round(speed)}});
+  }
+  if (!moving.empty()) Emit({{"event", "bodies"}, {"bodies", moving}});
 }
 
 // ---- Events ------------------------------------------------------------------------------------

@@ -23,6 +23,10 @@ class ScenarioRunner : public match::MatchObserver {
   ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out, float frameSeconds = 1.0f / 60.0f);
   ~ScenarioRunner() override;
 
+  /// Every `seconds` of game time, print the position and speed of every moving body of the table
+  /// (0: never). For measuring shots.
+  void SetTrace(double seconds) { traceInterval_ = seconds; }
+
   /// Runs until the scenario's end; returns the process exit code (0, or 1 when the end was not
   /// reached within the time limit).
   int Run();
@@ -45,6 +49,7 @@ class ScenarioRunner : public match::MatchObserver {
 
  private:
   void Emit(nlohmann::json event);
+  void Trace();
   void ApplySetup();
   void PlayPlayerStroke();
   void DropPendingPucks();
@@ -59,7 +64,9 @@ class ScenarioRunner : public match::MatchObserver {
   bool setupDone_ = false;
   bool playerStrokeDue_ = false;
   int strokesPlayed_ = 0;
-  int placements_ = 0;  // strokes made ready: the striker placed for the side to play
+  int placements_ = 0;
+  double traceInterval_ = 0.0;
+  double nextTrace_ = 0.0;  // strokes made ready: the striker placed for the side to play
   bool gameOver_ = false;
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
