@@ -103,6 +103,8 @@ struct RatingCase {
   int requests;
 };
 
+void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
+
 class Rating : public ::testing::TestWithParam<RatingCase> {};
 
 TEST_P(Rating, AWonMatchAsksForAReviewAboveAThousand) {

@@ -31,6 +31,8 @@ struct RuleCase {
   int whiteCount;  // white count left after the rules
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 // The player plays white, the opponent black, in every row.
 const RuleCase kRows[] = {
     {"StrikerWithRedPending", "PlayerTurn", {{"RedCoverNeeded", true}}, {Off("RedPuck"), Drop("WhitePuck1", 1)},

@@ -197,6 +197,8 @@ struct EndingCase {
   bool ends;
 };
 
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
 const EndingCase kEndings[] = {
     {"StopByHandle", [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle r) { h.StopRoutine(r); }, true},
     {"StopAll", [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle) { h.StopAllRoutines(); }, true},

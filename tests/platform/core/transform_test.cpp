@@ -21,6 +21,8 @@ struct EulerCase {
   glm::vec3 right;
 };
 
+void PrintTo(const EulerCase& c, std::ostream* os) { *os << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z; }
+
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerTest, DirectionsFollowTheConventions) {

@@ -212,6 +212,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BounceCase{"minimum", Combine::kMinimum, Combine::kAverage, 0.9f, 0.5f, 0.5f},
                       BounceCase{"dead wall", Combine::kMultiply, Combine::kMultiply, 0.9f, 0.0f, 0.0f}));
 
+// Pieces on the board, where a hit starts from a hair's gap: the whole bounce is kept even at low
+// speed (Bullet's solver alone takes the gap off the bounce).
+class PieceBounce : public ::testing::TestWithParam<float> {};
+
+TEST_P(PieceBounce, EqualPucksPartAtThePiecesRestitution) {
+  World world;
+  const Table table = MakeTable(world);
+  world.SetFriction(table.boardMaterial, 0.0f);  // so the speeds around the hit are the hit's own
+  const BodyId moving = MakePuck(world, table, {0, kRestY, 0.4f});
+  const BodyId target = MakePuck(world, table, {0, kRestY, 0});
+  world.Step();
+  world.SetLinearVelocity(moving, {0, 0, -GetParam()});
+  float approach = 0.0f;
+  for (int i = 0; i < 20 && glm::length(world.GetLinearVelocity(target)) == 0.0f; ++i) {
+    approach = -world.GetLinearVelocity(moving).z;
+    world.Step();
+  }
+  const float apart = world.GetLinearVelocity(moving).z - world.GetLinearVelocity(target).z;
+  EXPECT_NEAR(apart / approach, 0.92f * 0.92f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, PieceBounce, ::testing::Values(3.0f, 10.0f, 40.0f));
+
 TEST(Materials, OutOfRangeValuesAreClampedAndADestroyedMaterialFallsBackToTheDefault) {
   World world;
   const MaterialId material = world.CreateMaterial({.friction = -1.0f, .restitution = 3.0f});

@@ -123,10 +123,9 @@ TEST_F(QueryScene, SweepTestOfAPieceOnTheBoardMeetsThePuckAheadNotTheBoardItSlid
 }
 
 TEST_F(QueryScene, SweepTestCountsTouchingSurfacesOnlyWhenAsked) {
-  // The puck settles on the board, then is swept toward the wall along it.
-  for (int i = 0; i < 10; ++i) {
-    world.Step();
-  }
+  // The puck lies on the board sunk by a hair, as the solver leaves a resting piece, and is swept
+  // toward the wall along it.
+  world.SetPose(puck, {{0, kRestY - 0.0005f, -2.0f}});
   const float toWall = 3.0f - kPuckRadius;
   const std::optional<RayHit> sliding = world.SweepTest(puck, {1, 0, 0});
   ASSERT_TRUE(sliding.has_value());

@@ -132,6 +132,53 @@ INSTANTIATE_TEST_SUITE_P(Table, HeadOnHit,
                                            HitCase{kHardestBreak, Constraints::kUpright},
                                            HitCase{2 * kHardestBreak, Constraints::kUpright}));
 
+// ---- Holes -------------------------------------------------------------------------------------
+
+// A level board with a square hole of side 0.4 around the origin, made of evenly sized triangles.
+TriangleMeshShape BoardWithHole() {
+  TriangleMeshShape mesh;
+  const float edges[] = {-2.0f, -1.0f, -0.2f, 0.2f, 1.0f, 2.0f};
+  for (float z : edges) {
+    for (float x : edges) {
+      mesh.vertices.push_back({x, kSurfaceY, z});
+    }
+  }
+  for (std::uint32_t row = 0; row < 5; ++row) {
+    for (std::uint32_t col = 0; col < 5; ++col) {
+      if (row == 2 && col == 2) {
+        continue;  // the hole
+      }
+      const std::uint32_t a = row * 6 + col;
+      mesh.indices.insert(mesh.indices.end(), {a, a + 6, a + 7, a, a + 7, a + 1});
+    }
+  }
+  return mesh;
+}
+
+struct HoleCase {
+  float x;  // where the puck's centre lies (the hole's edge is at 0.2)
+  bool falls;
+};
+
+class PieceOverAHole : public ::testing::TestWithParam<HoleCase> {};
+
+TEST_P(PieceOverAHole, FallsOnlyWhenItsCentreIsOverTheHole) {
+  World world;
+  const BodyId board = world.CreateBody({.type = BodyType::kStatic});
+  world.CreateCollider(board, {.shape = BoardWithHole(), .material = world.CreateMaterial({.friction = 0.5f})});
+  const BodyId puck = world.CreateBody({.pose = {{GetParam().x, kRestY, 0}}, .mass = kPuckMass});
+  world.CreateCollider(puck, {.shape = CylinderShape{kPuckRadius, kHalfThickness},
+                              .material = world.CreateMaterial({.friction = 0.2f})});
+  for (int i = 0; i < 100; ++i) {
+    world.Step();
+  }
+  EXPECT_EQ(world.GetPose(puck).position.y < kSurfaceY - 0.2f, GetParam().falls) << "x = " << GetParam().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PieceOverAHole,
+                         ::testing::Values(HoleCase{0.35f, false}, HoleCase{0.25f, false}, HoleCase{0.15f, true},
+                                           HoleCase{0.05f, true}));
+
 // ---- Rest ------------------------------------------------------------------------------------
 
 // The game calls a body at rest when its velocity is shorter than 0.00001. Once a body's speed is
