@@ -90,11 +90,14 @@ platform::Routine GameManager::GetRating() {
   auto* service = GetEngine().FindService<platform::ReviewService>();
   if (service == nullptr) co_return;
   reviewManager = service->CreateManager();
-  const auto request = reviewManager->RequestReviewFlow();
-  co_await platform::Until([request] { return request->done; });
+  // The results stay owned by these locals while the conditions look at them through pointers.
+  const std::shared_ptr<const platform::ReviewRequest> request = reviewManager->RequestReviewFlow();
+  const platform::ReviewRequest* requested = request.get();
+  co_await platform::Until([requested] { return requested->done; });
   if (!request->ok) co_return;
-  const auto launch = reviewManager->LaunchReviewFlow(request->info);
-  co_await platform::Until([launch] { return launch->done; });
+  const std::shared_ptr<const platform::AsyncResult> launch = reviewManager->LaunchReviewFlow(request->info);
+  const platform::AsyncResult* launched = launch.get();
+  co_await platform::Until([launched] { return launched->done; });
 }
 
 }  // namespace match

@@ -17,6 +17,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/registry.hpp"
@@ -120,8 +121,13 @@ struct Seconds {
 };
 
 /// Wait until `condition()` is true; it is tested at every routine pass of a frame, paused or not.
+/// The condition may capture only what needs no destructor (references, pointers, numbers): g++ 12
+/// destroys the temporaries of a co_await expression twice, so a captured shared_ptr would be
+/// released twice. Keep such objects as locals of the routine and capture a pointer to them.
 template <class Condition>
 struct Until {
+  static_assert(std::is_trivially_destructible_v<Condition>,
+                "Until: capture references or pointers only (see the comment above)");
   explicit Until(Condition test) : condition(std::move(test)) {}
   Condition condition;
   bool await_ready() { return condition(); }
