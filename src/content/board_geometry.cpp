@@ -9,13 +9,13 @@
 
 #include "content/board_geometry.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace content {
 namespace {
@@ -64,18 +64,20 @@ std::string CheckBoardDimensions(const BoardDimensions& d) {
   const float radius = 0.5f * d.pocketDiameter;
   const float puck = 0.5f * d.puckDiameter;
   if (radius <= puck) {
-    return fmt::format("board dimension 'pocketDiameter' ({}) must be larger than a puck ({})", d.pocketDiameter,
-                       d.puckDiameter);
+    return fmt::format("board dimension 'pocketDiameter' ({}) must be larger than a puck ({})",
+                       d.pocketDiameter, d.puckDiameter);
   }
   // The hole must take in the corner of the surface, and a puck pressed into the corner must lie
   // wholly over it.
   if (d.pocketInset * std::sqrt(2.0f) >= radius) {
-    return fmt::format("board dimension 'pocketInset' ({}) must be below {} so the pocket takes in the corner",
-                       d.pocketInset, radius / std::sqrt(2.0f));
+    return fmt::format(
+        "board dimension 'pocketInset' ({}) must be below {} so the pocket takes in the corner",
+        d.pocketInset, radius / std::sqrt(2.0f));
   }
   if (std::sqrt(2.0f) * std::abs(puck - d.pocketInset) > radius - puck) {
-    return fmt::format("board dimension 'pocketInset' ({}) leaves a puck in the corner on the pocket's rim; use {} to {}",
-                       d.pocketInset, puck - (radius - puck) / std::sqrt(2.0f), radius / std::sqrt(2.0f));
+    return fmt::format(
+        "board dimension 'pocketInset' ({}) leaves a puck in the corner on the pocket's rim; use {} to {}",
+        d.pocketInset, puck - (radius - puck) / std::sqrt(2.0f), radius / std::sqrt(2.0f));
   }
   if (d.pocketDepth <= d.pieceThickness || d.railDepth >= d.pocketDepth) {
     return "board dimension 'pocketDepth' must exceed both the pieces' thickness and 'railDepth'";
@@ -147,7 +149,8 @@ std::vector<Triangle> Triangulate(const std::vector<Point>& input) {
     Circumcircle circle;
   };
   std::vector<Live> triangles;
-  triangles.push_back({{first, first + 1, first + 2}, CircleOf(points[first], points[first + 1], points[first + 2])});
+  triangles.push_back(
+      {{first, first + 1, first + 2}, CircleOf(points[first], points[first + 1], points[first + 2])});
   std::vector<std::pair<int, int>> cavity;
   for (int index = 0; index < first; ++index) {
     const Point& p = points[static_cast<std::size_t>(index)];
@@ -158,7 +161,8 @@ std::vector<Triangle> Triangulate(const std::vector<Point>& input) {
       const Point offset = p - t.circle.centre;
       if (offset.x * offset.x + offset.y * offset.y < t.circle.radius2 * (1.0 - 1e-12)) {
         for (int e = 0; e < 3; ++e) {
-          cavity.emplace_back(t.corners[static_cast<std::size_t>(e)], t.corners[static_cast<std::size_t>((e + 1) % 3)]);
+          cavity.emplace_back(t.corners[static_cast<std::size_t>(e)],
+                              t.corners[static_cast<std::size_t>((e + 1) % 3)]);
         }
       } else {
         kept.push_back(t);
@@ -171,7 +175,9 @@ std::vector<Triangle> Triangulate(const std::vector<Point>& input) {
     }
     for (const auto& [a, b] : cavity) {
       if (count[{std::min(a, b), std::max(a, b)}] == 1) {
-        kept.push_back({{a, b, index}, CircleOf(points[static_cast<std::size_t>(a)], points[static_cast<std::size_t>(b)], p)});
+        kept.push_back(
+            {{a, b, index},
+             CircleOf(points[static_cast<std::size_t>(a)], points[static_cast<std::size_t>(b)], p)});
       }
     }
     triangles = std::move(kept);
@@ -271,9 +277,8 @@ BoardMesh BuildSurface(const BoardDimensions& d, const std::vector<Hole>& holes)
   // Border points of the grid between the pockets come with the grid; drop near-duplicates.
   std::vector<Point> unique;
   for (const Point& p : points) {
-    const bool duplicate = std::any_of(unique.begin(), unique.end(), [&](const Point& q) {
-      return glm::length(p - q) < 1e-6;
-    });
+    const bool duplicate =
+        std::any_of(unique.begin(), unique.end(), [&](const Point& q) { return glm::length(p - q) < 1e-6; });
     if (!duplicate) {
       unique.push_back(p);
     }
@@ -317,7 +322,8 @@ BoardPocket BuildPocket(const BoardDimensions& d, float sx, float sz) {
 
   const float wallTop = d.surfaceTop - kWallGap;
   const float wallHalfHeight = 0.5f * (wallTop - bottomTop);
-  const float tangentHalf = radius * static_cast<float>(std::tan(kPi / kWallSegments)) + 0.5f * kWallThickness;
+  const float tangentHalf =
+      radius * static_cast<float>(std::tan(kPi / kWallSegments)) + 0.5f * kWallThickness;
   for (int i = 0; i < kWallSegments; ++i) {
     const float angle = static_cast<float>(2.0 * kPi * (i + 0.5) / kWallSegments);
     const glm::vec3 outward{std::cos(angle), 0.0f, std::sin(angle)};
@@ -336,8 +342,9 @@ BoardPocket BuildPocket(const BoardDimensions& d, float sx, float sz) {
   const float railCentreY = d.surfaceTop + 0.5f * (d.railHeight - d.railDepth);
   const float railHalfHeight = 0.5f * (d.railHeight + d.railDepth);
   const float alongZRail = 0.5f * (zone + d.railWidth);
-  pocket.backs[0] = BoardBox{{sx * (half + d.railWidth - alongZRail), railCentreY, sz * (half + 0.5f * d.railWidth)},
-                             {alongZRail, railHalfHeight, 0.5f * d.railWidth}};
+  pocket.backs[0] =
+      BoardBox{{sx * (half + d.railWidth - alongZRail), railCentreY, sz * (half + 0.5f * d.railWidth)},
+               {alongZRail, railHalfHeight, 0.5f * d.railWidth}};
   pocket.backs[1] = BoardBox{{sx * (half + 0.5f * d.railWidth), railCentreY, sz * (half - 0.5f * zone)},
                              {0.5f * d.railWidth, railHalfHeight, 0.5f * zone}};
 

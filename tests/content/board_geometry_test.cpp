@@ -89,12 +89,14 @@ TEST_F(BoardSurface, HasNoLongThinTrianglesAndIsCoarseAwayFromThePockets) {
     for (int k = 0; k < 3; ++k) {
       const glm::vec3 u = glm::normalize(Corner(t, (k + 1) % 3) - Corner(t, k));
       const glm::vec3 v = glm::normalize(Corner(t, (k + 2) % 3) - Corner(t, k));
-      smallestAngle = std::min(smallestAngle, std::acos(std::clamp(glm::dot(u, v), -1.0f, 1.0f)) * 180.0f / kPi);
+      smallestAngle =
+          std::min(smallestAngle, std::acos(std::clamp(glm::dot(u, v), -1.0f, 1.0f)) * 180.0f / kPi);
       EXPECT_LT(glm::length(Corner(t, (k + 1) % 3) - Corner(t, k)), 1.6f * cell) << "triangle " << t;
     }
     const glm::vec3 centroid = (Corner(t, 0) + Corner(t, 1) + Corner(t, 2)) / 3.0f;
     if (DistanceToRim(centroid) > 3.0f * cell) {
-      const float area = 0.5f * glm::length(glm::cross(Corner(t, 1) - Corner(t, 0), Corner(t, 2) - Corner(t, 0)));
+      const float area =
+          0.5f * glm::length(glm::cross(Corner(t, 1) - Corner(t, 0), Corner(t, 2) - Corner(t, 0)));
       coarseSmallestArea = std::min(coarseSmallestArea, area);
     }
   }
@@ -122,7 +124,8 @@ TEST_F(BoardSurface, SharesEveryInnerEdgeSoNoCracksOrTJunctions) {
       const bool onBorder = (std::abs(a.x - b.x) < 1e-5f && std::abs(std::abs(a.x) - half) < 1e-5f) ||
                             (std::abs(a.z - b.z) < 1e-5f && std::abs(std::abs(a.z) - half) < 1e-5f);
       const bool onRim = std::abs(DistanceToRim(a)) < 1e-4f && std::abs(DistanceToRim(b)) < 1e-4f;
-      EXPECT_TRUE(onBorder || onRim) << "open edge from (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << ")";
+      EXPECT_TRUE(onBorder || onRim) << "open edge from (" << a.x << ", " << a.z << ") to (" << b.x << ", "
+                                     << b.z << ")";
     }
   }
 }
@@ -148,7 +151,8 @@ TEST_F(BoardSurface, APuckPressedIntoACornerLiesWhollyOverThePocket) {
   const float puck = 0.5f * dimensions.puckDiameter;
   for (const BoardPocket& pocket : geometry.pockets) {
     const glm::vec2 corner(std::copysign(half, pocket.centre.x), std::copysign(half, pocket.centre.z));
-    const glm::vec2 wedged = corner - glm::vec2(std::copysign(puck, pocket.centre.x), std::copysign(puck, pocket.centre.z));
+    const glm::vec2 wedged =
+        corner - glm::vec2(std::copysign(puck, pocket.centre.x), std::copysign(puck, pocket.centre.z));
     const glm::vec2 centre(pocket.centre.x, pocket.centre.z);
     EXPECT_LE(glm::length(wedged - centre), radius - puck);
     EXPECT_LT(glm::length(corner - centre), radius);  // the hole takes in the corner
@@ -211,7 +215,8 @@ TEST_F(BoardSurface, PocketWallsLineTheHoleDownToTheSensorOnTheBottom) {
       // Local z points away from the hole; the inner face touches the hole's circle.
       const glm::vec3 outward{std::sin(wall.yaw), 0, std::cos(wall.yaw)};
       const glm::vec3 inner = wall.centre - outward * wall.halfExtents.z;
-      EXPECT_NEAR(glm::length(glm::vec2(inner.x - pocket.centre.x, inner.z - pocket.centre.z)), radius, 1e-4f);
+      EXPECT_NEAR(glm::length(glm::vec2(inner.x - pocket.centre.x, inner.z - pocket.centre.z)), radius,
+                  1e-4f);
     }
   }
 }

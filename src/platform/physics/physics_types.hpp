@@ -8,11 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
-#include <span>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <span>
 
 namespace platform::physics {
 
@@ -108,9 +107,7 @@ struct ContactEvent {
                             ///< beginning to the end of the step (mass units x units/s).
 
   /// The same contact seen from the other side: sides exchanged, normal and impulse negated.
-  [[nodiscard]] ContactEvent Swapped() const {
-    return ContactEvent{other, self, point, -normal, -impulse};
-  }
+  [[nodiscard]] ContactEvent Swapped() const { return ContactEvent{other, self, point, -normal, -impulse}; }
 };
 
 /// A collider that entered a trigger volume during the last step.

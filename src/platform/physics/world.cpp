@@ -100,13 +100,16 @@ MaterialDef CheckedMaterial(const MaterialDef& def) {
 
 World::World(const WorldDef& def) {
   WorldDef checked = def;
+  const WorldDef defaults;
   if (checked.subSteps < 1) {
-    spdlog::error("physics: a world needs at least 1 sub-step per step (got {}); using 10", checked.subSteps);
-    checked.subSteps = 10;
+    spdlog::error("physics: a world needs at least 1 sub-step per step (got {}); using {}", checked.subSteps,
+                  defaults.subSteps);
+    checked.subSteps = defaults.subSteps;
   }
   if (checked.solverIterations < 1) {
-    spdlog::error("physics: a world needs at least 1 solver iteration (got {}); using 10", checked.solverIterations);
-    checked.solverIterations = 10;
+    spdlog::error("physics: a world needs at least 1 solver iteration (got {}); using {}",
+                  checked.solverIterations, defaults.solverIterations);
+    checked.solverIterations = defaults.solverIterations;
   }
   checked.defaultMaterial = CheckedMaterial(def.defaultMaterial);
   state_ = std::make_unique<internal::WorldState>(checked);
@@ -132,7 +135,9 @@ void World::DestroyMaterial(MaterialId material) {
   }
 }
 
-MaterialId World::DefaultMaterial() const { return state_->defaultMaterial; }
+MaterialId World::DefaultMaterial() const {
+  return state_->defaultMaterial;
+}
 
 void World::SetFriction(MaterialId material, float friction) {
   if (MaterialRecord* record = LiveMaterial(*state_, material)) {
@@ -209,7 +214,9 @@ void World::DestroyBody(BodyId body) {
   state_->bodies.Remove(body);
 }
 
-bool World::IsValid(BodyId body) const { return state_->Body(body) != nullptr; }
+bool World::IsValid(BodyId body) const {
+  return state_->Body(body) != nullptr;
+}
 
 BodyType World::GetType(BodyId body) const {
   const BodyRecord* record = LiveBody(*state_, body);
@@ -427,11 +434,15 @@ ColliderId World::CreateCollider(BodyId body, const ColliderDef& def) {
     collider->object->setCollisionShape(collider->shape.get());
     int flags = collider->object->getCollisionFlags();
     if (bodyRecord->rigid) {
+      ++bodyRecord->ownObjects;
       flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
       collider->object->setActivationState(DISABLE_DEACTIVATION);
       collider->object->setIgnoreCollisionCheck(bodyRecord->rigid.get(), true);
     } else {
       flags |= btCollisionObject::CF_STATIC_OBJECT;
+      // As Bullet does for static rigid bodies: a sleeping piece on a static collider is then
+      // left alone until something wakes it.
+      collider->object->setActivationState(ISLAND_SLEEPING);
     }
     if (collider->isTrigger) {
       flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -457,6 +468,9 @@ void World::DestroyCollider(ColliderId collider) {
   }
   if (body != nullptr) {
     std::erase(body->colliders, collider);
+    if (body->rigid && record->object) {
+      --body->ownObjects;
+    }
     if (body->rigid && !record->isTrigger) {
       state_->RebuildDynamicShape(record->body);
     }
@@ -464,7 +478,9 @@ void World::DestroyCollider(ColliderId collider) {
   state_->colliders.Remove(collider);
 }
 
-bool World::IsValid(ColliderId collider) const { return state_->Collider(collider) != nullptr; }
+bool World::IsValid(ColliderId collider) const {
+  return state_->Collider(collider) != nullptr;
+}
 
 BodyId World::GetBody(ColliderId collider) const {
   const ColliderRecord* record = LiveCollider(*state_, collider);
@@ -546,10 +562,16 @@ void World::Step() {
   ++state_->stepCount;
 }
 
-std::uint64_t World::StepCount() const { return state_->stepCount; }
+std::uint64_t World::StepCount() const {
+  return state_->stepCount;
+}
 
-std::span<const ContactEvent> World::ContactEvents() const { return state_->tracker.Contacts(); }
+std::span<const ContactEvent> World::ContactEvents() const {
+  return state_->tracker.Contacts();
+}
 
-std::span<const TriggerEvent> World::TriggerEvents() const { return state_->tracker.Triggers(); }
+std::span<const TriggerEvent> World::TriggerEvents() const {
+  return state_->tracker.Triggers();
+}
 
 }  // namespace platform::physics

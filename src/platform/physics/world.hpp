@@ -141,7 +141,8 @@ class World {
   [[nodiscard]] std::uint64_t StepCount() const;
 
   /// Contacts between solid colliders that began during the last step, one per pair of colliders,
-  /// ordered by collider handles.
+  /// ordered by collider handles. A contact lasts until its pair has been apart for 0.05 s, so a
+  /// piece rocking or rattling against something begins one contact, not several.
   [[nodiscard]] std::span<const ContactEvent> ContactEvents() const;
   /// Colliders that entered a trigger volume during the last step, one per pair.
   [[nodiscard]] std::span<const TriggerEvent> TriggerEvents() const;

@@ -6,7 +6,8 @@
 
 #include "platform/physics/internal/bullet_convert.hpp"
 #include "platform/physics/internal/exact_casts.hpp"
-#include "platform/physics/internal/mesh_face.hpp"
+#include "platform/physics/internal/sphere_overlap.hpp"
+#include "platform/physics/internal/sweep.hpp"
 #include "platform/physics/internal/world_state.hpp"
 #include "platform/physics/world.hpp"
 
@@ -29,7 +30,8 @@ class FilterCheck {
       : state_(state), filter_(filter), exclude_(exclude) {}
 
   [[nodiscard]] int Mask() const {
-    return internal::kGroupDynamic | internal::kGroupStatic | (filter_.includeTriggers ? internal::kGroupTrigger : 0);
+    return internal::kGroupDynamic | internal::kGroupStatic |
+           (filter_.includeTriggers ? internal::kGroupTrigger : 0);
   }
 
   /// Before the narrow phase: the whole object is out if its body is excluded, or if it stands for
@@ -109,14 +111,15 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    const ColliderId collider = check_.State().ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
+    const ColliderId collider =
+        check_.State().ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
     if (!check_.MayMeetCollider(collider)) {
       return m_closestHitFraction;
     }
     btScalar fraction = result.m_hitFraction;
-    btVector3 normal = normalInWorldSpace
-                           ? result.m_hitNormalLocal
-                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                          : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                result.m_hitNormalLocal;
     internal::ExactHit exact;
     switch (internal::ExactRayCast(from_, motion_, *result.m_collisionObject, exact)) {
       case internal::Exactness::kMiss:
@@ -147,61 +150,29 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
   btVector3 motion_;
 };
 
-class ConvexCallback : public btCollisionWorld::ConvexResultCallback {
+// What a sphere cast or a sweep test keeps: the nearest accepted contact that opposes the motion.
+class CastSink : public internal::SweepSink {
  public:
-  ConvexCallback(const FilterCheck& check, const btCollisionShape& shape, const btTransform& from,
-                 const btVector3& motion)
-      : check_(check), motion_(motion), exact_(internal::AsCastDisc(shape, from, disc_)) {
-    m_collisionFilterGroup = internal::kGroupAll;
-    m_collisionFilterMask = check.Mask();
+  CastSink(const FilterCheck& check, const btVector3& motion) : check_(check), motion_(motion) {}
+
+  [[nodiscard]] bool Consider(const btCollisionObject& object) const override {
+    return check_.MayMeetObject(&object);
   }
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ConvexResultCallback::needsCollision(proxy) &&
-           check_.MayMeetObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    btVector3 normal = normalInWorldSpace
-                           ? result.m_hitNormalLocal
-                           : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    // A mesh is judged by the face met: near a triangle's edge the contact normal points anywhere,
-    // and a piece lying on the board would seem to run into the next triangle.
-    if (const auto face = internal::MeshFaceNormal(result.m_hitCollisionObject, result.m_localShapeInfo)) {
-      normal = face->dot(motion_) > 0 ? -*face : *face;
-    }
-    btScalar fraction = result.m_hitFraction;
-    btVector3 point = result.m_hitPointLocal;  // Bullet's name; the point is in world space
-    internal::ExactHit exact;
-    switch (exact_ ? internal::ExactDiscCast(disc_, motion_, *result.m_hitCollisionObject, exact)
-                   : internal::Exactness::kNotCovered) {
-      case internal::Exactness::kMiss:
-        return m_closestHitFraction;
-      case internal::Exactness::kHit:
-        fraction = exact.fraction;
-        normal = exact.normal;
-        point = exact.point;
-        break;
-      case internal::Exactness::kNotCovered:
-        break;
-    }
-    // The normal faces the caster; a contact that does not oppose the motion is one the shape
-    // slides along. Returning the current best keeps Bullet looking at the other triangles of a
-    // mesh.
+  bool Accept(const internal::SweepHit& hit) override {
+    // A contact that does not oppose the motion is one the shape slides along.
     if (check_.Filter().ignoreSlidingContacts &&
-        normal.dot(motion_) > -kSlidingCosine * motion_.length() * normal.length()) {
-      return m_closestHitFraction;
+        hit.normal.dot(motion_) > -kSlidingCosine * motion_.length()) {
+      return false;
     }
-    const ColliderId collider =
-        check_.State().ColliderOf(result.m_hitCollisionObject, ChildIndex(result.m_localShapeInfo));
-    if (!check_.MayMeetCollider(collider) || fraction > m_closestHitFraction) {
-      return m_closestHitFraction;
+    const ColliderId collider = check_.State().ColliderOf(hit.object, hit.childIndex);
+    if (!check_.MayMeetCollider(collider)) {
+      return false;
     }
-    m_closestHitFraction = fraction;
     collider_ = collider;
-    point_ = point;
-    normal_ = normal;
-    return fraction;
+    point_ = hit.point;
+    normal_ = hit.normal;
+    return true;
   }
 
   ColliderId collider_;
@@ -211,61 +182,6 @@ class ConvexCallback : public btCollisionWorld::ConvexResultCallback {
  private:
   const FilterCheck& check_;
   btVector3 motion_;
-  internal::CastDisc disc_;
-  bool exact_ = false;
-};
-
-class OverlapCallback : public btCollisionWorld::ContactResultCallback {
- public:
-  OverlapCallback(const FilterCheck& check, const btCollisionObject* probe, std::span<ColliderId> out,
-                  std::vector<ColliderId>* all)
-      : check_(check), probe_(probe), out_(out), all_(all) {
-    m_collisionFilterGroup = internal::kGroupAll;
-    m_collisionFilterMask = check.Mask();
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ContactResultCallback::needsCollision(proxy) &&
-           check_.MayMeetObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
-
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int /*partId0*/,
-                           int index0, const btCollisionObjectWrapper* wrap1, int /*partId1*/,
-                           int index1) override {
-    const bool probeIs0 = wrap0->getCollisionObject() == probe_;
-    const btCollisionObject* other = probeIs0 ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
-    const int childIndex = probeIs0 ? index1 : index0;
-    if (point.getDistance() > 0) {
-      return 0;
-    }
-    const ColliderId collider = check_.State().ColliderOf(other, childIndex);
-    if (!check_.MayMeetCollider(collider) || Seen(collider)) {
-      return 0;
-    }
-    if (all_ != nullptr) {
-      all_->push_back(collider);
-    } else if (count_ < out_.size()) {
-      out_[count_++] = collider;
-    }
-    return 0;
-  }
-
-  [[nodiscard]] std::size_t Count() const { return all_ != nullptr ? all_->size() : count_; }
-
- private:
-  [[nodiscard]] bool Seen(ColliderId collider) const {
-    if (all_ != nullptr) {
-      return std::find(all_->begin(), all_->end(), collider) != all_->end();
-    }
-    const auto written = out_.first(count_);
-    return std::find(written.begin(), written.end(), collider) != written.end();
-  }
-
-  const FilterCheck& check_;
-  const btCollisionObject* probe_;
-  std::span<ColliderId> out_;
-  std::vector<ColliderId>* all_;
-  std::size_t count_ = 0;
 };
 
 // Unit direction and reach of a cast, or nothing for a zero direction or reach.
@@ -303,8 +219,8 @@ std::optional<RayHit> World::RayCast(glm::vec3 origin, glm::vec3 direction, floa
                  cast->direction, distance);
 }
 
-std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                        const QueryFilter& filter) const {
+std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                        float maxDistance, const QueryFilter& filter) const {
   const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
   if (!cast) {
     return std::nullopt;
@@ -317,14 +233,14 @@ std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec
   const btVector3 motion = ToBt(cast->direction * cast->reach);
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-  ConvexCallback callback(check, sphere, from, motion);
-  const btTransform to(btQuaternion::getIdentity(), ToBt(origin) + motion);
-  state_->world->convexSweepTest(&sphere, from, to, callback);
-  if (callback.collider_.IsNull()) {
+  CastSink sink(check, motion);
+  internal::SweepConvex(*state_->world, sphere, from, motion, internal::kGroupAll, check.Mask(),
+                        filter.ignoreSlidingContacts, sink);
+  if (sink.collider_.IsNull()) {
     return std::nullopt;
   }
-  return MakeHit(*state_, callback.collider_, callback.point_, callback.normal_, cast->direction,
-                 callback.m_closestHitFraction * cast->reach);
+  return MakeHit(*state_, sink.collider_, sink.point_, sink.normal_, cast->direction,
+                 sink.closest * cast->reach);
 }
 
 std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float maxDistance,
@@ -347,20 +263,127 @@ std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float m
       continue;
     }
     const btTransform from = state_->ColliderTransform(*record, *collider);
-    ConvexCallback callback(check, *collider->shape, from, motion);
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + motion);
-    state_->world->convexSweepTest(static_cast<const btConvexShape*>(collider->shape.get()), from, to, callback);
-    if (callback.collider_.IsNull()) {
+    CastSink sink(check, motion);
+    internal::SweepConvex(*state_->world, static_cast<const btConvexShape&>(*collider->shape), from, motion,
+                          internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts, sink);
+    if (sink.collider_.IsNull()) {
       continue;
     }
-    const float distance = callback.m_closestHitFraction * cast->reach;
+    const float distance = sink.closest * cast->reach;
     if (!best || distance < best->distance) {
-      best = MakeHit(*state_, callback.collider_, callback.point_, callback.normal_, cast->direction, distance);
+      best = MakeHit(*state_, sink.collider_, sink.point_, sink.normal_, cast->direction, distance);
     }
   }
   return best;
 }
+
+namespace {
+
+// The colliders a sphere touches: broad phase by bounds, then the exact test of each candidate's
+// shape (each compound child on its own), with Bullet's contact test for shapes without one.
+class SphereOverlap : public btBroadphaseAabbCallback {
+ public:
+  SphereOverlap(const FilterCheck& check, std::span<ColliderId> out, std::vector<ColliderId>* all)
+      : check_(check), out_(out), all_(all) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((proxy->m_collisionFilterGroup & check_.Mask()) == 0) {
+      return true;
+    }
+    candidates_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+  void Run(const WorldState& state, const btVector3& centre, btScalar radius) {
+    const btVector3 reach(radius, radius, radius);
+    state.world->getBroadphase()->aabbTest(centre - reach, centre + reach, *this);
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+    for (const btCollisionObject* object : candidates_) {
+      if (Full() || !check_.MayMeetObject(object)) {
+        continue;
+      }
+      const btCollisionShape& shape = *object->getCollisionShape();
+      if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int child = 0; child < compound.getNumChildShapes(); ++child) {
+          const internal::Touch touch = internal::SphereTouches(
+              *compound.getChildShape(child), object->getWorldTransform() * compound.getChildTransform(child),
+              centre, radius);
+          if (touch == internal::Touch::kYes) {
+            Add(check_.State().ColliderOf(object, child));
+          } else if (touch == internal::Touch::kUnknown) {
+            AskBullet(state, probe, *object);
+          }
+        }
+        continue;
+      }
+      const internal::Touch touch =
+          internal::SphereTouches(shape, object->getWorldTransform(), centre, radius);
+      if (touch == internal::Touch::kYes) {
+        Add(check_.State().ColliderOf(object, -1));
+      } else if (touch == internal::Touch::kUnknown) {
+        AskBullet(state, probe, *object);
+      }
+    }
+  }
+
+  [[nodiscard]] std::size_t Count() const { return all_ != nullptr ? all_->size() : count_; }
+
+  void Add(ColliderId collider) {
+    if (Full() || !check_.MayMeetCollider(collider)) {
+      return;
+    }
+    if (all_ != nullptr) {
+      if (std::find(all_->begin(), all_->end(), collider) == all_->end()) {
+        all_->push_back(collider);
+      }
+      return;
+    }
+    const auto written = out_.first(count_);
+    if (std::find(written.begin(), written.end(), collider) == written.end()) {
+      out_[count_++] = collider;
+    }
+  }
+
+ private:
+  [[nodiscard]] bool Full() const { return all_ == nullptr && count_ >= out_.size(); }
+
+  // Bullet's contact points between the probe sphere and one object.
+  class Points : public btCollisionWorld::ContactResultCallback {
+   public:
+    Points(SphereOverlap& owner, const btCollisionObject& probe) : owner_(owner), probe_(probe) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+      if (point.getDistance() <= 0) {
+        const bool probeIs0 = wrap0->getCollisionObject() == &probe_;
+        owner_.Add(owner_.check_.State().ColliderOf(
+            probeIs0 ? wrap1->getCollisionObject() : wrap0->getCollisionObject(),
+            probeIs0 ? index1 : index0));
+      }
+      return 0;
+    }
+
+   private:
+    SphereOverlap& owner_;
+    const btCollisionObject& probe_;
+  };
+
+  void AskBullet(const WorldState& state, btCollisionObject& probe, const btCollisionObject& object) {
+    Points points(*this, probe);
+    state.world->contactPairTest(&probe, const_cast<btCollisionObject*>(&object), points);
+  }
+
+  const FilterCheck& check_;
+  std::span<ColliderId> out_;
+  std::vector<ColliderId>* all_;
+  std::size_t count_ = 0;
+  std::vector<const btCollisionObject*> candidates_;
+};
+
+}  // namespace
 
 int World::OverlapSphere(glm::vec3 centre, float radius, std::span<ColliderId> out,
                          const QueryFilter& filter) const {
@@ -368,27 +391,20 @@ int World::OverlapSphere(glm::vec3 centre, float radius, std::span<ColliderId> o
     return 0;
   }
   const FilterCheck check(*state_, filter, BodyId{});
-  btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback callback(check, &probe, out, nullptr);
-  state_->world->contactTest(&probe, callback);
-  return static_cast<int>(callback.Count());
+  SphereOverlap overlap(check, out, nullptr);
+  overlap.Run(*state_, ToBt(centre), radius);
+  return static_cast<int>(overlap.Count());
 }
 
-std::vector<ColliderId> World::OverlapSphereAll(glm::vec3 centre, float radius, const QueryFilter& filter) const {
+std::vector<ColliderId> World::OverlapSphereAll(glm::vec3 centre, float radius,
+                                                const QueryFilter& filter) const {
   std::vector<ColliderId> all;
   if (!(radius > 0.0f)) {
     return all;
   }
   const FilterCheck check(*state_, filter, BodyId{});
-  btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  OverlapCallback callback(check, &probe, {}, &all);
-  state_->world->contactTest(&probe, callback);
+  SphereOverlap overlap(check, {}, &all);
+  overlap.Run(*state_, ToBt(centre), radius);
   return all;
 }
 

@@ -26,7 +26,8 @@ inline TriangleMeshShape GridBoard(float half, int cells, float y) {
   const float step = 2.0f * half / static_cast<float>(cells);
   for (int row = 0; row <= cells; ++row) {
     for (int col = 0; col <= cells; ++col) {
-      mesh.vertices.push_back({-half + step * static_cast<float>(col), y, -half + step * static_cast<float>(row)});
+      mesh.vertices.push_back(
+          {-half + step * static_cast<float>(col), y, -half + step * static_cast<float>(row)});
     }
   }
   const auto at = [cells](int row, int col) { return static_cast<std::uint32_t>(row * (cells + 1) + col); };
@@ -63,7 +64,8 @@ inline Table MakeTable(World& world) {
   const float railY = kSurfaceY + 0.1f;
   const float offset = kHalfSize + railHalfWidth;
   const float length = kHalfSize + 2.0f * railHalfWidth;
-  const glm::vec3 centres[4] = {{offset, railY, 0}, {-offset, railY, 0}, {0, railY, offset}, {0, railY, -offset}};
+  const glm::vec3 centres[4] = {
+      {offset, railY, 0}, {-offset, railY, 0}, {0, railY, offset}, {0, railY, -offset}};
   const glm::vec3 halves[4] = {{railHalfWidth, railHalfHeight, length},
                                {railHalfWidth, railHalfHeight, length},
                                {length, railHalfHeight, railHalfWidth},
@@ -79,7 +81,8 @@ inline Table MakeTable(World& world) {
 inline BodyId MakePiece(World& world, const Table& table, glm::vec3 position, float radius, float mass,
                         Constraints constraints = Constraints::kFree) {
   BodyId body = world.CreateBody({.pose = {position}, .mass = mass, .constraints = constraints});
-  world.CreateCollider(body, {.shape = CylinderShape{radius, kHalfThickness}, .material = table.pieceMaterial});
+  world.CreateCollider(body,
+                       {.shape = CylinderShape{radius, kHalfThickness}, .material = table.pieceMaterial});
   return body;
 }
 

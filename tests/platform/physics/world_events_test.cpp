@@ -75,7 +75,7 @@ TEST_F(Events, APieceSlidingAcrossTheBoardTouchesItOnlyOnce) {
     world.Step();
     begun += FindContact(world, ColliderOf(puck), table.surface) != nullptr ? 1 : 0;
   }
-  EXPECT_GE(begun, 1);  // landing, and a few bounces
+  EXPECT_GE(begun, 1);                           // landing, and a few bounces
   world.SetLinearVelocity(puck, {12, 0, 0.5f});  // over many triangles of the board
   for (int i = 0; i < 60; ++i) {
     world.Step();
@@ -196,7 +196,8 @@ TEST_P(Bounce, RestitutionOfAPairFollowsTheCombineRule) {
   const BodyId wall = world.CreateBody({.type = BodyType::kStatic, .pose = {{1.0f, 0, 0}}});
   world.CreateCollider(wall, {.shape = BoxShape{{0.5f, 0.5f, 0.5f}}, .material = wallMaterial});
   const BodyId puck = world.CreateBody({.mass = kPuckMass});
-  world.CreateCollider(puck, {.shape = CylinderShape{kPuckRadius, kHalfThickness}, .material = pieceMaterial});
+  world.CreateCollider(puck,
+                       {.shape = CylinderShape{kPuckRadius, kHalfThickness}, .material = pieceMaterial});
   world.SetLinearVelocity(puck, {10, 0, 0});
   for (int i = 0; i < 10; ++i) {
     world.Step();
@@ -208,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Bounce,
     ::testing::Values(BounceCase{"multiply", Combine::kMultiply, Combine::kMultiply, 0.9f, 0.8f, 0.72f},
                       BounceCase{"average", Combine::kAverage, Combine::kAverage, 0.9f, 0.5f, 0.7f},
-                      BounceCase{"the larger mode wins", Combine::kAverage, Combine::kMaximum, 0.9f, 0.5f, 0.9f},
+                      BounceCase{"the larger mode wins", Combine::kAverage, Combine::kMaximum, 0.9f, 0.5f,
+                                 0.9f},
                       BounceCase{"minimum", Combine::kMinimum, Combine::kAverage, 0.9f, 0.5f, 0.5f},
                       BounceCase{"dead wall", Combine::kMultiply, Combine::kMultiply, 0.9f, 0.0f, 0.0f}));
 

@@ -24,7 +24,8 @@ class QueryScene : public ::testing::Test {
   QueryScene() {
     board = world.CreateBody({.type = BodyType::kStatic, .userData = 100});
     surface = world.CreateCollider(board, {.shape = GridBoard(4.0f, 8, kSurfaceY), .userData = 101});
-    wall = world.CreateCollider(board, {.shape = BoxShape{{0.5f, 1.0f, 4.0f}}, .localPose = {{3.5f, kSurfaceY, 0}}});
+    wall = world.CreateCollider(board,
+                                {.shape = BoxShape{{0.5f, 1.0f, 4.0f}}, .localPose = {{3.5f, kSurfaceY, 0}}});
     ballBody = world.CreateBody({.type = BodyType::kStatic, .pose = {{-3.0f, kSurfaceY + 0.5f, 0}}});
     ball = world.CreateCollider(ballBody, {.shape = SphereShape{0.5f}});
     gateBody = world.CreateBody({.type = BodyType::kStatic, .pose = {{0, kSurfaceY + 0.2f, 2.0f}}});
@@ -33,12 +34,15 @@ class QueryScene : public ::testing::Test {
     puckCollider =
         world.CreateCollider(puck, {.shape = CylinderShape{kPuckRadius, kHalfThickness}, .userData = 201});
     twin = world.CreateBody({.pose = {{-1.0f, kSurfaceY + 0.1f, 0.5f}}, .gravity = false});
-    twinLeft = world.CreateCollider(twin, {.shape = BoxShape{{0.1f, 0.1f, 0.1f}}, .localPose = {{-0.15f, 0, 0}}});
-    twinRight = world.CreateCollider(twin, {.shape = BoxShape{{0.1f, 0.1f, 0.1f}}, .localPose = {{0.15f, 0, 0}}});
+    twinLeft =
+        world.CreateCollider(twin, {.shape = BoxShape{{0.1f, 0.1f, 0.1f}}, .localPose = {{-0.15f, 0, 0}}});
+    twinRight =
+        world.CreateCollider(twin, {.shape = BoxShape{{0.1f, 0.1f, 0.1f}}, .localPose = {{0.15f, 0, 0}}});
   }
 
   BodyId MakeSweeper(glm::vec3 position, float radius = kStrikerRadius) {
-    BodyId body = world.CreateBody({.pose = {position}, .mass = kStrikerMass, .constraints = Constraints::kFrozen});
+    BodyId body =
+        world.CreateBody({.pose = {position}, .mass = kStrikerMass, .constraints = Constraints::kFrozen});
     world.CreateCollider(body, {.shape = CylinderShape{radius, kHalfThickness}});
     return body;
   }
@@ -68,8 +72,20 @@ TEST_F(QueryScene, RayCastMeetsTheFirstColliderWithItsDistanceAndNormal) {
       {"unnormalised direction", {0, kSurfaceY + 0.5f, 0}, {7, 0, 0}, kUnlimited, 1, 3.0f, {-1, 0, 0}},
       {"short of the wall", {0, kSurfaceY + 0.5f, 0}, {1, 0, 0}, 2.9f, -1, 0, {}},
       {"along -x into the ball", {0, kSurfaceY + 0.5f, 0}, {-1, 0, 0}, kUnlimited, 2, 2.5f, {1, 0, 0}},
-      {"along +z into the trigger gate", {0.5f, kSurfaceY + 0.2f, 0}, {0, 0, 1}, kUnlimited, 3, 1.9f, {0, 0, -1}},
-      {"along -z into the puck's side", {0, kRestY, 0}, {0, 0, -1}, kUnlimited, 4, 2.0f - kPuckRadius, {0, 0, 1}},
+      {"along +z into the trigger gate",
+       {0.5f, kSurfaceY + 0.2f, 0},
+       {0, 0, 1},
+       kUnlimited,
+       3,
+       1.9f,
+       {0, 0, -1}},
+      {"along -z into the puck's side",
+       {0, kRestY, 0},
+       {0, 0, -1},
+       kUnlimited,
+       4,
+       2.0f - kPuckRadius,
+       {0, 0, 1}},
       {"zero direction", {0, above, 0}, {0, 0, 0}, kUnlimited, -1, 0, {}},
   };
   for (const RayCase& c : cases) {
@@ -198,8 +214,9 @@ class OverlapScene : public QueryScene {
     // Five pucks in a ring of radius 0.5 around (1, kRestY, 1).
     for (int i = 0; i < 5; ++i) {
       const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / 5.0f;
-      BodyId body = world.CreateBody({.pose = {{1.0f + 0.5f * std::cos(angle), kRestY, 1.0f + 0.5f * std::sin(angle)}},
-                                      .mass = kPuckMass});
+      BodyId body =
+          world.CreateBody({.pose = {{1.0f + 0.5f * std::cos(angle), kRestY, 1.0f + 0.5f * std::sin(angle)}},
+                            .mass = kPuckMass});
       ring.push_back(world.CreateCollider(body, {.shape = CylinderShape{kPuckRadius, kHalfThickness}}));
     }
   }
@@ -287,7 +304,9 @@ TEST_P(UnseenWhenDisabled, DisabledCollidersAndBodiesAreNeverMet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColliderOrBody, UnseenWhenDisabled, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Body" : "Collider"; });
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Body" : "Collider";
+                         });
 
 TEST_F(QueryScene, IgnoredBodiesAreNotMet) {
   const BodyId ignored[] = {puck};

@@ -20,7 +20,9 @@ namespace {
 constexpr float kHardestBreak = 95.0f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
-glm::vec3 Heading(float degrees) { return {std::sin(degrees * kDegrees), 0, -std::cos(degrees * kDegrees)}; }
+glm::vec3 Heading(float degrees) {
+  return {std::sin(degrees * kDegrees), 0, -std::cos(degrees * kDegrees)};
+}
 
 // ---- No tunnelling ---------------------------------------------------------------------------
 
@@ -39,8 +41,8 @@ TEST_P(StrikerIntoPuck, NeverPassesThrough) {
   // Aimed so that the cut grows with the angle: the line passes the puck's centre at 0.6 x the
   // touching distance x sin(angle).
   const glm::vec3 heading = Heading(c.angle);
-  const glm::vec3 aim = glm::vec3(0, kRestY, -1.0f) + glm::vec3(0.6f * (kPuckRadius + kStrikerRadius) *
-                                                                    std::sin(c.angle * kDegrees), 0, 0);
+  const glm::vec3 aim = glm::vec3(0, kRestY, -1.0f) +
+                        glm::vec3(0.6f * (kPuckRadius + kStrikerRadius) * std::sin(c.angle * kDegrees), 0, 0);
   const BodyId striker = MakeStriker(world, table, aim - heading * 2.5f);
   world.SetLinearVelocity(striker, heading * c.speed);
   float closest = 100.0f;
@@ -57,8 +59,9 @@ TEST_P(StrikerIntoPuck, NeverPassesThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrikerIntoPuck,
-                         ::testing::Values(ShotCase{20, 0}, ShotCase{kHardestBreak, 0}, ShotCase{kHardestBreak, 25},
-                                           ShotCase{kHardestBreak, 50}, ShotCase{142, 0}, ShotCase{142, 50},
+                         ::testing::Values(ShotCase{20, 0}, ShotCase{kHardestBreak, 0},
+                                           ShotCase{kHardestBreak, 25}, ShotCase{kHardestBreak, 50},
+                                           ShotCase{142, 0}, ShotCase{142, 50},
                                            ShotCase{2 * kHardestBreak, 0}, ShotCase{2 * kHardestBreak, 25},
                                            ShotCase{2 * kHardestBreak, 50}));
 
@@ -81,9 +84,9 @@ TEST_P(PuckIntoRail, StaysOnTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PuckIntoRail,
-                         ::testing::Values(ShotCase{60, 0}, ShotCase{60, 45}, ShotCase{125, 0}, ShotCase{125, 75},
-                                           ShotCase{190, 0}, ShotCase{190, 45}, ShotCase{250, 0},
-                                           ShotCase{250, 45}, ShotCase{250, 75}));
+                         ::testing::Values(ShotCase{60, 0}, ShotCase{60, 45}, ShotCase{125, 0},
+                                           ShotCase{125, 75}, ShotCase{190, 0}, ShotCase{190, 45},
+                                           ShotCase{250, 0}, ShotCase{250, 45}, ShotCase{250, 75}));
 
 TEST(Tunnelling, AFastPuckDoesNotPassThroughAnother) {
   World world;
@@ -120,7 +123,8 @@ TEST_P(HeadOnHit, LiftsNeitherPiece) {
   float lift = 0.0f;
   for (int i = 0; i < 40; ++i) {
     world.Step();
-    lift = std::max({lift, world.GetPose(puck).position.y - kRestY, world.GetPose(striker).position.y - kRestY});
+    lift =
+        std::max({lift, world.GetPose(puck).position.y - kRestY, world.GetPose(striker).position.y - kRestY});
   }
   EXPECT_LT(lift, 0.002f);
 }
@@ -165,7 +169,8 @@ class PieceOverAHole : public ::testing::TestWithParam<HoleCase> {};
 TEST_P(PieceOverAHole, FallsOnlyWhenItsCentreIsOverTheHole) {
   World world;
   const BodyId board = world.CreateBody({.type = BodyType::kStatic});
-  world.CreateCollider(board, {.shape = BoardWithHole(), .material = world.CreateMaterial({.friction = 0.5f})});
+  world.CreateCollider(board,
+                       {.shape = BoardWithHole(), .material = world.CreateMaterial({.friction = 0.5f})});
   const BodyId puck = world.CreateBody({.pose = {{GetParam().x, kRestY, 0}}, .mass = kPuckMass});
   world.CreateCollider(puck, {.shape = CylinderShape{kPuckRadius, kHalfThickness},
                               .material = world.CreateMaterial({.friction = 0.2f})});
@@ -176,8 +181,8 @@ TEST_P(PieceOverAHole, FallsOnlyWhenItsCentreIsOverTheHole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PieceOverAHole,
-                         ::testing::Values(HoleCase{0.35f, false}, HoleCase{0.25f, false}, HoleCase{0.15f, true},
-                                           HoleCase{0.05f, true}));
+                         ::testing::Values(HoleCase{0.35f, false}, HoleCase{0.25f, false},
+                                           HoleCase{0.15f, true}, HoleCase{0.05f, true}));
 
 // ---- Rest ------------------------------------------------------------------------------------
 
@@ -224,11 +229,11 @@ TEST_P(ComesToRest, WithinASecondOfSlowingDown) {
   ExpectRestWithinASecond(world, {puck}, 250);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ComesToRest,
-                         ::testing::Values(RestCase{0.02f, 0, Constraints::kFree}, RestCase{3, 0, Constraints::kFree},
-                                           RestCase{8, 30, Constraints::kFree}, RestCase{0, 40, Constraints::kFree},
-                                           RestCase{3, 10, Constraints::kUpright},
-                                           RestCase{0.5f, 0, Constraints::kUpright}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComesToRest,
+    ::testing::Values(RestCase{0.02f, 0, Constraints::kFree}, RestCase{3, 0, Constraints::kFree},
+                      RestCase{8, 30, Constraints::kFree}, RestCase{0, 40, Constraints::kFree},
+                      RestCase{3, 10, Constraints::kUpright}, RestCase{0.5f, 0, Constraints::kUpright}));
 
 TEST(Rest, EverythingOfABreakComesToRest) {
   World world;
@@ -259,8 +264,9 @@ std::vector<float> PlayBreak(Constraints constraints) {
   for (BodyId body : bodies) {
     const Pose pose = world.GetPose(body);
     const glm::vec3 velocity = world.GetLinearVelocity(body);
-    state.insert(state.end(), {pose.position.x, pose.position.y, pose.position.z, pose.rotation.w, pose.rotation.x,
-                               pose.rotation.y, pose.rotation.z, velocity.x, velocity.y, velocity.z});
+    state.insert(state.end(),
+                 {pose.position.x, pose.position.y, pose.position.z, pose.rotation.w, pose.rotation.x,
+                  pose.rotation.y, pose.rotation.z, velocity.x, velocity.y, velocity.z});
   }
   return state;
 }

@@ -11,11 +11,19 @@
 
 namespace platform::physics::internal {
 
-inline btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btVector3 ToBt(glm::vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+  return glm::vec3(v.x(), v.y(), v.z());
+}
 
-inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+inline btQuaternion ToBt(const glm::quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
 
 inline btTransform ToBt(const Pose& pose) {
   return btTransform(ToBt(glm::normalize(pose.rotation)), ToBt(pose.position));

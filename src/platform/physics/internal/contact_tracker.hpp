@@ -9,6 +9,7 @@
 
 #include <compare>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/physics/physics_types.hpp"
@@ -21,8 +22,8 @@ class ContactTracker {
  public:
   /// Clears the previous step's events.
   void BeginStep();
-  /// Reads the manifolds after one sub-step.
-  void GatherSubStep(btDispatcher& dispatcher, const WorldState& state);
+  /// Reads the manifolds after one sub-step of `dt` seconds.
+  void GatherSubStep(btDispatcher& dispatcher, const WorldState& state, btScalar dt);
   /// Puts the step's events in handle order.
   void EndStep();
 
@@ -35,26 +36,25 @@ class ContactTracker {
     ColliderId b;
     friend auto operator<=>(const PairKey&, const PairKey&) = default;
   };
-  /// One contact point of a sub-step, oriented so that `key.a` is the first side.
-  struct Sample {
-    PairKey key;
-    bool trigger = false;
-    bool touching = false;  // begins (or keeps) a contact
-    bool close = false;     // keeps an existing contact
+  struct PairState {
+    bool touching = false;
+    btScalar apartFor = 0;  // seconds without touching since the pair last touched
+    int eventIndex = -1;    // into this step's events, once the pair has begun in it
+    // What this sub-step's contact points say, gathered before the pair is updated.
+    bool seen = false;
+    bool touchingNow = false;  // begins (or keeps) a contact
+    bool closeNow = false;     // keeps an existing contact
     glm::vec3 impulseOnA{0.0f};
     glm::vec3 point{0.0f};
     glm::vec3 normalTowardA{0.0f};
   };
-  struct PairState {
-    bool touching = false;
-    bool seen = false;
-    int eventIndex = -1;  // into this step's events, once the pair has begun in it
-  };
 
-  void ApplySolid(const PairKey& key, const Sample& merged, const WorldState& state);
-  void ApplyTrigger(const PairKey& key, const Sample& merged, const WorldState& state);
+  /// Folds one contact point into its pair's state for this sub-step.
+  void AddPoint(std::map<PairKey, PairState>& pairs, const PairKey& key, bool touching, bool close,
+                const glm::vec3& impulseOnA, const glm::vec3& point, const glm::vec3& normalTowardA);
+  /// Turns the sub-step's points into begun contacts and entries; forgets pairs that parted.
+  void UpdatePairs(std::map<PairKey, PairState>& pairs, bool trigger, const WorldState& state, btScalar dt);
 
-  std::vector<Sample> samples_;
   std::map<PairKey, PairState> solid_;
   std::map<PairKey, PairState> trigger_;
   std::vector<ContactEvent> contacts_;

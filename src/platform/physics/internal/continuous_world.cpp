@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/physics/internal/exact_casts.hpp"
-#include "platform/physics/internal/mesh_face.hpp"
+#include "platform/physics/internal/sweep.hpp"
 
 namespace platform::physics::internal {
 namespace {
@@ -18,56 +17,26 @@ constexpr btScalar kSupportNormalY = 0.7f;
 // handles the hit well enough on its own.
 constexpr btScalar kApproachSlop = 0.001f;
 
-class MotionSweep : public btCollisionWorld::ClosestConvexResultCallback {
+// What a fast body's sweep stops at: solid objects it could run into sideways. Meshes are left
+// out: the board holds pieces up, and anything a piece must never pass through at speed (rails,
+// pocket walls) is convex.
+class MotionSink : public SweepSink {
  public:
-  MotionSweep(btCollisionObject* me, const btVector3& from, const btVector3& to)
-      : ClosestConvexResultCallback(from, to),
-        me_(me),
-        motion_(to - from),
-        exact_(AsCastDisc(*me->getCollisionShape(), me->getWorldTransform(), disc_)) {}
+  MotionSink(const btCollisionObject& me, const btVector3& motion) : me_(me), motion_(motion) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (other == me_ || !ClosestConvexResultCallback::needsCollision(proxy)) {
-      return false;
-    }
-    return other->hasContactResponse() && me_->checkCollideWith(other);
+  [[nodiscard]] bool Consider(const btCollisionObject& object) const override {
+    return &object != &me_ && object.hasContactResponse() && me_.checkCollideWith(&object) &&
+           !object.getCollisionShape()->isConcave();
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                          : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                result.m_hitNormalLocal;
-    // A mesh is judged by the face met: the contact normal at a triangle's edge points anywhere.
-    if (const auto face = MeshFaceNormal(result.m_hitCollisionObject, result.m_localShapeInfo)) {
-      normal = face->dot(motion_) > 0 ? -*face : *face;
-    }
-    // The normal points from the obstacle toward the swept body; only contacts that the motion
-    // runs into count.
-    if (btFabs(normal.y()) > kSupportNormalY || normal.dot(motion_) > -kApproachSlop) {
-      return m_closestHitFraction;
-    }
-    // Where pieces and rails meet, the exact time of impact (Bullet's stops a little short).
-    ExactHit exact;
-    const Exactness exactness =
-        exact_ ? ExactDiscCast(disc_, motion_, *result.m_hitCollisionObject, exact) : Exactness::kNotCovered;
-    if (exactness == Exactness::kMiss) {
-      return m_closestHitFraction;
-    }
-    if (exactness == Exactness::kHit) {
-      result.m_hitFraction = exact.fraction;
-    }
-    if (result.m_hitFraction > m_closestHitFraction) {
-      return m_closestHitFraction;
-    }
-    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+  bool Accept(const SweepHit& hit) override {
+    // Only what the motion runs into counts, not what the body rests or lands on.
+    return btFabs(hit.normal.y()) <= kSupportNormalY && hit.normal.dot(motion_) <= -kApproachSlop;
   }
 
  private:
-  btCollisionObject* me_;
+  const btCollisionObject& me_;
   btVector3 motion_;
-  CastDisc disc_;
-  bool exact_ = false;
 };
 
 }  // namespace
@@ -76,7 +45,19 @@ ContinuousWorld::ContinuousWorld(btDispatcher* dispatcher, btBroadphaseInterface
                                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {}
 
-void ContinuousWorld::createPredictiveContacts(btScalar /*timeStep*/) { releasePredictiveContacts(); }
+void ContinuousWorld::createPredictiveContacts(btScalar /*timeStep*/) {
+  releasePredictiveContacts();
+}
+
+void ContinuousWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isActive() && !body->isStaticOrKinematicObject()) {
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+}
 
 void ContinuousWorld::integrateTransforms(btScalar timeStep) {
   btTransform predicted;
@@ -91,16 +72,12 @@ void ContinuousWorld::integrateTransforms(btScalar timeStep) {
     const btScalar threshold = body->getCcdSquareMotionThreshold();
     const bool fast = threshold > 0 && motion.length2() > threshold;
     if (fast && body->getCollisionShape()->isConvex()) {
-      btTransform target = predicted;
-      target.setBasis(body->getWorldTransform().getBasis());
-      MotionSweep sweep(body, body->getWorldTransform().getOrigin(), target.getOrigin());
-      sweep.m_collisionFilterGroup = body->getBroadphaseProxy()->m_collisionFilterGroup;
-      sweep.m_collisionFilterMask = body->getBroadphaseProxy()->m_collisionFilterMask;
-      convexSweepTest(static_cast<const btConvexShape*>(body->getCollisionShape()), body->getWorldTransform(),
-                      target, sweep);
-      if (sweep.hasHit() && sweep.m_closestHitFraction < 1.0f) {
-        const btScalar fraction =
-            std::max(btScalar(0), sweep.m_closestHitFraction - kStopShort / motion.length());
+      MotionSink sink(*body, motion);
+      SweepConvex(*this, *static_cast<const btConvexShape*>(body->getCollisionShape()),
+                  body->getWorldTransform(), motion, body->getBroadphaseProxy()->m_collisionFilterGroup,
+                  body->getBroadphaseProxy()->m_collisionFilterMask, false, sink);
+      if (sink.closest < 1.0f) {
+        const btScalar fraction = std::max(btScalar(0), sink.closest - kStopShort / motion.length());
         body->predictIntegratedTransform(timeStep * fraction, predicted);
       }
     }

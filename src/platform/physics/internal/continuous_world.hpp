@@ -18,6 +18,8 @@ class ContinuousWorld : public btDiscreteDynamicsWorld {
                   btCollisionConfiguration* configuration);
 
  protected:
+  /// Bullet's, skipping sleeping bodies (nothing of theirs changes).
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
 };

@@ -11,7 +11,9 @@ constexpr btScalar kUprightCosine = 0.9986f;
 // A motion counts as level when it climbs less than this share of its length.
 constexpr btScalar kLevelSlope = 1e-4f;
 
-bool IsUpright(const btTransform& transform) { return transform.getBasis().getColumn(1).y() > kUprightCosine; }
+bool IsUpright(const btTransform& transform) {
+  return transform.getBasis().getColumn(1).y() > kUprightCosine;
+}
 
 // First t in [0, 1] at which p + t d reaches distance `radius` from the origin (2-D, x and z).
 bool CircleTime(btScalar px, btScalar pz, btScalar dx, btScalar dz, btScalar radius, btScalar& t) {
@@ -40,10 +42,19 @@ bool Beside(btScalar y, btScalar h, btScalar low, btScalar high) {
   return overlap >= std::min(h, btScalar(0.5) * (high - low));
 }
 
+// A level motion keeps heights: a disc wholly above or below a target never meets it. (A sphere is
+// left to Bullet there: its sides curve.)
+bool Apart(btScalar y, btScalar h, btScalar low, btScalar high) {
+  return h > 0 && (y - h > high || y + h < low);
+}
+
 Exactness DiscAgainstCylinder(const CastDisc& disc, const btVector3& motion, const btCylinderShape& cylinder,
                               const btTransform& transform, ExactHit& hit) {
   const btVector3 half = cylinder.getHalfExtentsWithMargin();
   const btVector3& centre = transform.getOrigin();
+  if (Apart(disc.centre.y(), disc.halfHeight, centre.y() - half.y(), centre.y() + half.y())) {
+    return Exactness::kMiss;
+  }
   if (!Beside(disc.centre.y(), disc.halfHeight, centre.y() - half.y(), centre.y() + half.y())) {
     return Exactness::kNotCovered;
   }
@@ -77,6 +88,9 @@ Exactness DiscAgainstBox(const CastDisc& disc, const btVector3& motion, const bt
   const btVector3 half = box.getHalfExtentsWithMargin();
   const btVector3 p = transform.invXform(disc.centre);
   const btVector3 d = transform.getBasis().transpose() * motion;
+  if (Apart(p.y(), disc.halfHeight, -half.y(), half.y())) {
+    return Exactness::kMiss;
+  }
   if (!Beside(p.y(), disc.halfHeight, -half.y(), half.y())) {
     return Exactness::kNotCovered;
   }
@@ -101,7 +115,7 @@ Exactness DiscAgainstBox(const CastDisc& disc, const btVector3& motion, const bt
     btVector3 normal = gap;
     if (normal.length2() <= SIMD_EPSILON) {
       normal = (half.x() - btFabs(p.x()) < half.z() - btFabs(p.z())) ? btVector3(p.x() < 0 ? -1 : 1, 0, 0)
-                                                                        : btVector3(0, 0, p.z() < 0 ? -1 : 1);
+                                                                     : btVector3(0, 0, p.z() < 0 ? -1 : 1);
     }
     normal.normalize();
     if (normal.dot(d) >= 0) {
@@ -241,8 +255,8 @@ Exactness ExactRayCast(const btVector3& from, const btVector3& motion, const btC
   }
   if (cylinder) {
     btScalar t = 0;
-    if (p.x() * p.x() + p.z() * p.z() > half.x() * half.x() && CircleTime(p.x(), p.z(), d.x(), d.z(), half.x(), t) &&
-        t < best) {
+    if (p.x() * p.x() + p.z() * p.z() > half.x() * half.x() &&
+        CircleTime(p.x(), p.z(), d.x(), d.z(), half.x(), t) && t < best) {
       const btVector3 q = p + d * t;
       if (btFabs(q.y()) <= half.y()) {
         best = t;

@@ -34,11 +34,11 @@ enum class Exactness {
 [[nodiscard]] bool AsCastDisc(const btCollisionShape& shape, const btTransform& transform, CastDisc& disc);
 
 /// `disc` moved by the level `motion` against `target`'s shape at its transform.
-[[nodiscard]] Exactness ExactDiscCast(const CastDisc& disc, const btVector3& motion, const btCollisionObject& target,
-                                      ExactHit& hit);
+[[nodiscard]] Exactness ExactDiscCast(const CastDisc& disc, const btVector3& motion,
+                                      const btCollisionObject& target, ExactHit& hit);
 
 /// A ray from `from` by `motion` against `target`'s shape when it is an upright cylinder or a box.
-[[nodiscard]] Exactness ExactRayCast(const btVector3& from, const btVector3& motion, const btCollisionObject& target,
-                                     ExactHit& hit);
+[[nodiscard]] Exactness ExactRayCast(const btVector3& from, const btVector3& motion,
+                                     const btCollisionObject& target, ExactHit& hit);
 
 }  // namespace platform::physics::internal

@@ -14,7 +14,9 @@ namespace {
 // Skin of convex hulls (world units): small, so the hull collides almost where it is drawn.
 constexpr btScalar kHullMargin = 0.001f;
 
-bool Positive(float value) { return std::isfinite(value) && value > 0.0f; }
+bool Positive(float value) {
+  return std::isfinite(value) && value > 0.0f;
+}
 
 std::string MakeMesh(const TriangleMeshShape& mesh, ColliderRecord& record) {
   if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) {
@@ -44,6 +46,14 @@ std::string MakeMesh(const TriangleMeshShape& mesh, ColliderRecord& record) {
   // piece sliding across two coplanar triangles does not hop.
   data->edgeInfo = std::make_unique<btTriangleInfoMap>();
   btGenerateInternalEdgeInfo(shape.get(), data->edgeInfo.get());
+  // Pieces that hang over an open edge (a pocket's rim) are handed to the general contact method.
+  std::vector<btVector3> points;
+  points.reserve(data->vertices.size());
+  for (const glm::vec3& v : data->vertices) {
+    points.push_back(ToBt(v));
+  }
+  data->openEdges = std::make_unique<OpenEdges>(points, data->indices);
+  shape->setUserPointer(data->openEdges.get());
   record.shape = std::move(shape);
   record.mesh = std::move(data);
   return {};
@@ -65,7 +75,8 @@ std::string MakeShape(const Shape& shape, ColliderRecord& record) {
           if (!Positive(desc.radius) || !Positive(desc.halfHeight)) {
             return "a cylinder needs a positive radius and half height";
           }
-          record.shape = std::make_unique<btCylinderShape>(btVector3(desc.radius, desc.halfHeight, desc.radius));
+          record.shape =
+              std::make_unique<btCylinderShape>(btVector3(desc.radius, desc.halfHeight, desc.radius));
         } else if constexpr (std::is_same_v<T, SphereShape>) {
           if (!Positive(desc.radius)) {
             return "a sphere needs a positive radius";
@@ -75,9 +86,9 @@ std::string MakeShape(const Shape& shape, ColliderRecord& record) {
           if (desc.points.size() < 4) {
             return "a convex hull needs at least 4 points";
           }
-          auto hull = std::make_unique<btConvexHullShape>(reinterpret_cast<const btScalar*>(desc.points.data()),
-                                                         static_cast<int>(desc.points.size()),
-                                                         static_cast<int>(sizeof(glm::vec3)));
+          auto hull = std::make_unique<btConvexHullShape>(
+              reinterpret_cast<const btScalar*>(desc.points.data()), static_cast<int>(desc.points.size()),
+              static_cast<int>(sizeof(glm::vec3)));
           hull->setMargin(kHullMargin);
           record.hullPoints = desc.points;
           record.shape = std::move(hull);

@@ -2,8 +2,11 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+
+#include "platform/physics/internal/open_edges.hpp"
 
 namespace platform::physics::internal {
 namespace {
@@ -11,7 +14,15 @@ namespace {
 // A shape counts as upright when its y axis is within about 3 degrees of vertical.
 constexpr btScalar kUprightCosine = 0.9986f;
 
-bool IsUpright(const btTransform& transform) { return transform.getBasis().getColumn(1).y() > kUprightCosine; }
+// Deepest a piece may sink into a level face and still count as standing on it (world units).
+constexpr btScalar kDeepestStand = 0.01f;
+// How far a piece may reach over an open edge of a mesh and still stand on its rim points (world
+// units): a piece pressed against a rail touches the board's border without hanging over it.
+constexpr btScalar kOpenEdgeTolerance = 0.01f;
+
+bool IsUpright(const btTransform& transform) {
+  return transform.getBasis().getColumn(1).y() > kUprightCosine;
+}
 
 // Vertical overlap of two upright shapes centred at heights a and b with half heights ha and hb;
 // side by side when they share at least half the thinner one's height (otherwise one lies on the
@@ -30,7 +41,8 @@ Overlap VerticalOverlap(btScalar a, btScalar ha, btScalar b, btScalar hb) {
 
 }  // namespace
 
-bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other, const btVector3& normalOnOther) {
+bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other,
+                    const btVector3& normalOnOther) {
   const btCollisionShape* shape = piece->getCollisionShape();
   return shape->getShapeType() == CYLINDER_SHAPE_PROXYTYPE &&
          static_cast<const btCylinderShape*>(shape)->getUpAxis() == 1 &&
@@ -87,16 +99,46 @@ void UprightPieceAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   }
   if (ownManifold_) {
     result->refreshContactPoints();
+    CloseGapsOfThisSubStep(dispatchInfo.m_timeStep);
   }
 }
 
-bool UprightPieceAlgorithm::CylinderPair(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                         btManifoldResult* result) {
+void UprightPieceAlgorithm::CloseGapsOfThisSubStep(btScalar timeStep) {
+  // Bullet's solver treats a contact point with a gap as "may approach by the gap this sub-step"
+  // and takes the gap off the bounce: a piece a hair short of another would lose a sixth of its
+  // restitution at 10 units/s. A gap the approach closes within this sub-step is a hit now, with
+  // the whole bounce; the position is off by that hair (at most the contact threshold).
+  const btRigidBody* body0 = btRigidBody::upcast(manifold_->getBody0());
+  const btRigidBody* body1 = btRigidBody::upcast(manifold_->getBody1());
+  for (int i = 0; i < manifold_->getNumContacts(); ++i) {
+    btManifoldPoint& point = manifold_->getContactPoint(i);
+    if (point.getDistance() <= 0) {
+      continue;
+    }
+    btVector3 approach(0, 0, 0);  // velocity of body 0 relative to body 1
+    if (body0 != nullptr) {
+      approach +=
+          body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition());
+    }
+    if (body1 != nullptr) {
+      approach -=
+          body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
+    }
+    // The normal points from body 1 toward body 0: closing means moving against it.
+    if (-approach.dot(point.m_normalWorldOnB) * timeStep >= point.getDistance()) {
+      point.m_distance1 = 0;
+    }
+  }
+}
+
+bool UprightPieceAlgorithm::CylinderPair(const btCollisionObjectWrapper* body0,
+                                         const btCollisionObjectWrapper* body1, btManifoldResult* result) {
   const auto* cylinder0 = static_cast<const btCylinderShape*>(body0->getCollisionShape());
   const auto* cylinder1 = static_cast<const btCylinderShape*>(body1->getCollisionShape());
   const btTransform& transform0 = body0->getWorldTransform();
   const btTransform& transform1 = body1->getWorldTransform();
-  if (cylinder0->getUpAxis() != 1 || cylinder1->getUpAxis() != 1 || !IsUpright(transform0) || !IsUpright(transform1)) {
+  if (cylinder0->getUpAxis() != 1 || cylinder1->getUpAxis() != 1 || !IsUpright(transform0) ||
+      !IsUpright(transform1)) {
     return false;
   }
   const btVector3 half0 = cylinder0->getHalfExtentsWithMargin();
@@ -181,8 +223,8 @@ bool UprightPieceAlgorithm::CylinderBox(const btCollisionObjectWrapper* cylinder
 }
 
 bool UprightPieceAlgorithm::CylinderTriangle(const btCollisionObjectWrapper* cylinderWrap,
-                                             const btCollisionObjectWrapper* triangleWrap, bool triangleIsBody1,
-                                             btManifoldResult* result) {
+                                             const btCollisionObjectWrapper* triangleWrap,
+                                             bool triangleIsBody1, btManifoldResult* result) {
   const auto* cylinder = static_cast<const btCylinderShape*>(cylinderWrap->getCollisionShape());
   const auto* triangle = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
   const btTransform& cylinderTransform = cylinderWrap->getWorldTransform();
@@ -215,9 +257,26 @@ bool UprightPieceAlgorithm::CylinderTriangle(const btCollisionObjectWrapper* cyl
   constexpr btScalar kOnEdge = btScalar(-1e-7);
   const btVector3 rim[4] = {btVector3(half.x(), -half.y(), 0), btVector3(0, -half.y(), half.z()),
                             btVector3(-half.x(), -half.y(), 0), btVector3(0, -half.y(), -half.z())};
+  // A piece hanging over an open edge of the mesh (a pocket's rim) rests partly on nothing: the
+  // general method finds its contact with the edge, and the piece tips when its centre is over the
+  // hole. Four rim points would hold it up on the edge.
+  const auto* mesh = triangleWrap->getCollisionObject()->getCollisionShape();
+  const auto* openEdges = static_cast<const OpenEdges*>(mesh->getUserPointer());
+  if (openEdges != nullptr && openEdges->Reaches(meshTransform.invXform(cylinderTransform.getOrigin()),
+                                                 half.x(), kOpenEdgeTolerance)) {
+    return false;
+  }
+  // A piece sunk this deep below a face has dropped into a pocket and is under the board's edge:
+  // that is an edge contact for the general method, not a piece standing on the face.
+  for (const btVector3& local : rim) {
+    if ((cylinderTransform * local - corner0).dot(normal) < -kDeepestStand) {
+      return false;
+    }
+  }
   for (const btVector3& local : rim) {
     const btVector3 point = cylinderTransform * local;
-    if (orientation * edge(corner0, corner1, point) < kOnEdge || orientation * edge(corner1, corner2, point) < kOnEdge ||
+    if (orientation * edge(corner0, corner1, point) < kOnEdge ||
+        orientation * edge(corner1, corner2, point) < kOnEdge ||
         orientation * edge(corner2, corner0, point) < kOnEdge) {
       continue;
     }

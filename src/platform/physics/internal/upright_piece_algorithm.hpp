@@ -27,8 +27,9 @@ namespace platform::physics::internal {
 
 class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
  public:
-  UprightPieceAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
-                        const btCollisionObjectWrapper* body1, btCollisionAlgorithmCreateFunc& general);
+  UprightPieceAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        btCollisionAlgorithmCreateFunc& general);
   ~UprightPieceAlgorithm() override;
   UprightPieceAlgorithm(const UprightPieceAlgorithm&) = delete;
   UprightPieceAlgorithm& operator=(const UprightPieceAlgorithm&) = delete;
@@ -54,10 +55,12 @@ class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
   /// general method.
   bool CylinderPair(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                     btManifoldResult* result);
-  bool CylinderBox(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* box, bool boxIsBody1,
-                   btManifoldResult* result);
+  bool CylinderBox(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* box,
+                   bool boxIsBody1, btManifoldResult* result);
   bool CylinderTriangle(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* triangle,
                         bool triangleIsBody1, btManifoldResult* result);
+  /// Turns contact points whose gap the approach closes within this sub-step into touching ones.
+  void CloseGapsOfThisSubStep(btScalar timeStep);
 
   btCollisionAlgorithmConstructionInfo info_;
   btCollisionAlgorithmCreateFunc& generalFunc_;

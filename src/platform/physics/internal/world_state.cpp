@@ -27,10 +27,13 @@ float CombineValues(float a, Combine modeA, float b, Combine modeB) {
 // Bullet calls this for every contact point it adds or refreshes (the objects carry the custom
 // material flag). It corrects normals at a mesh's internal edges and sets the point's friction
 // and restitution from the two colliders' materials.
-bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int /*partId0*/, int index0,
-                    const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
-  // In a contact with a mesh, the mesh is always the manifold's second body.
-  if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int /*partId0*/,
+                    int index0, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
+  // In a contact with a mesh, the mesh is always the manifold's second body. A piece standing
+  // level on the mesh touches faces only, with the face's normal already.
+  const bool levelSupport =
+      IsLevelSupport(wrap0->getCollisionObject(), wrap1->getCollisionObject(), point.m_normalWorldOnB);
+  if (!levelSupport && wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     btAdjustInternalEdgeContacts(point, wrap1, wrap0, partId1, index1);
   }
   const auto* state = static_cast<const WorldState*>(wrap0->getCollisionObject()->getUserPointer());
@@ -44,18 +47,18 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
   }
   const MaterialDef& material0 = state->MaterialOf(collider0);
   const MaterialDef& material1 = state->MaterialOf(collider1);
-  point.m_combinedFriction =
-      CombineValues(material0.friction, material0.frictionCombine, material1.friction, material1.frictionCombine);
+  point.m_combinedFriction = CombineValues(material0.friction, material0.frictionCombine, material1.friction,
+                                           material1.frictionCombine);
   point.m_combinedRestitution = CombineValues(material0.restitution, material0.restitutionCombine,
                                               material1.restitution, material1.restitutionCombine);
-  if (IsLevelSupport(wrap0->getCollisionObject(), wrap1->getCollisionObject(), point.m_normalWorldOnB)) {
+  if (levelSupport) {
     point.m_combinedFriction = 0;  // applied by the world through the piece's centre
   }
   return true;
 }
 
-void OnSubStepDone(btDynamicsWorld* world, btScalar /*timeStep*/) {
-  static_cast<WorldState*>(world->getWorldUserInfo())->AfterSubStep();
+void OnSubStepDone(btDynamicsWorld* world, btScalar timeStep) {
+  static_cast<WorldState*>(world->getWorldUserInfo())->AfterSubStep(timeStep);
 }
 
 // Below these a piece lying on the board whose sliding friction has stopped it is at rest
@@ -64,7 +67,9 @@ constexpr btScalar kRestSpeed = 0.01f;
 constexpr btScalar kRestTurnRate = 0.05f;
 
 // Bullet's damping is the share of velocity lost per second; ours is a decay rate.
-btScalar DampingShare(float rate) { return btScalar(1) - std::exp(-std::max(0.0f, rate)); }
+btScalar DampingShare(float rate) {
+  return btScalar(1) - std::exp(-std::max(0.0f, rate));
+}
 
 }  // namespace
 
@@ -83,10 +88,13 @@ WorldState::WorldState(const WorldDef& worldDef) : def(worldDef) {
   }
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<ContinuousWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+  world = std::make_unique<ContinuousWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            configuration.get());
   world->setGravity(ToBt(def.gravity));
   world->getSolverInfo().m_numIterations = def.solverIterations;
   world->setInternalTickCallback(OnSubStepDone, this, false);
+  // Only moving objects get new bounds each sub-step; static ones get them when they are moved.
+  world->setForceUpdateAllAabbs(false);
   // Both are process-wide in Bullet; every world sets the same function, and the sleep time of the
   // latest world applies.
   gContactAddedCallback = OnContactAdded;
@@ -124,7 +132,8 @@ ColliderId WorldState::ColliderOf(const btCollisionObject* object, int childInde
     return colliders.IdAt(static_cast<std::uint32_t>(object->getUserIndex2()));
   }
   const BodyRecord* body = bodies.AtIndex(static_cast<std::uint32_t>(object->getUserIndex()));
-  if (body == nullptr || childIndex < 0 || static_cast<std::size_t>(childIndex) >= body->compoundChildren.size()) {
+  if (body == nullptr || childIndex < 0 ||
+      static_cast<std::size_t>(childIndex) >= body->compoundChildren.size()) {
     return {};
   }
   return body->compoundChildren[static_cast<std::size_t>(childIndex)];
@@ -148,6 +157,24 @@ ContactSide WorldState::SideOf(ColliderId id) const {
     }
   }
   return side;
+}
+
+bool WorldState::IsInWorld(ColliderId id) const {
+  const ColliderRecord* collider = colliders.Get(id);
+  const BodyRecord* body = collider != nullptr ? bodies.Get(collider->body) : nullptr;
+  return body != nullptr && body->enabled && collider->enabled;
+}
+
+bool WorldState::IsResting(ColliderId id) const {
+  const ColliderRecord* collider = colliders.Get(id);
+  const BodyRecord* body = collider != nullptr ? bodies.Get(collider->body) : nullptr;
+  if (body == nullptr || !body->enabled || !collider->enabled) {
+    return false;
+  }
+  if (collider->object) {
+    return collider->objectInWorld && !collider->object->isActive();
+  }
+  return body->rigidInWorld && !body->rigid->isActive();
 }
 
 btTransform WorldState::BodyTransform(const BodyRecord& body) const {
@@ -237,7 +264,8 @@ void WorldState::RebuildDynamicShape(BodyId id) {
 void WorldState::ApplyDynamics(BodyRecord& body) {
   btRigidBody& rigid = *body.rigid;
   btVector3 inertia(0, 0, 0);
-  if (body.compound && rigid.getCollisionShape() == body.compound.get() && body.compound->getNumChildShapes() == 0) {
+  if (body.compound && rigid.getCollisionShape() == body.compound.get() &&
+      body.compound->getNumChildShapes() == 0) {
     // A body with no solid collider meets nothing; any positive inertia will do.
     inertia = btVector3(1, 1, 1) * (0.01f * body.mass);
   } else {
@@ -300,7 +328,8 @@ void WorldState::SyncColliderObjects(const BodyRecord& body) {
 
 void WorldState::SubStep(btScalar dt) {
   bodies.ForEach([](BodyId, BodyRecord& body) {
-    if (body.rigidInWorld && body.constraints != Constraints::kFrozen && body.pendingForce != glm::vec3(0.0f)) {
+    if (body.rigidInWorld && body.constraints != Constraints::kFrozen &&
+        body.pendingForce != glm::vec3(0.0f)) {
       // Bullet clears forces after every sub-step, so a force that acts over the whole step is
       // given again before each one.
       body.rigid->applyCentralForce(ToBt(body.pendingForce));
@@ -344,28 +373,32 @@ void WorldState::ApplySupportFriction() {
     sliding = speed <= speedDrop ? btVector3(0, 0, 0) : sliding * (1 - speedDrop / speed);
     body->setLinearVelocity(btVector3(sliding.x(), velocity.y(), sliding.z()));
     // A flat disc pressed evenly turns against a friction torque of 2/3 x friction x load x radius.
-    const btScalar radius = static_cast<const btCylinderShape*>(body->getCollisionShape())->getHalfExtentsWithMargin().x();
+    const btScalar radius =
+        static_cast<const btCylinderShape*>(body->getCollisionShape())->getHalfExtentsWithMargin().x();
     const btVector3 turn = body->getAngularVelocity();
-    const btScalar turnDrop = btScalar(2.0 / 3.0) * friction * load * radius * body->getInvInertiaDiagLocal().y();
-    const btScalar turnY = btFabs(turn.y()) <= turnDrop ? btScalar(0) : turn.y() - btFabs(turnDrop) * (turn.y() > 0 ? 1 : -1);
+    const btScalar turnDrop =
+        btScalar(2.0 / 3.0) * friction * load * radius * body->getInvInertiaDiagLocal().y();
+    const btScalar turnY =
+        btFabs(turn.y()) <= turnDrop ? btScalar(0) : turn.y() - btFabs(turnDrop) * (turn.y() > 0 ? 1 : -1);
     body->setAngularVelocity(btVector3(turn.x(), turnY, turn.z()));
     // A piece standing on all four rim points that friction has just stopped is at rest: what is
     // left is the solver's hair of vertical jitter, which would keep it from reading still until
     // it falls asleep. A piece on fewer points hangs over an edge and must stay free to tip.
-    if (manifold->getNumContacts() == 4 && sliding.isZero() && turnY == 0 && btFabs(velocity.y()) < kRestSpeed &&
-        btFabs(turn.x()) < kRestTurnRate && btFabs(turn.z()) < kRestTurnRate) {
+    if (manifold->getNumContacts() == 4 && sliding.isZero() && turnY == 0 &&
+        btFabs(velocity.y()) < kRestSpeed && btFabs(turn.x()) < kRestTurnRate &&
+        btFabs(turn.z()) < kRestTurnRate) {
       body->setLinearVelocity(btVector3(0, 0, 0));
       body->setAngularVelocity(btVector3(0, 0, 0));
     }
   }
 }
 
-void WorldState::AfterSubStep() {
+void WorldState::AfterSubStep(btScalar dt) {
   ApplySupportFriction();
-  tracker.GatherSubStep(*dispatcher, *this);
+  tracker.GatherSubStep(*dispatcher, *this, dt);
   // Triggers carried by dynamic bodies follow them for the next sub-step's detection.
   bodies.ForEach([this](BodyId, BodyRecord& body) {
-    if (body.rigidInWorld) {
+    if (body.ownObjects > 0 && body.rigidInWorld && body.rigid->isActive()) {
       SyncColliderObjects(body);
     }
   });

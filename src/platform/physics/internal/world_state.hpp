@@ -12,16 +12,16 @@
 //   when it stands for a single collider, that collider's slot in user index 2 (else -1: compound
 //   children are found by child index).
 
-#include <btBulletDynamicsCommon.h>
-
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/physics/internal/continuous_world.hpp"
 #include "platform/physics/internal/contact_tracker.hpp"
+#include "platform/physics/internal/continuous_world.hpp"
+#include "platform/physics/internal/open_edges.hpp"
 #include "platform/physics/internal/slot_pool.hpp"
 #include "platform/physics/internal/upright_piece_algorithm.hpp"
 #include "platform/physics/physics_defs.hpp"
@@ -46,6 +46,8 @@ struct MeshData {
   std::vector<int> indices;
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btTriangleInfoMap> edgeInfo;
+  /// Reached from the shape's user pointer by the contact algorithm.
+  std::unique_ptr<OpenEdges> openEdges;
 };
 
 struct ColliderRecord {
@@ -73,6 +75,8 @@ struct BodyRecord {
   std::unique_ptr<btCompoundShape> compound;
   bool rigidInWorld = false;
   std::vector<ColliderId> colliders;
+  /// Trigger colliders of a dynamic body: objects of their own that follow it.
+  int ownObjects = 0;
   /// Colliders making the compound, by child index.
   std::vector<ColliderId> compoundChildren;
   float mass = 1.0f;
@@ -119,6 +123,10 @@ struct WorldState {
   [[nodiscard]] ColliderId ColliderOf(const btCollisionObject* object, int childIndex) const;
   [[nodiscard]] BodyId BodyOf(const btCollisionObject* object) const;
   [[nodiscard]] ContactSide SideOf(ColliderId collider) const;
+  /// True for a collider in the world whose body rests: static, or asleep.
+  [[nodiscard]] bool IsResting(ColliderId collider) const;
+  /// True for a live collider that is in the world (it and its body enabled).
+  [[nodiscard]] bool IsInWorld(ColliderId collider) const;
 
   // ---- Placing records in Bullet ---------------------------------------------------------------
   /// World transform of a collider from its body's current pose.
@@ -138,7 +146,7 @@ struct WorldState {
   // ---- Stepping --------------------------------------------------------------------------------
   void SubStep(btScalar dt);
   /// Runs after each of Bullet's internal sub-steps (its tick callback): board friction, contacts.
-  void AfterSubStep();
+  void AfterSubStep(btScalar dt);
   /// The friction of pieces standing on a level mesh (see upright_piece_algorithm.hpp).
   void ApplySupportFriction();
 };
