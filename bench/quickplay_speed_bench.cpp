@@ -1,6 +1,7 @@
-// How much faster than real time a whole Quick Play board runs in the simulator: two built-in
-// players from the toss to the game-over count-up, one core, no window. The counter
-// "game_s_per_wall_s" is game seconds per wall second (goal: at least 300).
+// How much faster than real time a whole Quick Play board runs in the simulator, from the toss to
+// the game-over count-up, one core, no window: with the built-in player on both sides
+// (BM_QuickPlayBoard, goal: at least 300 game seconds per wall second), and against the computer
+// opponent (BM_QuickPlayAgainstComputer). The counter "game_s_per_wall_s" is the figure.
 
 #include <chrono>
 #include <sstream>
@@ -12,7 +13,7 @@
 
 namespace {
 
-void BM_QuickPlayBoard(benchmark::State& state) {
+void RunBoards(benchmark::State& state, bool builtInOpponent) {
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
   uint64_t seed = static_cast<uint64_t>(state.range(0));
@@ -27,6 +28,7 @@ void BM_QuickPlayBoard(benchmark::State& state) {
     app::Scenario scenario;
     scenario.seed = seed;
     scenario.until.kind = app::ScenarioUntil::Kind::GameOver;
+    scenario.builtInOpponent = builtInOpponent;
     std::ostringstream out;
     app::ScenarioRunner runner(scenario, *setup.services, out);
     const auto start = std::chrono::steady_clock::now();
@@ -37,7 +39,10 @@ void BM_QuickPlayBoard(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
+void BM_QuickPlayBoard(benchmark::State& state) { RunBoards(state, true); }
+void BM_QuickPlayAgainstComputer(benchmark::State& state) { RunBoards(state, false); }
 BENCHMARK(BM_QuickPlayBoard)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_QuickPlayAgainstComputer)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

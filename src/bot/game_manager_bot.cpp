@@ -7,6 +7,7 @@
 #include "bot/simple_player.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
+#include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "meta/pref_keys.hpp"
@@ -138,17 +139,30 @@ platform::Routine GameManager::PlayScriptedBotStroke(ScriptedStroke stroke) {
 }
 
 glm::vec3 GameManager::PocketDropPoint(int pocket) const {
+  // Inside the hole, just above the pocket's sensor plate and below the rails that the hole runs
+  // under: a piece put there drops a centimetre onto the plate.
   Object* pockets = dummyPockets.Get();
-  if (pockets == nullptr) return {0.0f, kRestHeight, 0.0f};
-  int index = 0;
-  for (platform::Collider* marker : pockets->GetComponentsInChildren<platform::Collider>(true)) {
-    if (marker->GetObject().HasTag(tags::kDummyPockets)) continue;
-    if (index++ == pocket) {
-      const glm::vec3 at = marker->GetTransform().Position();
-      return {at.x, kRestHeight, at.z};
+  Object* board = carromBoard.Get();
+  glm::vec3 at{0.0f, kRestHeight, 0.0f};
+  if (pockets != nullptr) {
+    int index = 0;
+    for (platform::Collider* marker : pockets->GetComponentsInChildren<platform::Collider>(true)) {
+      if (marker->GetObject().HasTag(tags::kDummyPockets)) continue;
+      if (index++ == pocket) {
+        at = marker->GetTransform().Position();
+        break;
+      }
     }
   }
-  return {0.0f, kRestHeight, 0.0f};
+  if (board != nullptr) {
+    const auto sensors = board->GetComponentsInChildren<PocketScript>(true);
+    if (pocket >= 0 && static_cast<size_t>(pocket) < sensors.size()) {
+      if (auto* plate = sensors[static_cast<size_t>(pocket)]->GetObject().GetComponent<platform::Collider>()) {
+        at.y = plate->Bounds().max.y + 0.045f;
+      }
+    }
+  }
+  return at;
 }
 
 void GameManager::DropStrikerIntoPocket(int pocket) {

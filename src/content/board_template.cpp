@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "content/surface_mesh.hpp"
-#include "content/table_layout.hpp"
+#include <spdlog/spdlog.h>
+
+#include "content/board_geometry.hpp"
 #include "match/board_features.hpp"
 #include "match/floor_script.hpp"
 #include "match/pocket_script.hpp"
@@ -20,16 +21,21 @@ namespace tags = match::tags;
 
 namespace {
 
-/// Board-local height of a resting piece's centre.
-constexpr float kPieceCentreY = match::kRestHeight - match::kBoardHeight;
-
 std::string Name(const char* what, int index) { return std::string(what) + ":" + std::to_string(index); }
 
-Object& Child(Object& parent, const char* name, std::string_view tag, glm::vec3 localPosition) {
-  Object& child = parent.GetScene().CreateObject(name, &parent);
+/// Positions are given in the table's frame (the world, with the board at rest). The root stands at
+/// (0, surface top, 0) without a turn, and so do the groups under it, so a child's local position
+/// is its table position less its parent's.
+struct Placed {
+  Object& object;
+  glm::vec3 at;  // table position
+};
+
+Placed Child(const Placed& parent, const std::string& name, std::string_view tag, glm::vec3 at) {
+  Object& child = parent.object.GetScene().CreateObject(name, &parent.object);
   child.SetTag(std::string(tag));
-  child.GetTransform().SetLocalPosition(localPosition);
-  return child;
+  child.GetTransform().SetLocalPosition(at - parent.at);
+  return {child, at};
 }
 
 platform::Collider& AddCollider(Object& object, physics::Shape shape, physics::MaterialId material, bool trigger = false) {
@@ -40,14 +46,32 @@ platform::Collider& AddCollider(Object& object, physics::Shape shape, physics::M
   return collider;
 }
 
-void AddLook(Object& object, std::string mesh) {
-  object.AddComponent<platform::render::MeshRenderer>().mesh = std::move(mesh);
+/// A box of the geometry as an object of its own under the board, turned by its yaw.
+Object& AddBox(const Placed& board, const std::string& name, std::string_view tag, const BoardBox& box,
+               physics::MaterialId material) {
+  Object& object = Child(board, name, tag, box.centre).object;
+  object.GetTransform().SetLocalEulerAngles({0.0f, glm::degrees(box.yaw), 0.0f});
+  AddCollider(object, physics::BoxShape{box.halfExtents}, material);
+  return object;
 }
 
-void BuildBoard(Object& root, const BoardSpec& spec, int index, const TableMaterials& materials) {
-  const TableLayout layout = TableLayout::For(spec);
-  root.SetTag(std::string(tags::kFullBoard));
-  auto& features = root.AddComponent<match::BoardFeatures>();
+void AddLook(Object& object, std::string mesh) { object.AddComponent<platform::render::MeshRenderer>().mesh = std::move(mesh); }
+
+BoardDimensions DimensionsOf(const BoardSpec& spec) {
+  BoardDimensions dimensions;
+  dimensions.surfaceSize = kPlayingSurfaceSize;
+  dimensions.surfaceTop = match::kBoardHeight;
+  dimensions.pocketDiameter = spec.PocketDiameterWorld();
+  dimensions.railWidth = spec.look.frameWidth / kCentimetresPerWorldUnit;
+  return dimensions;
+}
+
+void BuildBoard(Object& rootObject, const BoardSpec& spec, int index, const BoardGeometry& geometry, float surfaceTop,
+                const TableMaterials& materials) {
+  const Placed root{rootObject, {0.0f, surfaceTop, 0.0f}};
+  Object& board = rootObject;
+  board.SetTag(std::string(tags::kFullBoard));
+  auto& features = board.AddComponent<match::BoardFeatures>();
   features.boardDimen = spec.boardDimen;
   features.difficulty = spec.difficulty;
   features.pocketDiameter = spec.pocketDiameter;
@@ -55,102 +79,96 @@ void BuildBoard(Object& root, const BoardSpec& spec, int index, const TableMater
   features.sweepOffset = spec.sweepOffset;
   features.sweepAngle = spec.sweepAngle;
   features.forceAccuracy = spec.forceAccuracy;
+  const float rest = match::kRestHeight;
 
-  Object& surface = Child(root, "PlayingSurface", tags::kPlayingSurface, {0.0f, 0.0f, 0.0f});
-  AddCollider(surface, MakeSurfaceMesh(layout), materials.board);
+  Object& surface = Child(root, "PlayingSurface", tags::kPlayingSurface, {0.0f, surfaceTop, 0.0f}).object;
+  physics::TriangleMeshShape mesh;
+  mesh.indices = geometry.surface.indices;
+  for (const glm::vec3 vertex : geometry.surface.vertices) mesh.vertices.push_back(vertex - glm::vec3(0.0f, surfaceTop, 0.0f));
+  AddCollider(surface, std::move(mesh), materials.board);
   AddLook(surface, Name("board-surface", index));
 
-  Object& thickness = Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, -0.15f, 0.0f});
+  Object& thickness = Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - 0.15f, 0.0f}).object;
   AddLook(thickness, Name("board-body", index));
 
-  const float baselineZ = layout.PlayerBaselineZ();
-  Child(root, "PlayerRegion", tags::kPlayerRegion, {0.0f, kPieceCentreY, baselineZ});
-  Child(root, "BotRegion", tags::kBotRegion, {0.0f, kPieceCentreY, -baselineZ});
-
-  Object& boundaries = Child(root, "Boundaries", tags::kBoundaries, {0.0f, kPieceCentreY, baselineZ});
-  Child(boundaries, "BaselineLeftEnd", tags::kUntagged, {-layout.baselineHalfLength, 0.0f, 0.0f});
-  Child(boundaries, "BaselineRightEnd", tags::kUntagged, {layout.baselineHalfLength, 0.0f, 0.0f});
+  Child(root, "PlayerRegion", tags::kPlayerRegion, geometry.playerSpot);
+  Child(root, "BotRegion", tags::kBotRegion, geometry.opponentSpot);
+  const Placed boundaries = Child(root, "Boundaries", tags::kBoundaries, geometry.playerSpot);
+  Child(boundaries, "BaselineLeftEnd", tags::kUntagged, geometry.playerBaselineEnds[0]);
+  Child(boundaries, "BaselineRightEnd", tags::kUntagged, geometry.playerBaselineEnds[1]);
 
   // Break sensors: a thin upright trigger in each hole. A puck touches one only once its centre is
   // over the hole, that is, once it is really falling in.
-  Object& markers = Child(root, "DummyPockets", tags::kDummyPockets, {0.0f, 0.0f, 0.0f});
-  for (int pocket = 0; pocket < 4; ++pocket) {
-    const glm::vec2 at = layout.PocketCentre(pocket);
-    Object& marker = Child(markers, ("PocketMarker" + std::to_string(pocket)).c_str(), tags::kUntagged,
-                           {at.x, kPieceCentreY, at.y});
-    AddCollider(marker, physics::CylinderShape{.radius = 0.05f, .halfHeight = 0.2f}, materials.rail, true);
+  const Placed markers = Child(root, "DummyPockets", tags::kDummyPockets, {0.0f, surfaceTop, 0.0f});
+  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
+    const glm::vec3 at = geometry.pockets[pocket].centre;
+    Object& marker = Child(markers, "PocketMarker" + std::to_string(pocket), tags::kUntagged, {at.x, rest, at.z}).object;
+    AddCollider(marker, physics::CylinderShape{.radius = 0.05f, .halfHeight = 0.2f}, materials.pocket, true);
     marker.AddComponent<match::PocketScript2>();
   }
 
   // The camera-control objects: the player's view from behind the baseline, looking at the board.
-  Object& cameraControls = Child(root, "CameraControls", tags::kCameraControls, {0.0f, 0.0f, 0.0f});
-  const glm::vec3 viewPoint{0.0f, 7.2f, baselineZ - 5.6f};
-  const glm::vec3 lookDown{52.0f, 0.0f, 0.0f};
-  Object& dummyCamera = Child(cameraControls, "DummyCamera", tags::kUntagged, viewPoint);
-  dummyCamera.GetTransform().SetLocalEulerAngles(lookDown);
-  Object& zoom = Child(cameraControls, "ZoomController", tags::kUntagged, viewPoint);
-  zoom.GetTransform().SetLocalEulerAngles(lookDown);
-  Object& follow = Child(cameraControls, "FollowStriker", tags::kUntagged, viewPoint);
-  follow.GetTransform().SetLocalEulerAngles(lookDown);
+  const Placed cameraControls = Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
+  const glm::vec3 viewPoint{0.0f, surfaceTop + 7.2f, geometry.playerSpot.z - 5.6f};
+  for (const char* name : {"DummyCamera", "ZoomController", "FollowStriker"}) {
+    Object& control = Child(cameraControls, name, tags::kUntagged, viewPoint).object;
+    control.GetTransform().SetLocalEulerAngles({52.0f, 0.0f, 0.0f});
+  }
   Child(cameraControls, "VerticalMovement", tags::kUntagged, viewPoint);
   Child(cameraControls, "VerticalMovement2", tags::kUntagged, viewPoint);
 
   // The pockets as the opponent's search sees them: a trigger in each mouth at the pieces' height.
-  for (int pocket = 0; pocket < 4; ++pocket) {
-    const glm::vec2 at = layout.PocketCentre(pocket);
-    Object& mouth = Child(root, ("Pocket" + std::to_string(pocket)).c_str(), tags::kPocket, {at.x, kPieceCentreY, at.y});
-    AddCollider(mouth, physics::CylinderShape{.radius = 0.12f, .halfHeight = 0.04f}, materials.rail, true);
+  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
+    const glm::vec3 at = geometry.pockets[pocket].centre;
+    Object& mouth = Child(root, "Pocket" + std::to_string(pocket), tags::kPocket, {at.x, rest, at.z}).object;
+    AddCollider(mouth, physics::CylinderShape{.radius = 0.12f, .halfHeight = 0.04f}, materials.pocket, true);
   }
 
-  // Rails: their inner faces bound the playing surface; they reach well below it so nothing leaks.
-  const float half = layout.surfaceHalf;
-  const float w = layout.railWidth;
-  const float railCentreY = (layout.railTop - layout.railDepth) * 0.5f;
-  const float railHalfHeight = (layout.railTop + layout.railDepth) * 0.5f;
-  const float railHalfLength = half + w;
-  const struct {
-    const char* name;
-    glm::vec3 centre;
-    glm::vec3 halfExtents;
-  } rails[4] = {
-      {"RailNear", {0.0f, railCentreY, -(half + w * 0.5f)}, {railHalfLength, railHalfHeight, w * 0.5f}},
-      {"RailFar", {0.0f, railCentreY, half + w * 0.5f}, {railHalfLength, railHalfHeight, w * 0.5f}},
-      {"RailLeft", {-(half + w * 0.5f), railCentreY, 0.0f}, {w * 0.5f, railHalfHeight, railHalfLength}},
-      {"RailRight", {half + w * 0.5f, railCentreY, 0.0f}, {w * 0.5f, railHalfHeight, railHalfLength}},
-  };
-  for (const auto& rail : rails) {
-    Object& object = Child(root, rail.name, tags::kBoardBorder, rail.centre);
-    AddCollider(object, physics::BoxShape{rail.halfExtents}, materials.rail);
-    AddLook(object, Name("board-rail", index));
+  const char* railNames[] = {"RailNear", "RailFar", "RailLeft", "RailRight"};
+  for (size_t i = 0; i < geometry.rails.size(); ++i) {
+    Object& rail = AddBox(root, railNames[i], tags::kBoardBorder, geometry.rails[i], materials.rail);
+    AddLook(rail, Name("board-rail", index));
   }
-
-  // The tray under the pockets, and on it the pocket sensors where pocketed bodies land.
-  const float trayY = -layout.trayDepth;
-  Object& tray = Child(root, "PocketTray", tags::kBoardBottom, {0.0f, trayY - 0.05f, 0.0f});
-  AddCollider(tray, physics::BoxShape{{half + w, 0.05f, half + w}}, materials.floor);
-  for (int pocket = 0; pocket < 4; ++pocket) {
-    const glm::vec2 at = layout.PocketCentre(pocket);
-    Object& sensor = Child(root, ("PocketSensor" + std::to_string(pocket)).c_str(), tags::kUntagged,
-                           {at.x, trayY + 0.02f, at.y});
-    AddCollider(sensor, physics::BoxShape{{0.45f, 0.02f, 0.45f}}, materials.floor);
+  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
+    const BoardPocket& p = geometry.pockets[pocket];
+    const std::string n = std::to_string(pocket);
+    for (size_t b = 0; b < p.backs.size(); ++b) {
+      AddBox(root, "PocketBack" + n + "_" + std::to_string(b), tags::kUntagged, p.backs[b], materials.pocket);
+    }
+    for (size_t w = 0; w < p.walls.size(); ++w) {
+      AddBox(root, "PocketWall" + n + "_" + std::to_string(w), tags::kUntagged, p.walls[w], materials.rail);
+    }
+    Object& sensor = AddBox(root, "PocketSensor" + n, tags::kUntagged, p.sensor, materials.pocket);
     sensor.AddComponent<match::PocketScript>();
     AddLook(sensor, Name("pocket-net", index));
   }
-
-  // The floor below the table, wide enough to catch anything that flies off.
-  Object& floor = Child(root, "Floor", tags::kUntagged, {0.0f, layout.floorY - 0.5f, 0.0f});
-  AddCollider(floor, physics::BoxShape{{40.0f, 0.5f, 40.0f}}, materials.floor);
+  AddBox(root, "PocketTray", tags::kBoardBottom, geometry.bottom, materials.pocket);
+  Object& floor = AddBox(root, "Floor", tags::kUntagged, geometry.floor, materials.floor);
   floor.AddComponent<match::FloorScript>();
 }
 
 }  // namespace
 
 platform::Template MakeBoardTemplate(const BoardSpec& spec, int index, const TableMaterials& materials) {
+  const BoardDimensions dimensions = DimensionsOf(spec);
+  BoardGeometryResult made = BuildBoardGeometry(dimensions);
+  // The catalogue's loader has checked every value the geometry takes from it.
+  assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");
+  if (!made.Ok()) spdlog::error("board {} \"{}\": {}", index, spec.name, made.error);
   platform::Template board;
   board.name = "CarromBoard" + std::to_string(index);
-  board.position = {0.0f, match::kBoardHeight, 0.0f};
-  board.build = [spec, index, materials](Object& root) { BuildBoard(root, spec, index, materials); };
+  board.position = {0.0f, dimensions.surfaceTop, 0.0f};
+  board.build = [spec, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop, materials](Object& root) {
+    BuildBoard(root, spec, index, geometry, top, materials);
+  };
   return board;
+}
+
+/// The player's striker spot on any board (all boards share the baseline's place).
+glm::vec3 PlayerSpot() {
+  BoardDimensions dimensions;
+  dimensions.surfaceTop = match::kBoardHeight;
+  return BuildBoardGeometry(dimensions).geometry.playerSpot;
 }
 
 }  // namespace content

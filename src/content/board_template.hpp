@@ -15,4 +15,7 @@ namespace content {
 ///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
 [[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& spec, int index, const TableMaterials& materials);
 
+/// Where the player's striker is placed on every board, at resting height.
+[[nodiscard]] glm::vec3 PlayerSpot();
+
 }  // namespace content

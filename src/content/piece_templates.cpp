@@ -1,6 +1,7 @@
 #include "content/piece_templates.hpp"
 
-#include "content/table_layout.hpp"
+#include "content/board_template.hpp"
+#include "content/piece_sizes.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
 #include "match/striker_features.hpp"
@@ -20,11 +21,6 @@ namespace physics = platform::physics;
 namespace tags = match::tags;
 
 namespace {
-
-/// Damping of the pieces' motion: with the board's friction it gives the slide of a powdered board
-/// (see docs/physics.md).
-constexpr float kPieceLinearDamping = 0.6f;
-constexpr float kPieceAngularDamping = 1.0f;
 
 void BuildStriker(Object& root, const StrikerSpec& spec, int index, const TableMaterials& materials) {
   platform::Scene& scene = root.GetScene();
@@ -109,7 +105,7 @@ const std::array<std::string, 19>& PuckNamesInRackOrder() {
 platform::Template MakeStrikerTemplate(const StrikerSpec& spec, int index, const TableMaterials& materials) {
   platform::Template striker;
   striker.name = "Striker" + std::to_string(index);
-  striker.position = {0.0f, match::kRestHeight, TableLayout{}.PlayerBaselineZ()};
+  striker.position = PlayerSpot();
   striker.build = [spec, index, materials](Object& root) { BuildStriker(root, spec, index, materials); };
   return striker;
 }

@@ -10,7 +10,8 @@ TableMaterials TableMaterials::Create(platform::PhysicsSystem& physics) {
   materials.board = world.CreateMaterial({.friction = kDefaultBoardFriction, .restitution = kBoardRestitution});
   materials.rail = world.CreateMaterial({.friction = kRailFriction, .restitution = kRailRestitution});
   materials.piece = world.CreateMaterial({.friction = kPieceFriction, .restitution = kPieceRestitution});
-  materials.floor = world.CreateMaterial({.friction = 0.6f, .restitution = 0.2f});
+  materials.pocket = world.CreateMaterial({.friction = kPocketFriction, .restitution = kPocketRestitution});
+  materials.floor = world.CreateMaterial({.friction = kFloorFriction, .restitution = kFloorRestitution});
   return materials;
 }
 

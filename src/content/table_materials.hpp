@@ -8,25 +8,34 @@ class PhysicsSystem;
 
 namespace content {
 
-/// The physics materials every table shares. Friction combines by multiplication, so the board's
-/// friction (the "BoardSmoothness" setting, 0.5 by default) times a piece's gives the sliding
-/// friction of that piece on the board.
+/// The physics materials every table shares. Friction and restitution combine by multiplication:
+/// the board's friction (the "BoardSmoothness" setting, 0.5 by default) times a piece's 0.2 gives a
+/// sliding friction of 0.1; two pieces bounce with 0.92 × 0.92 = 0.85, a piece off a rail with 0.7.
+/// docs/physics.md has the measurements behind these values.
 struct TableMaterials {
-  platform::physics::MaterialId board;  // the playing surface
-  platform::physics::MaterialId rail;
-  platform::physics::MaterialId piece;  // pucks and striker
+  platform::physics::MaterialId board;   // the playing surface
+  platform::physics::MaterialId rail;    // rails and pocket walls
+  platform::physics::MaterialId piece;   // pucks and striker
+  platform::physics::MaterialId pocket;  // the deadened backs, the bottom and the sensor plates
   platform::physics::MaterialId floor;
 
   /// Creates them in the system's world.
   [[nodiscard]] static TableMaterials Create(platform::PhysicsSystem& physics);
 };
 
-/// Tuned values; docs/physics.md gives the measurements behind them.
+inline constexpr float kDefaultBoardFriction = 0.5f;  // until the stored setting is applied
+inline constexpr float kBoardRestitution = 0.5f;
 inline constexpr float kPieceFriction = 0.2f;
 inline constexpr float kPieceRestitution = 0.92f;
 inline constexpr float kRailFriction = 0.5f;
 inline constexpr float kRailRestitution = 0.76f;
-inline constexpr float kBoardRestitution = 0.3f;
-inline constexpr float kDefaultBoardFriction = 0.5f;  // until the stored setting is applied
+inline constexpr float kPocketFriction = 0.8f;
+inline constexpr float kPocketRestitution = 0.0f;
+inline constexpr float kFloorFriction = 0.6f;
+inline constexpr float kFloorRestitution = 0.3f;
+
+/// The pieces' loss of speed beyond friction (1/s) and of turning (1/s).
+inline constexpr float kPieceLinearDamping = 0.0f;
+inline constexpr float kPieceAngularDamping = 0.5f;
 
 }  // namespace content

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/common/game_services.hpp"
-#include "content/surface_mesh.hpp"
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
@@ -53,7 +52,9 @@ TEST_F(Table, TheBoardHasItsPartsInOrder) {
   Object* ends = scene().FindWithTag(tags::kBoundaries);
   ASSERT_EQ(ends->ChildCount(), 2u);
   EXPECT_LT(ends->Child(0).GetTransform().Position().x, ends->Child(1).GetTransform().Position().x);
-  EXPECT_NEAR(ends->Child(1).GetTransform().Position().x - ends->Child(0).GetTransform().Position().x, 4.7f, 1e-5f);
+  // The end circles' centres of a 47 cm baseline 3.18 cm wide.
+  EXPECT_NEAR(ends->Child(1).GetTransform().Position().x - ends->Child(0).GetTransform().Position().x, 4.7f - 0.318f, 1e-4f);
+  EXPECT_NEAR(ends->Child(0).GetTransform().Position().x, -ends->Child(1).GetTransform().Position().x, 1e-5f);
   // Four pockets in every form the game looks them up by.
   EXPECT_EQ(scene().FindAllWithTag(tags::kPocket).size(), 4u);
   EXPECT_EQ(scene().FindWithTag(tags::kDummyPockets)->ChildCount(), 4u);
@@ -108,41 +109,6 @@ TEST_F(Table, ThePuckSetHasNineteenNamedPucksTaggedOnBodyAndCollider) {
   // A pocketed (inactive) puck is unseen by active-only lookups.
   bodies[5]->GetObject().SetActive(false);
   EXPECT_EQ(pucks->GetComponentsInChildren<platform::RigidBody>().size(), 18u);
-}
-
-TEST(SurfaceMesh, CoversTheBoardButThePocketHolesWithUpwardTriangles) {
-  content::TableLayout layout;
-  const auto mesh = content::MakeSurfaceMesh(layout);
-  double area = 0.0;
-  double smallest = 1e9;
-  double largest = 0.0;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    const glm::vec3 a = mesh.vertices[mesh.indices[t]];
-    const glm::vec3 n = glm::cross(mesh.vertices[mesh.indices[t + 1]] - a, mesh.vertices[mesh.indices[t + 2]] - a);
-    ASSERT_GT(n.y, 0.0f) << "triangle " << t / 3 << " faces down or is degenerate";
-    area += 0.5 * n.y;
-    smallest = std::min(smallest, 0.5 * n.y);
-    largest = std::max(largest, 0.5 * n.y);
-  }
-  // Upward triangles that add up to exactly the board minus the holes cannot overlap or leave gaps.
-  const double half = layout.surfaceHalf + layout.meshOverhang;
-  const double holes = 4 * 0.5 * 24 * layout.pocketRadius * layout.pocketRadius * std::sin(2 * 3.14159265358979 / 24);
-  EXPECT_NEAR(area, 4 * half * half - holes, 1e-3);
-  EXPECT_LT(largest / smallest, 30.0);  // no long thin slivers next to big cells
-  // Nothing covers a pocket's centre, or a point just inside its rim.
-  for (int pocket = 0; pocket < 4; ++pocket) {
-    const glm::vec2 c = layout.PocketCentre(pocket);
-    for (const glm::vec2 p : {c, c + glm::vec2(layout.pocketRadius * 0.9f, 0.0f)}) {
-      for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-        const auto at = [&](size_t k) { return glm::vec2(mesh.vertices[mesh.indices[t + k]].x, mesh.vertices[mesh.indices[t + k]].z); };
-        const auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
-        const float s1 = side(at(0), at(1), p);
-        const float s2 = side(at(1), at(2), p);
-        const float s3 = side(at(2), at(0), p);
-        EXPECT_FALSE((s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0)) << "pocket " << pocket;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(QuickPlayGame, FindsEveryPartOfTheTable) {
   }
   EXPECT_EQ(manager.dummyStriker->Tag(), match::tags::kDummyStriker);
   EXPECT_LT(manager.boundaries[0]->GetTransform().Position().x, manager.boundaries[1]->GetTransform().Position().x);
-  EXPECT_NEAR(manager.orgPlayerRegion.z, -2.685f, 1e-4f);
+  EXPECT_NEAR(manager.orgPlayerRegion.z, -2.526f, 1e-3f);
 }
 
 }  // namespace

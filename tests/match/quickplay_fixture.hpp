@@ -19,7 +19,7 @@ class QuickPlayGame : public ::testing::Test {
  protected:
   void SetUp() override {
     app::CommonOptions options;
-    options.seed = 11;
+    options.seed = 12;  // the player wins this toss: nothing runs on its own while a test works
     setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
     ASSERT_TRUE(setup.services) << setup.error;
     engine().LoadScene(content::kMainSceneIndex);

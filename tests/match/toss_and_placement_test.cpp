@@ -43,7 +43,7 @@ json PlayerFirst(json pucks) {
 
 json At(const std::string& name, float x, float z) { return {{"name", name}, {"x", x}, {"z", z}}; }
 
-constexpr float kBaselineZ = -2.685f;
+constexpr float kBaselineZ = -2.526f;
 constexpr float kStrikerRadius = 0.21f;
 constexpr float kPuckRadius = 0.16f;
 

@@ -273,7 +273,7 @@ ScenarioParse ParseScenario(const json& document) {
   if (!document.is_object()) {
     return {std::nullopt, {"the scenario must be a JSON object"}};
   }
-  check.OnlyKnown(document, "", {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until", "timeLimit"});
+  check.OnlyKnown(document, "", {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until", "timeLimit", "opponent"});
   if (auto mode = check.OneOf(document, "", "mode", {"QuickPlay"})) scenario.mode = *mode;
   if (document.contains("seed")) {
     const json& seed = document.at("seed");
@@ -304,6 +304,9 @@ ScenarioParse ParseScenario(const json& document) {
   }
   if (document.contains("strokes")) ParseStrokes(check, document.at("strokes"), scenario.strokes);
   if (document.contains("until")) ParseUntil(check, document.at("until"), scenario.until);
+  if (auto opponent = check.OneOf(document, "", "opponent", {"computer", "builtIn"})) {
+    scenario.builtInOpponent = *opponent == "builtIn";
+  }
   if (auto limit = check.Number(document, "", "timeLimit", false)) {
     if (*limit <= 0.0f) check.Fail("timeLimit", "expected a positive number of seconds");
     scenario.timeLimit = *limit;

@@ -68,6 +68,9 @@ struct Scenario {
   std::optional<ScenarioSetup> setup;
   std::vector<ScenarioStroke> strokes;
   ScenarioUntil until;
+  /// Who plays the opponent's strokes once the list is used up: the computer opponent, or the same
+  /// built-in player as the player's side ("opponent": "builtIn").
+  bool builtInOpponent = false;
   /// Game seconds after which a run that has not met `until` gives up with an error.
   double timeLimit = 3600.0;
 };

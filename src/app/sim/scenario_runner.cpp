@@ -296,7 +296,11 @@ void ScenarioRunner::OnStrokeDue(const std::string& turn) {
 
 std::optional<match::ScriptedStroke> ScenarioRunner::NextBotStroke() {
   OnStrokeDue(match::kBotTurn);
-  if (strokes_.empty()) return std::nullopt;
+  if (strokes_.empty()) {
+    match::GameManager* manager = Manager();
+    if (!scenario_.builtInOpponent || manager == nullptr || manager->isBreak) return std::nullopt;
+    return bot::ChooseSimpleStroke(*manager, true);
+  }
   const ScenarioStroke stroke = strokes_.front();
   strokes_.pop_front();
   switch (stroke.kind) {
