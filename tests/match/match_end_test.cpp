@@ -8,10 +8,11 @@
 namespace {
 
 using nlohmann::json;
+using match_test::Drop;
+using match_test::Off;
+using match_test::QuietStroke;
+using match_test::StrikerFoul;
 
-json Off(const std::string& name) { return {{"name", name}, {"active", false}}; }
-json Drop(const std::string& name, int pocket) { return {{"name", name}, {"at", "pocket:" + std::to_string(pocket)}}; }
-json QuietStroke() { return {{"x", -2.0}, {"angle", 180.0}, {"strength", 400.0}}; }
 
 /// The player (white) is about to pocket the last white with the red already covered by
 /// `coveredBy`; `blacksLeft` of the opponent's pucks remain.

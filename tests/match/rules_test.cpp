@@ -8,13 +8,12 @@
 namespace {
 
 using nlohmann::json;
+using match_test::Drop;
+using match_test::Off;
+using match_test::QuietStroke;
+using match_test::StrikerFoul;
 
-/// A stroke that slides the striker into the side rail and touches no puck.
-json QuietStroke() { return {{"x", -2.0}, {"angle", 180.0}, {"strength", 400.0}}; }
-json StrikerFoul() { return {{"striker", "pocket:2"}}; }
 
-json Drop(const std::string& name, int pocket) { return {{"name", name}, {"at", "pocket:" + std::to_string(pocket)}}; }
-json Off(const std::string& name) { return {{"name", name}, {"active", false}}; }
 
 struct RuleCase {
   const char* name;

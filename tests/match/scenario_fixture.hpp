@@ -42,6 +42,18 @@ struct Run {
   }
 };
 
+/// Scenario pieces the match tests share.
+/// A stroke that slides the striker into the side rail and touches no puck.
+inline nlohmann::json QuietStroke() { return {{"x", -2.0}, {"angle", 180.0}, {"strength", 400.0}}; }
+/// A foul stroke: the striker into pocket 2.
+inline nlohmann::json StrikerFoul() { return {{"striker", "pocket:2"}}; }
+/// A puck dropped into a pocket as the next stroke starts.
+inline nlohmann::json Drop(const std::string& name, int pocket) {
+  return {{"name", name}, {"at", "pocket:" + std::to_string(pocket)}};
+}
+/// A puck off the board.
+inline nlohmann::json Off(const std::string& name) { return {{"name", name}, {"active", false}}; }
+
 /// Runs a scenario given as JSON in a fresh game (fresh preferences in memory, fresh counters).
 inline Run RunScenario(const nlohmann::json& document) {
   Run run;
