@@ -1,10 +1,13 @@
-// The computer opponent's strokes: the opening break, a stroke given from outside, and the search
-// for a shot (a plain aim at an own puck until the full shot search takes its place).
+// The computer opponent's strokes: the opening break, the strokes that play a chosen shot record
+// (with the placement miss), a stroke given from outside, and the striker dropped into a pocket.
 
 #include <algorithm>
 #include <cmath>
 
-#include "bot/simple_player.hpp"
+#include <spdlog/spdlog.h>
+
+#include "bot/approach.hpp"
+#include "bot/break_shot.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
@@ -22,67 +25,24 @@ namespace match {
 using platform::Object;
 using platform::physics::Constraints;
 
-namespace {
+using bot::Approach;
 
-/// Carries the striker through `path`, each frame closing 10 × frame time of the remaining way,
-/// snapping onto each point once within 0.01 of it.
-platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
-                           std::array<glm::vec3, 2> path) {
-  for (const glm::vec3 target : path) {
-    for (;;) {
-      co_await platform::EndOfFrame();
-      platform::RigidBody* body = striker.Get();
-      if (body == nullptr) co_return;
-      const glm::vec3 p = body->GetTransform().Position();
-      const float t = std::clamp(10.0f * engine.GetTime().deltaTime, 0.0f, 1.0f);
-      const glm::vec3 next = p + (target - p) * t;
-      if (glm::distance(next, target) < 0.01f) {
-        body->GetTransform().SetPosition(target);
-        break;
-      }
-      body->GetTransform().SetPosition(next);
-    }
-  }
-}
+platform::Routine GameManager::BotBreak() { co_await PlayBreak(bot::DrawBreakPattern(GetEngine().GetRandom())); }
 
-}  // namespace
-
-platform::Routine GameManager::BotBreak() {
+platform::Routine GameManager::PlayBreak(int pattern) {
   platform::Random& random = GetEngine().GetRandom();
-  int k = random.Range(0, 4);
-  if (k >= 2) k = random.Range(0, 4);
-  if (k >= 2) k = random.Range(0, 4);
-  float angle = -78.6f;
-  float force = static_cast<float>(random.Range(8500, 9500));
+  const bool known = pattern >= 0 && pattern < static_cast<int>(bot::kBreakPatterns.size());
+  assert(known && "PlayBreak: the patterns are 0 to 3");
+  const bot::BreakPattern& shot = bot::kBreakPatterns[known ? static_cast<size_t>(pattern) : 0];
   Object* pucks = allPucks.Get();
   const auto turnRack = [pucks](float yaw) {
     if (pucks != nullptr) pucks->GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
   };
-  turnRack(-60.0f);
-  size_t end = 0;
-  switch (k) {
-    case 0:
-      end = 0;
-      angle = -78.6f;
-      break;
-    case 1:
-      end = 1;
-      angle = -101.5f;
-      break;
-    case 2:
-      turnRack(16.0f);
-      force = static_cast<float>(random.Range(3000, 4000));
-      end = 0;
-      angle = -50.0f;
-      break;
-    default:
-      turnRack(-16.0f);
-      force = static_cast<float>(random.Range(3000, 4000));
-      end = 1;
-      angle = -130.0f;
-      break;
-  }
-  Object* endObject = boundaries[end].Get();
+  // Every opening turns the rack first; the soft breaks turn it again to meet their angle.
+  turnRack(bot::kDefaultRackYaw);
+  if (shot.rackYaw != bot::kDefaultRackYaw) turnRack(shot.rackYaw);
+  const float force = bot::DrawBreakForce(random, pattern);
+  Object* endObject = boundaries[shot.end].Get();
   Object* region = botRegion.Get();
   platform::RigidBody* striker = StrikerBody();
   if (endObject == nullptr || region == nullptr || striker == nullptr) co_return;
@@ -94,7 +54,7 @@ platform::Routine GameManager::BotBreak() {
   striker = strikerRef.Get();
   if (striker == nullptr) co_return;
   striker->GetTransform().SetPosition({x, kRestHeight, z});
-  const float radians = angle * 0.017453292f;
+  const float radians = shot.angle * 0.017453292f;
   const glm::vec3 to(std::cos(radians), 0.0f, std::sin(radians));
   striker->SetConstraints(Constraints::kUpright);
   co_await platform::Seconds(1.0f);
@@ -106,6 +66,101 @@ platform::Routine GameManager::BotBreak() {
   if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
   StartRoutine(WaitForAllCoinsToStop());
 }
+
+// ---- Playing a chosen shot ---------------------------------------------------------------------
+
+float GameManager::PlacementMiss(glm::vec3 strikerPos) {
+  platform::Random& random = GetEngine().GetRandom();
+  const int r = random.Range(0, 100);
+  if (!(ForceAccuracy() < static_cast<float>(r)) || missedBefore) return 0.0f;
+  missedBefore = true;
+  // Toward smaller x six times in ten, toward larger x four times, 0.05 to 0.15 units.
+  const auto draw = [&random] {
+    float delta = random.Range(-0.15f, -0.05f);
+    if (random.Range(0, 10) >= 6) delta = random.Range(0.05f, 0.15f);
+    return delta;
+  };
+  const auto occupied = [&](float delta) { return IsPosOccupied({strikerPos.x + delta, strikerPos.y, strikerPos.z}); };
+  float delta = draw();
+  if (occupied(delta)) delta = draw();
+  if (occupied(delta)) {
+    // Never lower the striker onto a puck: the miss is called off.
+    missedBefore = false;
+    return 0.0f;
+  }
+  return delta;
+}
+
+platform::Routine GameManager::PlayShot(bot::SweepData2 bestShot) {
+  const glm::vec3 sp = bestShot.strikerPos;
+  const float delta = PlacementMiss(sp);
+  platform::RigidBody* striker = StrikerBody();
+  if (striker == nullptr) co_return;
+  const glm::vec3 spot(sp.x + delta, sp.y, sp.z);
+  const auto strikerRef = striker->SelfRef<platform::RigidBody>();
+  co_await Approach(GetEngine(), strikerRef, {glm::vec3(spot.x, striker->GetTransform().Position().y, spot.z), spot});
+  striker = strikerRef.Get();
+  if (striker == nullptr) co_return;
+  striker->GetTransform().SetPosition(spot);
+  striker->SetConstraints(Constraints::kFree);
+  co_await platform::Seconds(1.0f);
+  if (strikerRef.Get() == nullptr) co_return;
+  // The push follows the record's direction from wherever the striker stands: a miss shifts the
+  // whole shot sideways.
+  switch (bestShot.hitCount) {
+    case 1:
+      hit2(bestShot);
+      break;
+    case 2:
+      hit3(bestShot);
+      break;
+    case 4:
+      hit5(bestShot);
+      break;
+    default:
+      assert(false && "PlayShot: the search makes only records with hitCount 1, 2 or 4");
+      spdlog::error("opponent: a shot record with hitCount {} is not played", bestShot.hitCount);
+      break;
+  }
+  PlayStrikerSound();
+}
+
+platform::Routine GameManager::PlayShot(bot::SweepData3 bestShot) {
+  const glm::vec3 sp = bestShot.strikerPos;
+  platform::RigidBody* striker = StrikerBody();
+  if (striker == nullptr) co_return;
+  const auto strikerRef = striker->SelfRef<platform::RigidBody>();
+  co_await Approach(GetEngine(), strikerRef, {glm::vec3(sp.x, striker->GetTransform().Position().y, sp.z), sp});
+  striker = strikerRef.Get();
+  if (striker == nullptr) co_return;
+  striker->GetTransform().SetPosition(sp);
+  striker->SetConstraints(Constraints::kFree);
+  co_await platform::Seconds(1.0f);
+  if (strikerRef.Get() == nullptr) co_return;
+  hit2(bestShot);
+  PlayStrikerSound();
+}
+
+void GameManager::HandOverStroke() {
+  if (StrikerBody() == nullptr) return;
+  if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
+  StartRoutine(WaitForAllCoinsToStop());
+  sweepData2s = {};
+  sweepData3s = {};
+  primarySweeps = {};
+}
+
+platform::Routine GameManager::BotStrike(bot::SweepData2 bestShot) {
+  co_await PlayShot(std::move(bestShot));
+  HandOverStroke();
+}
+
+platform::Routine GameManager::BotStrike2(bot::SweepData3 bestShot) {
+  co_await PlayShot(std::move(bestShot));
+  HandOverStroke();
+}
+
+// ---- Strokes given from outside ----------------------------------------------------------------
 
 platform::Routine GameManager::PlayScriptedBotStroke(ScriptedStroke stroke) {
   if (stroke.kind == ScriptedStroke::Kind::PocketFoul) {
@@ -179,12 +234,6 @@ void GameManager::DropStrikerIntoPocket(int pocket) {
   }
   if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
   StartRoutine(WaitForAllCoinsToStop());
-}
-
-platform::Routine GameManager::Sweep() {
-  // A plain aim at an own puck; the full shot search of the opponent takes this place.
-  co_await platform::NextFrame();
-  co_await PlayScriptedBotStroke(bot::ChooseSimpleStroke(*this, true));
 }
 
 }  // namespace match

@@ -10,15 +10,20 @@
 //   match/game_manager_end.cpp        end of board, game over, count-up, review request
 //   controls/game_manager_stroke.cpp  aim line and the player's stroke
 //   controls/game_manager_camera.cpp  the camera glides
-//   bot/game_manager_bot.cpp          the computer opponent's strokes
+//   bot/game_manager_bot.cpp          the computer opponent's strokes and its opening shot
+//   bot/game_manager_search.cpp       the computer opponent's shot search
+//   bot/game_manager_choice.cpp       the computer opponent's choice of a shot
+//   bot/game_manager_force.cpp        the computer opponent's force routines
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "bot/search_stats.hpp"
 #include "bot/shot_records.hpp"
 #include "match/match_observer.hpp"
 #include "platform/core/component.hpp"
@@ -37,6 +42,11 @@ class Collider;
 namespace meta {
 class LeaderBoardScript;
 }
+
+namespace bot {
+struct PushInputs;
+struct SearchTable;
+}  // namespace bot
 
 namespace match {
 
@@ -154,6 +164,50 @@ class GameManager : public platform::Component {
   /// The largest value of the force slider: its top equals the hardest opening shot.
   static constexpr float kMaxStrokeStrength = 95.0f / 0.009f;
 
+  // ---- The computer opponent (defined in bot/) ----------------------------------------------
+  // Sweep() runs on each of the opponent's turns after the opening: SearchShots, then GetBestShot
+  // and BotStrike, or the pocket-aimed choice (or the last resort) and BotStrike2.
+
+  /// The shot search alone: fills primarySweeps, sweepData2s and sweepData3s from the table as it
+  /// stands, from the opponent's baseline, for the tags in botPucksTag, and puts the table back
+  /// (pucks unfrozen; the pocket markers stay shown). Chooses and plays nothing.
+  platform::Routine SearchShots();
+  /// The choice among sweepData2s (direct, then combination, then rebound shots, with the red and
+  /// last-puck rules), or nothing. Changes nothing.
+  [[nodiscard]] std::optional<bot::SweepData2> GetBestShot() const;
+  /// The pocket-aimed choice: keeps in sweepData3s only the records whose approach angle is at most
+  /// 65 degrees, and picks one that sends an own puck at its nearest pocket marker, or nothing.
+  [[nodiscard]] std::optional<bot::SweepData3> ChoosePocketAimedShot();
+  /// The shot when nothing else was found: straight at an own puck from the opponent's spot.
+  [[nodiscard]] bot::SweepData3 LastResortShot();
+  /// Plays a direct, combination or rebound shot, then hands the shot over to the rules.
+  platform::Routine BotStrike(bot::SweepData2 bestShot);
+  /// Plays a pocket-aimed or last-resort shot, then hands the shot over to the rules.
+  platform::Routine BotStrike2(bot::SweepData3 bestShot);
+  /// The strokes of BotStrike and BotStrike2 without the hand-over: placement miss (BotStrike
+  /// only), the approach, a rest of 1 s, the push and the stroke sound.
+  platform::Routine PlayShot(bot::SweepData2 bestShot);
+  platform::Routine PlayShot(bot::SweepData3 bestShot);
+  /// The opening shot of the given pattern (0 to 3, bot/break_shot.hpp), with its hand-over.
+  platform::Routine PlayBreak(int pattern);
+  /// The placement miss of BotStrike for a shot from `strikerPos`: the sideways shift along x in
+  /// world units (0: no miss). May set missedBefore; never shifts onto a puck.
+  [[nodiscard]] float PlacementMiss(glm::vec3 strikerPos);
+  /// The force the record's routine adds to the striker, for one fixed step in continuous mode:
+  /// hit2 (direct), hit3 (combination) or hit5 (rebound) by hitCount, with their accuracy draw.
+  [[nodiscard]] glm::vec3 ShotForce(const bot::SweepData2& bs);
+  /// The force of hit2 on a pocket-aimed or last-resort record (no accuracy draw).
+  [[nodiscard]] glm::vec3 ShotForce(const bot::SweepData3& bs);
+  /// The table objects the search works on, from the controller's fields.
+  [[nodiscard]] bot::SearchTable SearchTableOf() const;
+  /// The board's BoardFeatures.forceAccuracy (100 without a board), read at each use.
+  [[nodiscard]] float ForceAccuracy() const;
+  /// Hides the pocket markers once the opening is complete (they are shown only while searching).
+  void HidePocketMarkersAfterBreak();
+
+  /// What the last (or the running) search did, slice by slice.
+  bot::SearchStats searchStats;
+
   // ---- Lookups shared by the subsystems -----------------------------------------------------
   [[nodiscard]] platform::RigidBody* StrikerBody() const;
   [[nodiscard]] platform::Collider* StrikerCollider() const;
@@ -186,6 +240,16 @@ class GameManager : public platform::Component {
 
  private:
   void DetectFoul();
+
+  // The computer opponent's force routines: each adds one push to the striker (bot/).
+  void hit2(const bot::SweepData2& bs);
+  void hit3(const bot::SweepData2& bs);
+  void hit5(const bot::SweepData2& bs);
+  void hit2(const bot::SweepData3& bs);
+  /// What every opponent stroke ends with: the shot goes to WaitForAllCoinsToStop and the three
+  /// record lists are emptied.
+  void HandOverStroke();
+  [[nodiscard]] bot::PushInputs PushInputsNow() const;
 
   platform::Ref<platform::Object> mainCamera_;
 };

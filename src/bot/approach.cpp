@@ -1,0 +1,29 @@
+#include "bot/approach.hpp"
+
+#include <algorithm>
+
+#include "platform/core/engine.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+
+namespace bot {
+
+platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
+                           std::array<glm::vec3, 2> path) {
+  for (const glm::vec3 target : path) {
+    for (;;) {
+      co_await platform::EndOfFrame();
+      platform::RigidBody* body = striker.Get();
+      if (body == nullptr) co_return;
+      const glm::vec3 p = body->GetTransform().Position();
+      const float t = std::clamp(10.0f * engine.GetTime().deltaTime, 0.0f, 1.0f);
+      const glm::vec3 next = p + (target - p) * t;
+      if (glm::distance(next, target) < 0.01f) {
+        body->GetTransform().SetPosition(target);
+        break;
+      }
+      body->GetTransform().SetPosition(next);
+    }
+  }
+}
+
+}  // namespace bot

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
+
+namespace platform {
+class Engine;
+class RigidBody;
+}  // namespace platform
+
+namespace bot {
+
+/// Carries the striker through the two points of `path`, frame by frame: each frame, after the
+/// render, it closes 10 × (frame time in seconds) of the remaining way (all of it from a frame time
+/// of 0.1 s on) and is put exactly on a point once within 0.01 units of it. The position is set
+/// directly; the body stays as frozen as it was.
+platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
+                           std::array<glm::vec3, 2> path);
+
+}  // namespace bot

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace bot {
+
+/// What one shot search did and how its work was spread over frames, for the benchmark, the
+/// measuring tools and the tests. Filled by ShotSearch; reset when a search starts.
+struct SearchStats {
+  int positions = 0;        // baseline positions looked at
+  int freePositions = 0;    // of those, the ones whose spot was free
+  int pucksFanned = 0;      // pucks whose two fans were tested, over all positions
+  int sweepTests = 0;       // sweep tests and sphere casts made (fans and chains)
+  int overlapTests = 0;     // free-spot tests
+  int chainTests = 0;       // records followed by the chain test
+  int slices = 0;           // runs of work between two waits
+  int waits = 0;            // waits of every kind
+  int longestSliceFans = 0;    // most pucks fanned in one slice
+  int longestSliceChains = 0;  // most records chain-tested in one slice
+  double cpuSeconds = 0.0;     // wall time spent inside the slices
+  double longestSlice = 0.0;   // seconds, the longest single slice
+  bool running = false;
+
+  void Begin() {
+    *this = SearchStats{};
+    running = true;
+    BeginSlice();
+  }
+  void BeginSlice() {
+    sliceStart_ = std::chrono::steady_clock::now();
+    sliceFans_ = 0;
+    sliceChains_ = 0;
+  }
+  void EndSlice() {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sliceStart_).count();
+    cpuSeconds += seconds;
+    if (seconds > longestSlice) longestSlice = seconds;
+    if (sliceFans_ > longestSliceFans) longestSliceFans = sliceFans_;
+    if (sliceChains_ > longestSliceChains) longestSliceChains = sliceChains_;
+    ++slices;
+  }
+  void Wait() {
+    EndSlice();
+    ++waits;
+  }
+  void End() {
+    EndSlice();
+    running = false;
+  }
+  void Fanned() {
+    ++pucksFanned;
+    ++sliceFans_;
+  }
+  void Chained() {
+    ++chainTests;
+    ++sliceChains_;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point sliceStart_{};
+  int sliceFans_ = 0;
+  int sliceChains_ = 0;
+};
+
+}  // namespace bot

@@ -1,0 +1,169 @@
+// The opponent's stroke: the placement miss, the approach to the spot, and a whole turn of the
+// computer from the search to the stroke.
+
+#include <gtest/gtest.h>
+
+#include "bot/approach.hpp"
+#include "bot_table.hpp"
+#include "match/scenario_fixture.hpp"
+
+namespace bot_test {
+namespace {
+
+// ---- The placement miss -------------------------------------------------------------------------
+
+TEST_F(BotTable, AnAccurateBoardOrAMissJustMadeNeverMisses) {
+  const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
+  Board().forceAccuracy = 100.0f;
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+  EXPECT_FALSE(manager->missedBefore);
+  Board().forceAccuracy = 0.0f;
+  manager->missedBefore = true;
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+  EXPECT_TRUE(manager->missedBefore);
+}
+
+TEST_F(BotTable, AMissShiftsTheSpotAlongXMostlyTowardSmallerX) {
+  const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
+  Board().forceAccuracy = 0.0f;
+  int misses = 0;
+  int left = 0;
+  for (int i = 0; i < 4000; ++i) {
+    manager->missedBefore = false;
+    const float delta = manager->PlacementMiss(sp);
+    if (delta == 0.0f) {
+      EXPECT_FALSE(manager->missedBefore);  // the draw r = 0 does not beat 0
+      continue;
+    }
+    ++misses;
+    EXPECT_TRUE(manager->missedBefore);
+    EXPECT_GE(std::abs(delta), 0.05f);
+    EXPECT_LE(std::abs(delta), 0.15f);
+    if (delta < 0.0f) ++left;
+  }
+  EXPECT_NEAR(misses / 4000.0, 0.99, 0.01);
+  EXPECT_NEAR(static_cast<double>(left) / misses, 0.6, 0.03);
+}
+
+struct CrowdCase {
+  const char* name;
+  std::vector<float> pucksAt;  // x offsets from the spot, on the baseline
+  bool someMissesStay;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+class CrowdedSpot : public BotTable, public ::testing::WithParamInterface<CrowdCase> {};
+
+TEST_P(CrowdedSpot, AMissNeverPutsTheStrikerOnAPuck) {
+  const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
+  const char* names[] = {"BlackPuck1", "BlackPuck2"};
+  size_t n = 0;
+  for (const float x : GetParam().pucksAt) Put(names[n++], sp.x + x, sp.z);
+  Board().forceAccuracy = 0.0f;
+  int stayed = 0;
+  int cancelled = 0;
+  for (int i = 0; i < 600; ++i) {
+    manager->missedBefore = false;
+    const float delta = manager->PlacementMiss(sp);
+    if (delta == 0.0f) {
+      EXPECT_FALSE(manager->missedBefore);
+      ++cancelled;
+      continue;
+    }
+    ++stayed;
+    EXPECT_FALSE(manager->IsPosOccupied({sp.x + delta, sp.y, sp.z})) << delta;
+  }
+  EXPECT_GT(cancelled, 0);
+  EXPECT_EQ(stayed > 0, GetParam().someMissesStay);
+}
+
+// The striker's circle (0.21) clears a puck (0.16) whose centre is 0.37 away or more.
+INSTANTIATE_TEST_SUITE_P(Crowds, CrowdedSpot,
+                         ::testing::Values(CrowdCase{"PuckOnTheLeft", {-0.45f}, true},
+                                           CrowdCase{"PucksOnBothSides", {-0.40f, 0.40f}, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- The approach -------------------------------------------------------------------------------
+
+struct ApproachCase {
+  const char* name;
+  float frameSeconds;
+  int maxFrames;  // to reach both points
+};
+
+void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
+
+class Approach : public BotTable, public ::testing::WithParamInterface<ApproachCase> {};
+
+TEST_P(Approach, EndsExactlyOnEachPoint) {
+  RigidBody& striker = *manager->StrikerBody();
+  const glm::vec3 above(1.0f, match::kCarryHeight, BaselineZ());
+  const glm::vec3 down(1.0f, match::kRestHeight, BaselineZ());
+  const platform::RoutineHandle handle =
+      manager->StartRoutine(bot::Approach(engine(), striker.SelfRef<RigidBody>(), {above, down}));
+  int frames = 0;
+  bool wasAbove = false;
+  while (manager->IsRoutineRunning(handle) && frames < 1000) {
+    engine().RunFrame(GetParam().frameSeconds);
+    ++frames;
+    wasAbove = wasAbove || striker.GetTransform().Position() == above;
+  }
+  EXPECT_TRUE(wasAbove);
+  EXPECT_EQ(striker.GetTransform().Position(), down);
+  EXPECT_LE(frames, GetParam().maxFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, Approach,
+                         ::testing::Values(ApproachCase{"SixtyAFrame", 1.0f / 60.0f, 60},
+                                           // From 0.1 s a frame the whole way is covered at once.
+                                           ApproachCase{"TenAFrame", 0.1f, 2}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- A whole turn of the computer ---------------------------------------------------------------
+
+TEST_F(BotTable, BotStrikePlaysTheRecordFromItsSpotAndEmptiesTheLists) {
+  Board().forceAccuracy = 100.0f;
+  Board().sweepOffset = 0.5f;
+  RigidBody& white = Put("WhitePuck1", 0.8f, -0.4f);
+  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  std::optional<bot::SweepData2> best = manager->GetBestShot();
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(best->hit.body.Get(), &white);
+  RigidBody& striker = *manager->StrikerBody();
+  ASSERT_TRUE(RunRoutine(manager->BotStrike(*best), 5.0));
+  EXPECT_LT(glm::distance(striker.GetTransform().Position(), best->strikerPos), 1e-4f);
+  EXPECT_EQ(striker.Constraints(), platform::physics::Constraints::kFree);
+  // The push acts in the next fixed steps: the striker leaves its spot along the record's direction.
+  engine().RunFrame(1.0f / 60.0f);
+  engine().RunFrame(1.0f / 60.0f);
+  const glm::vec3 moved = striker.GetTransform().Position() - best->strikerPos;
+  ASSERT_GT(glm::length(moved), 0.0f);
+  EXPECT_GT(glm::dot(glm::normalize(moved), best->to), 0.99f) << moved.x << " " << moved.z;
+  EXPECT_TRUE(manager->sweepData2s.empty());
+  EXPECT_TRUE(manager->sweepData3s.empty());
+  EXPECT_TRUE(manager->primarySweeps.empty());
+}
+
+TEST(ComputerTurn, TheSearchEndsInAStrokeAndTheMatchGoesOn) {
+  using nlohmann::json;
+  const json scenario = {{"seed", 3},
+                         {"setup",
+                          {{"turn", "BotTurn"},
+                           {"previousTurn", "BotTurn"},
+                           {"botPucksTag", {"WhitePuck", "RedPuck"}},
+                           {"playerPucksTag", {"BlackPuck", "RedPuck"}},
+                           {"isBreak", false},
+                           {"isBreakComplete", true}}},
+                         {"strokes", {{{"computer", true}}}},
+                         {"until", {{"strokes", 1}}}};
+  const auto run = match_test::RunScenario(scenario);
+  ASSERT_EQ(run.exitCode, 0);
+  const auto strokes = run.Of("stroke");
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_EQ(strokes[0]["turn"], "BotTurn");
+  EXPECT_EQ(run.Of("rest").size(), 1u);
+}
+
+}  // namespace
+}  // namespace bot_test
