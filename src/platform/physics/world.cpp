@@ -233,6 +233,7 @@ void World::SetPose(BodyId body, const Pose& pose) {
     record->rigid->setWorldTransform(transform);
     record->rigid->setInterpolationWorldTransform(transform);
     record->rigid->activate(true);
+    record->rest = {};
     if (record->rigidInWorld) {
       state_->world->updateSingleAabb(record->rigid.get());
     }
@@ -265,6 +266,7 @@ void World::SetLinearVelocity(BodyId body, glm::vec3 velocity) {
   }
   record->rigid->setLinearVelocity(ToBt(velocity));
   record->rigid->activate(true);
+  record->rest = {};
 }
 
 glm::vec3 World::GetLinearVelocity(BodyId body) const {
@@ -288,6 +290,7 @@ void World::SetAngularVelocity(BodyId body, glm::vec3 velocity) {
   }
   record->rigid->setAngularVelocity(ToBt(velocity));
   record->rigid->activate(true);
+  record->rest = {};
 }
 
 glm::vec3 World::GetAngularVelocity(BodyId body) const {
@@ -321,6 +324,7 @@ void World::SetGravityEnabled(BodyId body, bool enabled) {
   record->gravity = enabled;
   state_->ApplyDynamics(*record);
   record->rigid->activate(true);
+  record->rest = {};
 }
 
 bool World::IsGravityEnabled(BodyId body) const {
@@ -336,6 +340,7 @@ void World::SetConstraints(BodyId body, Constraints constraints) {
   record->constraints = constraints;
   state_->ApplyDynamics(*record);
   record->rigid->activate(true);
+  record->rest = {};
 }
 
 Constraints World::GetConstraints(BodyId body) const {
@@ -350,6 +355,7 @@ void World::AddForce(BodyId body, glm::vec3 force) {
   }
   record->pendingForce += force;
   record->rigid->activate(true);
+  record->rest = {};
 }
 
 void World::SetDamping(BodyId body, float linearRate, float angularRate) {

@@ -245,6 +245,35 @@ TEST(Rest, EverythingOfABreakComesToRest) {
   ExpectRestWithinASecond(world, bodies, 600);
 }
 
+// A body that stays within a hair of one pose for half a second is put to sleep (pieces rocking on
+// a pocket's lip); one that keeps going, however slowly, is not. Each case drifts or turns a
+// floating body (no gravity, nothing touching) just above Bullet's sleeping thresholds (0.02 units/s,
+// 0.1 rad/s) but far within what the game would call slow, for 3 s.
+struct DriftCase {
+  glm::vec3 velocity;
+  glm::vec3 turnRate;
+};
+
+class SlowDrift : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(SlowDrift, IsNotStoppedAsRocking) {
+  World world;
+  const BodyId puck = world.CreateBody({.pose = {{0, 5.0f, 0}}, .mass = kPuckMass, .gravity = false});
+  world.CreateCollider(puck, {.shape = CylinderShape{kPuckRadius, kHalfThickness}});
+  world.SetLinearVelocity(puck, GetParam().velocity);
+  world.SetAngularVelocity(puck, GetParam().turnRate);
+  for (int step = 0; step < 150; ++step) {
+    world.Step();
+  }
+  EXPECT_TRUE(world.IsAwake(puck));
+  EXPECT_NEAR(glm::length(world.GetLinearVelocity(puck)), glm::length(GetParam().velocity), 1e-4f);
+  EXPECT_NEAR(glm::length(world.GetAngularVelocity(puck)), glm::length(GetParam().turnRate), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floating, SlowDrift,
+                         ::testing::Values(DriftCase{{0.03f, 0, 0}, {0, 0, 0}}, DriftCase{{0, 0, 0}, {0.3f, 0, 0}},
+                                           DriftCase{{0, 0, 0}, {0, 0.3f, 0}}));
+
 // ---- Determinism -----------------------------------------------------------------------------
 
 std::vector<float> PlayBreak(Constraints constraints) {

@@ -66,6 +66,13 @@ void OnSubStepDone(btDynamicsWorld* world, btScalar timeStep) {
 constexpr btScalar kRestSpeed = 0.01f;
 constexpr btScalar kRestTurnRate = 0.05f;
 
+// A body that stays within these of one pose (units and radians) for kRockTime seconds is rocking
+// in place, not moving: going anywhere at the rest speed (0.01 units/s) or turning at the sleeping
+// turn rate (0.1 rad/s) takes it out of reach within that time.
+constexpr btScalar kRockReach = 0.005f;
+constexpr btScalar kRockTurn = 0.05f;
+constexpr btScalar kRockTime = 0.5f;
+
 // Bullet's damping is the share of velocity lost per second; ours is a decay rate.
 btScalar DampingShare(float rate) {
   return btScalar(1) - std::exp(-std::max(0.0f, rate));
@@ -393,8 +400,37 @@ void WorldState::ApplySupportFriction() {
   }
 }
 
+void WorldState::SettleRockingBodies(btScalar dt) {
+  bodies.ForEach([dt](BodyId, BodyRecord& body) {
+    RestWatch& watch = body.rest;
+    if (!body.rigidInWorld || !body.rigid->isActive() || body.rigid->getInvMass() <= 0 ||
+        body.pendingForce != glm::vec3(0.0f)) {
+      watch = {};
+      return;
+    }
+    const btTransform& transform = body.rigid->getWorldTransform();
+    const btQuaternion turn = transform.getRotation();
+    if (!watch.watching || transform.getOrigin().distance2(watch.anchor) > kRockReach * kRockReach ||
+        btFabs(turn.angleShortestPath(watch.anchorTurn)) > kRockTurn) {
+      watch = RestWatch{true, transform.getOrigin(), turn, 0};
+      return;
+    }
+    watch.stillTime += dt;
+    if (watch.stillTime < kRockTime) {
+      return;
+    }
+    // Still and ready to sleep: Bullet sends its island to sleep at the start of the next sub-step
+    // if nothing awake touches it, and sleeping bodies keep these zero velocities. Touched by a
+    // moving body, it is woken and watched afresh.
+    body.rigid->setLinearVelocity(btVector3(0, 0, 0));
+    body.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    body.rigid->setActivationState(WANTS_DEACTIVATION);
+  });
+}
+
 void WorldState::AfterSubStep(btScalar dt) {
   ApplySupportFriction();
+  SettleRockingBodies(dt);
   tracker.GatherSubStep(*dispatcher, *this, dt);
   // Triggers carried by dynamic bodies follow them for the next sub-step's detection.
   bodies.ForEach([this](BodyId, BodyRecord& body) {

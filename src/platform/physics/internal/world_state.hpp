@@ -67,6 +67,15 @@ struct ColliderRecord {
   bool objectInWorld = false;
 };
 
+/// Where a body has stayed since it last moved clearly (see WorldState::SettleRockingBodies).
+struct RestWatch {
+  bool watching = false;
+  btVector3 anchor{0, 0, 0};
+  btQuaternion anchorTurn = btQuaternion::getIdentity();
+  /// Seconds awake within reach of the anchor.
+  btScalar stillTime = 0;
+};
+
 struct BodyRecord {
   BodyType type = BodyType::kDynamic;
   /// The pose of a static body (a dynamic body's lives in its btRigidBody).
@@ -87,6 +96,9 @@ struct BodyRecord {
   float angularRate = 0.0f;
   glm::vec3 pendingForce{0.0f};
   std::uint64_t userData = 0;
+  /// Forgotten whenever the game moves, pushes or changes the body, so that only the simulation's
+  /// own motion counts as rocking in place.
+  RestWatch rest;
 };
 
 struct WorldState {
@@ -149,6 +161,10 @@ struct WorldState {
   void AfterSubStep(btScalar dt);
   /// The friction of pieces standing on a level mesh (see upright_piece_algorithm.hpp).
   void ApplySupportFriction();
+  /// Puts to sleep every body that has stayed within a hair of one pose for a while: one wedged on
+  /// a pocket's lip against a rail rocks there for ever under the solver's contact corrections,
+  /// with speeds (up to 0.15 units/s) that never fall below the sleeping thresholds.
+  void SettleRockingBodies(btScalar dt);
 };
 
 }  // namespace platform::physics::internal
