@@ -10,6 +10,7 @@
 #include "app/common/game_services.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
+#include "app/sim/opponent_tools.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
 #include "app/sim/table_printer.hpp"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
                                    "Print one JSON line per object of the assembled table and exit")
                           ->excludes(scenarioOption)
                           ->excludes(quickPlayOption);
-  cli.add_option("--board", board, "With --print-table: the board's catalogue index")->needs(printOption);
+  auto* boardOption = cli.add_option(
+      "--board", board, "With --print-table, --bench-rebound, --duel or --measure-opponent: the board's catalogue index");
   cli.add_option("--striker", striker, "With --print-table: the striker's catalogue index")->needs(printOption);
   cli.add_option("--puck-set", puckSet, "With --print-table: the puck set's catalogue index")->needs(printOption);
   auto* framesOption = cli.add_option("--frames", limits.frames, "Stop after this many frames")
@@ -55,7 +57,60 @@ int main(int argc, char** argv) {
       ->excludes(framesOption)
       ->excludes(scenarioOption)
       ->excludes(quickPlayOption);
+  // The computer opponent's tools (src/app/sim/opponent_tools.hpp).
+  bool benchRebound = false;
+  app::ReboundBenchOptions rebound;
+  bool duel = false;
+  app::DuelOptions duelOptions;
+  bool measure = false;
+  app::MeasureOptions measureOptions;
+  auto* benchOption = cli.add_flag("--bench-rebound", benchRebound,
+                                   "Run the rebound test bench once on a table with the red alone and exit")
+                          ->excludes(scenarioOption)
+                          ->excludes(quickPlayOption)
+                          ->excludes(printOption);
+  cli.add_option("--red-x", rebound.red.x, "With --bench-rebound: x of the red")->needs(benchOption)->capture_default_str();
+  cli.add_option("--red-z", rebound.red.y, "With --bench-rebound: z of the red")->needs(benchOption)->capture_default_str();
+  auto* duelOption = cli.add_flag("--duel", duel,
+                                  "Play boards in which the player's side is the computer's search from the "
+                                  "player's baseline, and print each board's result and the totals")
+                         ->excludes(scenarioOption)
+                         ->excludes(quickPlayOption)
+                         ->excludes(printOption)
+                         ->excludes(benchOption);
+  cli.add_option("--boards", duelOptions.boards, "With --duel: how many boards (seeds --seed, --seed + 1, ...)")
+      ->needs(duelOption)
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  auto* measureOption = cli.add_flag("--measure-opponent", measure,
+                                     "Play the computer's chosen shots from random tables and its openings, and "
+                                     "print how often they pocket (docs/opponent.md)")
+                            ->excludes(scenarioOption)
+                            ->excludes(quickPlayOption)
+                            ->excludes(printOption)
+                            ->excludes(benchOption)
+                            ->excludes(duelOption);
+  cli.add_option("--shots", measureOptions.shots, "With --measure-opponent: shots per kind")
+      ->needs(measureOption)
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  cli.add_option("--breaks", measureOptions.breaks, "With --measure-opponent: openings per pattern")
+      ->needs(measureOption)
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
+  cli.add_option("--linear-damping", measureOptions.linearDamping,
+                 "With --measure-opponent: play with this velocity-proportional loss of the pieces (1/s)")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 100.0f));
+  cli.add_option("--piece-friction", measureOptions.pieceFriction,
+                 "With --measure-opponent: play with this friction of the pieces' material")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 10.0f));
   CLI11_PARSE(cli, argc, argv);
+  if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure)) {
+    std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel or --measure-opponent\n";
+    return 2;
+  }
   app::LogToStderr();
 
   // A simulation plays with a fresh store of its own unless --data-dir names one.
@@ -67,6 +122,18 @@ int main(int argc, char** argv) {
   app::GameServices& services = *setup.services;
 
   if (printTable) return app::PrintTable(services, board, striker, puckSet, std::cout, std::cerr);
+  if (benchRebound) {
+    rebound.board = board;
+    return app::RunReboundBench(services, rebound, std::cout, frameTime);
+  }
+  if (duel) {
+    duelOptions.board = board;
+    return app::RunDuel(options, duelOptions, std::cout, frameTime);
+  }
+  if (measure) {
+    measureOptions.board = board;
+    return app::RunOpponentMeasure(options, measureOptions, std::cout, frameTime);
+  }
 
   if (!scenarioFile.empty() || quickPlay) {
     app::Scenario scenario;

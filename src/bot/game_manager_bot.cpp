@@ -27,7 +27,12 @@ using platform::physics::Constraints;
 
 using bot::Approach;
 
-platform::Routine GameManager::BotBreak() { co_await PlayBreak(bot::DrawBreakPattern(GetEngine().GetRandom())); }
+platform::Routine GameManager::BotBreak() {
+  co_await PlayBreak(bot::DrawBreakPattern(GetEngine().GetRandom()));
+  if (StrikerBody() == nullptr) co_return;
+  if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
+  StartRoutine(WaitForAllCoinsToStop());
+}
 
 platform::Routine GameManager::PlayBreak(int pattern) {
   platform::Random& random = GetEngine().GetRandom();
@@ -63,8 +68,6 @@ platform::Routine GameManager::PlayBreak(int pattern) {
   PlayStrikerSound();
   const float s = (meta::GetPref(Prefs(), meta::kBoardSmoothness) - 0.5f) + 1.0f;
   striker->AddForce(s * (glm::normalize(to) * force) * (0.01f / platform::Time::kFixedStep));
-  if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
-  StartRoutine(WaitForAllCoinsToStop());
 }
 
 // ---- Playing a chosen shot ---------------------------------------------------------------------

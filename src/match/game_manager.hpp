@@ -188,7 +188,8 @@ class GameManager : public platform::Component {
   /// only), the approach, a rest of 1 s, the push and the stroke sound.
   platform::Routine PlayShot(bot::SweepData2 bestShot);
   platform::Routine PlayShot(bot::SweepData3 bestShot);
-  /// The opening shot of the given pattern (0 to 3, bot/break_shot.hpp), with its hand-over.
+  /// The stroke of BotBreak for the given pattern (0 to 3, bot/break_shot.hpp) without the
+  /// hand-over: the rack turned, the approach, a rest of 1 s, the sound and the push.
   platform::Routine PlayBreak(int pattern);
   /// The placement miss of BotStrike for a shot from `strikerPos`: the sideways shift along x in
   /// world units (0: no miss). May set missedBefore; never shifts onto a puck.

@@ -1,0 +1,59 @@
+#pragma once
+
+// The simulator's tools for the computer opponent, each printing JSON lines on stdout:
+//   --bench-rebound      the rebound test bench on a table of its own
+//   --duel               whole boards in which both sides are the computer's search
+//   --measure-opponent   how often the opponent's chosen shots really pocket, kind by kind, and
+//                        what each opening shot does
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+#include <glm/glm.hpp>
+
+#include "app/common/app_options.hpp"
+#include "app/common/game_services.hpp"
+
+namespace app {
+
+struct ReboundBenchOptions {
+  int board = 0;                                // catalogue index
+  glm::vec2 red{-2.9f, 0.8f};                   // where the red lies (x, z)
+  std::optional<glm::vec2> blocker;             // another puck, if any
+  double timeLimit = 120.0;                     // game seconds
+};
+
+/// The rebound test bench on the striker of a table set up for it: the red alone (and, if asked, one
+/// more puck) on the board. Prints the record it plays and where the red went; its own diagnostics
+/// ("QQQQQQ", or the factors of its push) go to the log. Exit 0, or 1 when it did not finish.
+int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, std::ostream& out, float frameSeconds);
+
+struct DuelOptions {
+  int boards = 10;
+  int board = 0;              // catalogue index
+  double timeLimit = 3600.0;  // game seconds per board
+};
+
+/// `boards` Quick Play boards, seeds options.seed, options.seed + 1 …, in which the player's side is
+/// played by the opponent's own search, run on a mirrored copy of the table (turned half round, so
+/// that the player's baseline takes the opponent's place). Prints one line per board and the totals.
+int RunDuel(const CommonOptions& options, const DuelOptions& duel, std::ostream& out, float frameSeconds);
+
+struct MeasureOptions {
+  int shots = 500;        // shots played per kind
+  int breaks = 100;       // openings played per pattern
+  int board = 0;          // catalogue index; its forceAccuracy is set to 100
+  int maxTables = 20000;  // random tables searched at most
+  int giveUpAfter = 300;  // a kind no table has offered this many times in a row is left as it is
+  // What-if values for the pieces, put into the world for this run only (the templates' otherwise).
+  std::optional<float> linearDamping;  // 1/s
+  std::optional<float> pieceFriction;  // the piece material's friction (× the board's)
+};
+
+/// Plays the opponent's chosen shots from random tables (one search per table, then each kind of
+/// shot the search allows, from the same table) and the four opening shots, and prints the rates.
+int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measure, std::ostream& out,
+                       float frameSeconds);
+
+}  // namespace app
