@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
                  "With --measure-opponent: play with this friction of the pieces' material")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 10.0f));
+  cli.add_option("--mouth-radius", measureOptions.mouthRadius,
+                 "With --measure-opponent: count direct and combination shots as going in only when the puck's "
+                 "line passes this close to a pocket's centre, plus the puck's radius")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 1.0f));
   CLI11_PARSE(cli, argc, argv);
   if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure)) {
     std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel or --measure-opponent\n";

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +23,7 @@
 #include "bot/break_shot.hpp"
 #include "bot/force_model.hpp"
 #include "bot/striker_test.hpp"
+#include "content/piece_sizes.hpp"
 #include "content/table_materials.hpp"
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
@@ -698,6 +697,21 @@ std::string IntendedPuck(Kind kind, const bot::SweepData2* chain, const bot::Swe
   return "";
 }
 
+/// How far from the pocket's centre the line of the puck that a chain sends in passes (2-D).
+std::optional<float> LineOffset(const bot::SweepData2& record) {
+  const bool direct = record.hitCount == 1;
+  const bot::RayHit& push = direct ? record.hit : record.hit2;
+  const bot::RayHit& end = direct ? record.hit2 : record.hit3;
+  const RigidBody* puck = push.body.Get();
+  const platform::Collider* mouth = end.collider.Get();
+  if (puck == nullptr || mouth == nullptr) return std::nullopt;
+  const glm::vec3 from = puck->GetTransform().Position();
+  const glm::vec3 to = mouth->GetTransform().Position();
+  const glm::vec2 dir = glm::normalize(glm::vec2(-push.normal.x, -push.normal.z));
+  const glm::vec2 rel(to.x - from.x, to.z - from.z);
+  return std::abs(rel.x * dir.y - rel.y * dir.x);
+}
+
 json Rate(int count, int of) { return of > 0 ? json(Round4(static_cast<double>(count) / of)) : json(nullptr); }
 
 }  // namespace
@@ -752,6 +766,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"board", measure.board},
               {"linearDamping", Round4(measure.linearDamping.value_or(content::kPieceLinearDamping))},
               {"pieceFriction", Round4(measure.pieceFriction.value_or(content::kPieceFriction))},
+              {"mouthRadius", measure.mouthRadius ? json(Round4(*measure.mouthRadius)) : json(nullptr)},
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},
               {"forceAccuracy", 100},
@@ -790,7 +805,12 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       manager.sweepData2s.clear();
       const int hitCount = kind == Kind::kDirect ? 1 : kind == Kind::kCombination ? 2 : kind == Kind::kRebound ? 4 : 0;
       for (const bot::SweepData2& record : chains) {
-        if (record.hitCount == hitCount) manager.sweepData2s.push_back(record);
+        if (record.hitCount != hitCount) continue;
+        if (measure.mouthRadius && hitCount != 4) {
+          const std::optional<float> offset = LineOffset(record);
+          if (!offset || *offset > *measure.mouthRadius + content::kPuckRadius) continue;
+        }
+        manager.sweepData2s.push_back(record);
       }
       std::optional<bot::SweepData2> chain;
       std::optional<bot::SweepData3> aimed;
@@ -834,16 +854,6 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       Tally& t = tally[kind];
       ++t.shots;
       if (!table.WaitForRest(manager, 40.0, follow)) ++t.unsettled;
-      if (std::getenv("CARROM_DIAG") != nullptr && chain && pocket && kind == Kind::kDirect) {
-        const glm::vec3 start = chain->hit.body.Get()->GetTransform().Position();
-        const glm::vec3 dir = -chain->hit.normal;
-        const glm::vec2 rel(pocket->x - chain->hit.point.x, pocket->z - chain->hit.point.z);
-        const float offset = std::abs(rel.x * dir.z - rel.y * dir.x);
-        std::fprintf(stderr, "DIAG in=%d offset=%.3f nearest=%.3f speed=%.2f d1=%.2f d2=%.2f cut=%.1f\n",
-                     events.Pocketed(intended) ? 1 : 0, offset, nearest, speedThere, chain->hit.distance,
-                     chain->hit2.distance, bot::CutAngle(chain->to, chain->hit.normal));
-        (void)start;
-      }
       if (!intended.empty() && events.Pocketed(intended)) {
         ++t.intended;
         t.speedIn += speedThere;
