@@ -57,28 +57,28 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
 
 void AddLook(Object& object, std::string mesh) { object.AddComponent<platform::render::MeshRenderer>().mesh = std::move(mesh); }
 
-BoardDimensions DimensionsOf(const BoardSpec& spec) {
+BoardDimensions DimensionsOf(const BoardSpec& entry) {
   BoardDimensions dimensions;
   dimensions.surfaceSize = kPlayingSurfaceSize;
   dimensions.surfaceTop = match::kBoardHeight;
-  dimensions.pocketDiameter = spec.PocketDiameterWorld();
-  dimensions.railWidth = spec.look.frameWidth / kCentimetresPerWorldUnit;
+  dimensions.pocketDiameter = entry.PocketDiameterWorld();
+  dimensions.railWidth = entry.look.frameWidth / kCentimetresPerWorldUnit;
   return dimensions;
 }
 
-void BuildBoard(Object& rootObject, const BoardSpec& spec, int index, const BoardGeometry& geometry, float surfaceTop,
+void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const BoardGeometry& geometry, float surfaceTop,
                 const TableMaterials& materials) {
   const Placed root{rootObject, {0.0f, surfaceTop, 0.0f}};
   Object& board = rootObject;
   board.SetTag(std::string(tags::kFullBoard));
   auto& features = board.AddComponent<match::BoardFeatures>();
-  features.boardDimen = spec.boardDimen;
-  features.difficulty = spec.difficulty;
-  features.pocketDiameter = spec.pocketDiameter;
-  features.scoreBonus = spec.scoreBonus;
-  features.sweepOffset = spec.sweepOffset;
-  features.sweepAngle = spec.sweepAngle;
-  features.forceAccuracy = spec.forceAccuracy;
+  features.boardDimen = entry.boardDimen;
+  features.difficulty = entry.difficulty;
+  features.pocketDiameter = entry.pocketDiameter;
+  features.scoreBonus = entry.scoreBonus;
+  features.sweepOffset = entry.sweepOffset;
+  features.sweepAngle = entry.sweepAngle;
+  features.forceAccuracy = entry.forceAccuracy;
   const float rest = match::kRestHeight;
 
   Object& surface = Child(root, "PlayingSurface", tags::kPlayingSurface, {0.0f, surfaceTop, 0.0f}).object;
@@ -149,17 +149,17 @@ void BuildBoard(Object& rootObject, const BoardSpec& spec, int index, const Boar
 
 }  // namespace
 
-platform::Template MakeBoardTemplate(const BoardSpec& spec, int index, const TableMaterials& materials) {
-  const BoardDimensions dimensions = DimensionsOf(spec);
+platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials) {
+  const BoardDimensions dimensions = DimensionsOf(entry);
   BoardGeometryResult made = BuildBoardGeometry(dimensions);
   // The catalogue's loader has checked every value the geometry takes from it.
   assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");
-  if (!made.Ok()) spdlog::error("board {} \"{}\": {}", index, spec.name, made.error);
+  if (!made.Ok()) spdlog::error("board {} \"{}\": {}", index, entry.name, made.error);
   platform::Template board;
   board.name = "CarromBoard" + std::to_string(index);
   board.position = {0.0f, dimensions.surfaceTop, 0.0f};
-  board.build = [spec, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop, materials](Object& root) {
-    BuildBoard(root, spec, index, geometry, top, materials);
+  board.build = [entry, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop, materials](Object& root) {
+    BuildBoard(root, entry, index, geometry, top, materials);
   };
   return board;
 }

@@ -13,7 +13,7 @@ namespace content {
 ///   with a trigger per pocket, each with a break sensor), CameraControls (the five camera-control
 ///   objects), four "Pocket" triggers, four rails tagged "BoardBorder", the tray under the pockets
 ///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
-[[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& spec, int index, const TableMaterials& materials);
+[[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials);
 
 /// Where the player's striker is placed on every board, at resting height.
 [[nodiscard]] glm::vec3 PlayerSpot();

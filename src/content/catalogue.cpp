@@ -536,13 +536,13 @@ struct ListKind {
   std::size_t count;
 };
 
-template <typename Spec, typename Read>
-std::vector<Spec> ReadList(FileContext& file, const Json& root, const ListKind& kind, Read read) {
-  std::vector<Spec> specs;
+template <typename Item, typename Read>
+std::vector<Item> ReadList(FileContext& file, const Json& root, const ListKind& kind, Read read) {
+  std::vector<Item> items;
   const std::string countText = std::to_string(kind.count) + " " + std::string(kind.plural);
   if (!root.is_array()) {
     file.Report("", "expected a list of " + countText + ", got " + Shown(root));
-    return specs;
+    return items;
   }
   if (root.size() != kind.count) {
     file.Report("", "expected exactly " + countText + ", found " + std::to_string(root.size()));
@@ -557,20 +557,20 @@ std::vector<Spec> ReadList(FileContext& file, const Json& root, const ListKind& 
       continue;
     }
     ObjectReader reader(file, element, pointer, entry, "");
-    Spec spec;
-    read(reader, spec);
+    Item item;
+    read(reader, item);
     reader.Finish();
-    if (!spec.name.empty()) {
-      const auto [first, inserted] = firstWithName.emplace(spec.name, index);
+    if (!item.name.empty()) {
+      const auto [first, inserted] = firstWithName.emplace(item.name, index);
       if (!inserted) {
         file.Report(JsonLocations::MemberPointer(pointer, "name"),
-                    entry + " \"name\": " + Quoted(spec.name) + " is already the name of " +
+                    entry + " \"name\": " + Quoted(item.name) + " is already the name of " +
                         std::string(kind.singular) + " " + std::to_string(first->second));
       }
     }
-    specs.push_back(std::move(spec));
+    items.push_back(std::move(item));
   }
-  return specs;
+  return items;
 }
 
 // ---- Reading a file from disk ---------------------------------------------------------------------
@@ -607,8 +607,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::st
   return true;
 }
 
-template <typename Spec, typename Read>
-std::vector<Spec> LoadList(const std::filesystem::path& path, const ListKind& kind, Read read,
+template <typename Item, typename Read>
+std::vector<Item> LoadList(const std::filesystem::path& path, const ListKind& kind, Read read,
                            std::vector<CatalogueError>& errors) {
   std::string text;
   std::string failure;
@@ -624,11 +624,11 @@ std::vector<Spec> LoadList(const std::filesystem::path& path, const ListKind& ki
     return {};
   }
   FileContext file(path, parsed.locations);
-  std::vector<Spec> specs = ReadList<Spec>(file, parsed.value, kind, read);
+  std::vector<Item> items = ReadList<Item>(file, parsed.value, kind, read);
   for (CatalogueError& error : file.TakeErrors()) {
     errors.push_back(std::move(error));
   }
-  return specs;
+  return items;
 }
 
 }  // namespace

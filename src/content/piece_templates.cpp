@@ -22,7 +22,7 @@ namespace tags = match::tags;
 
 namespace {
 
-void BuildStriker(Object& root, const StrikerSpec& spec, int index, const TableMaterials& materials) {
+void BuildStriker(Object& root, const StrikerSpec& entry, int index, const TableMaterials& materials) {
   platform::Scene& scene = root.GetScene();
   auto& body = root.AddComponent<platform::RigidBody>();
   body.mass = kStrikerMass;
@@ -51,10 +51,10 @@ void BuildStriker(Object& root, const StrikerSpec& spec, int index, const TableM
   line.material = std::make_shared<platform::render::Material>();
   line.material->shader = "aim-arrow";
   aim.SetActive(false);
-  (void)spec;
+  (void)entry;
 }
 
-void BuildPuckSet(Object& root, const PuckSetSpec& spec, int index, const TableMaterials& materials) {
+void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const TableMaterials& materials) {
   platform::Scene& scene = root.GetScene();
   root.SetTag(std::string(tags::kAllPucks));
   auto& features = root.AddComponent<match::PuckFeatures>();
@@ -82,7 +82,7 @@ void BuildPuckSet(Object& root, const PuckSetSpec& spec, int index, const TableM
     shape.shape = physics::CylinderShape{.radius = kPuckRadius, .halfHeight = kPuckHalfThickness};
     shape.material = materials.piece;
   }
-  (void)spec;
+  (void)entry;
 }
 
 }  // namespace
@@ -102,19 +102,19 @@ const std::array<std::string, 19>& PuckNamesInRackOrder() {
   return names;
 }
 
-platform::Template MakeStrikerTemplate(const StrikerSpec& spec, int index, const TableMaterials& materials) {
+platform::Template MakeStrikerTemplate(const StrikerSpec& entry, int index, const TableMaterials& materials) {
   platform::Template striker;
   striker.name = "Striker" + std::to_string(index);
   striker.position = PlayerSpot();
-  striker.build = [spec, index, materials](Object& root) { BuildStriker(root, spec, index, materials); };
+  striker.build = [entry, index, materials](Object& root) { BuildStriker(root, entry, index, materials); };
   return striker;
 }
 
-platform::Template MakePuckSetTemplate(const PuckSetSpec& spec, int index, const TableMaterials& materials) {
+platform::Template MakePuckSetTemplate(const PuckSetSpec& entry, int index, const TableMaterials& materials) {
   platform::Template pucks;
   pucks.name = "PuckSet" + std::to_string(index);
   pucks.position = {0.0f, match::kRestHeight, 0.0f};
-  pucks.build = [spec, index, materials](Object& root) { BuildPuckSet(root, spec, index, materials); };
+  pucks.build = [entry, index, materials](Object& root) { BuildPuckSet(root, entry, index, materials); };
   return pucks;
 }
 
