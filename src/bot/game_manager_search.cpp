@@ -41,16 +41,7 @@ bot::SearchSettings SettingsFor(const BoardFeatures* features) {
 }  // namespace
 
 bot::SearchTable GameManager::SearchTableOf() const {
-  bot::SearchTable table;
-  table.dummyStriker = dummyStriker;
-  table.dummyPockets = dummyPockets;
-  table.allPucks = allPucks;
-  table.boardBottom = boardBottom;
-  table.mainBoard = mainBoard;
-  table.botRegion = botRegion;
-  table.boundaries = boundaries;
-  table.strikerRadius = StrikerRadius();
-  return table;
+  return bot::SearchTableOf(*this, StrikerRadius());
 }
 
 platform::Routine GameManager::SearchShots() {

@@ -35,6 +35,22 @@ struct SearchTable {
   float strikerRadius = 0.0f;  // world units: the free-spot test's sphere
 };
 
+/// The search table of a component that keeps the table's objects under the game's field names
+/// (the match controller, the test bench).
+template <class Owner>
+[[nodiscard]] SearchTable SearchTableOf(const Owner& owner, float strikerRadius) {
+  SearchTable table;
+  table.dummyStriker = owner.dummyStriker;
+  table.dummyPockets = owner.dummyPockets;
+  table.allPucks = owner.allPucks;
+  table.boardBottom = owner.boardBottom;
+  table.mainBoard = owner.mainBoard;
+  table.botRegion = owner.botRegion;
+  table.boundaries = owner.boundaries;
+  table.strikerRadius = strikerRadius;
+  return table;
+}
+
 /// Before which items of a run a slice ends with a wait for the end of the frame: before the
 /// `first`-th item (counted from 1) and every `every` items after it.
 struct WaitRhythm {

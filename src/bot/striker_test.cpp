@@ -55,17 +55,11 @@ platform::Routine StrikerTest::Sweep() {
     finished = true;
     co_return;
   }
-  SearchTable table;
-  table.dummyStriker = dummyStriker;
-  table.dummyPockets = dummyPockets;
-  table.allPucks = allPucks;
-  table.boardBottom = boardBottom;
-  table.mainBoard = mainBoard;
-  table.botRegion = botRegion;
-  table.boundaries = boundaries;
+  float strikerRadius = 0.0f;
   for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(match::tags::kStriker)) table.strikerRadius = collider->Bounds().Size().x * 0.5f;
+    if (collider->GetObject().HasTag(match::tags::kStriker)) strikerRadius = collider->Bounds().Size().x * 0.5f;
   }
+  const SearchTable table = SearchTableOf(*this, strikerRadius);
   ShotSearch search(*physics, table, BenchSettings(), {&primarySweeps, &sweepData2s, nullptr, &botPucksTag}, stats);
   co_await search.Run();
 
