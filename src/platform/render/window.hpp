@@ -20,7 +20,6 @@ struct WindowDef {
   /// Draw without showing anything: an off-screen GL context (SDL's offscreen video driver through
   /// EGL when there is no display), for screenshots and tests.
   bool offscreen = false;
-  int msaaSamples = 4;  // 0 for none
 };
 
 /// The result of opening a window: the window, or a message saying why not.
