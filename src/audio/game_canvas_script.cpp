@@ -1,9 +1,19 @@
 #include "audio/game_canvas_script.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
+
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
+#include "meta/leader_board_script.hpp"
 #include "modes/practice_manager.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/services/address_opener.hpp"
+#include "platform/ui/opacity_group.hpp"
+#include "platform/ui/ui_rect.hpp"
 
 namespace audio {
 
@@ -14,8 +24,16 @@ namespace {
 template <class Operation>
 void OnEveryController(platform::Scene& scene, Operation operation) {
   platform::Object* striker = scene.FindWithTag(match::tags::kStriker);
-  if (striker == nullptr) return;
-  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>()) operation(*practice);
+  if (striker == nullptr)
+    return;
+  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>())
+    operation(*practice);
+}
+
+/// The loading bar's rect, or nullptr when the screen has none.
+platform::ui::UiRect* BarRect(const platform::Ref<platform::ui::Image>& bar) {
+  platform::ui::Image* image = bar.Get();
+  return image != nullptr ? image->GetObject().GetComponent<platform::ui::UiRect>() : nullptr;
 }
 
 }  // namespace
@@ -28,10 +46,69 @@ void GameCanvasScript::OnClickPlayAgain() {
   // The panel goes away as the pucks are racked again.
   if (platform::Object* refsObject = GetScene().FindWithTag(match::tags::kDummyStrikerRefs)) {
     if (auto* refs = refsObject->GetComponent<match::StrikerRefs>()) {
-      if (platform::Object* panel = refs->gameOverPanel.Get()) panel->SetActive(false);
+      if (platform::Object* panel = refs->gameOverPanel.Get())
+        panel->SetActive(false);
     }
   }
   OnEveryController(GetScene(), [](match::GameManager& controller) { controller.OnClickPlayAgain(); });
+}
+
+void GameCanvasScript::OnClickPause() {
+  GetEngine().SetTimeScale(0.0f);
+}
+
+void GameCanvasScript::OnClickResume() {
+  GetEngine().SetTimeScale(1.0f);
+}
+
+void GameCanvasScript::OnClickMenu() {
+  meta::LeaderBoardScript::SubmitString(GetEngine(), "MENU CLICKED");
+  // A paused game is resumed so that the loading screen's routine runs.
+  GetEngine().SetTimeScale(1.0f);
+  if (platform::ui::UiRect* bar = BarRect(loadingBar))
+    bar->size.x = 0.0f;
+  // The loading screen's panel, opaque and filling its anchors.
+  if (platform::Object* screen = canvas.Get()) {
+    if (auto* group = screen->GetComponentInChildren<platform::ui::OpacityGroup>(true)) {
+      group->alpha = 1.0f;
+      if (auto* rect = group->GetObject().GetComponent<platform::ui::UiRect>()) {
+        rect->position = {0.0f, 0.0f};
+        rect->size = {0.0f, 0.0f};
+      }
+    }
+  }
+  StartRoutine(LoadMenu());
+}
+
+platform::Routine GameCanvasScript::LoadMenu() {
+  if (platform::Object* screen = canvas.Get())
+    screen->SetActive(true);
+  co_await platform::Seconds(1.0f);
+  platform::Engine& engine = GetEngine();
+  const std::shared_ptr<const platform::SceneLoad> load = engine.LoadSceneAsync(engine.ActiveSceneIndex());
+  if (!load)
+    co_return;
+  // The load replaces this scene (and so ends this routine) in the frame it reports done.
+  while (!load->done) {
+    co_await platform::EndOfFrame();
+    if (platform::ui::UiRect* bar = BarRect(loadingBar)) {
+      bar->size.x = std::clamp(load->progress, 0.0f, 1.0f) * kLoadingBarWidth;
+    }
+  }
+}
+
+void GameCanvasScript::Quit() {
+  GetEngine().Quit();
+}
+
+void GameCanvasScript::OnCLickRate() {
+  const std::string address = "market://details?id=" + GetEngine().Platform().packageId;
+  auto* opener = GetEngine().FindService<platform::AddressOpener>();
+  if (opener == nullptr) {
+    spdlog::warn("rating: no address opener service; the store page is {}", address);
+    return;
+  }
+  opener->Open(address);  // it says itself when it could not
 }
 
 }  // namespace audio

@@ -1,18 +1,44 @@
 #pragma once
 
 #include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/ui/image.hpp"
 
 namespace audio {
 
-/// The match screen's controls: the force slider's release, play again, pause and the way back to
-/// the menu. It holds no match state; it calls the operations of the controllers on the striker,
-/// of which only the enabled one acts.
+/// The match screen's controls: the force slider's release, play again, pause and resume, the way
+/// back to the menu with its loading screen, quitting and rating the game. It holds no match state;
+/// it calls the operations of the controllers on the striker, of which only the enabled one acts.
 class GameCanvasScript : public platform::Component {
  public:
+  /// Full width of the loading bar when the load is complete (reference pixels).
+  static constexpr float kLoadingBarWidth = 1357.797f;
+
+  /// The loading screen layer, hidden during play: a full-screen panel with an opacity group, and
+  /// the loading bar.
+  platform::Ref<platform::Object> canvas;
+  /// The loading bar; its width (UiRect size x) shows the load's progress.
+  platform::Ref<platform::ui::Image> loadingBar;
+
   /// The force slider was let go (its value is read by the controller itself).
   void OnSliderPointerUp(float val);
   /// The game-over panel's play-again control.
   void OnClickPlayAgain();
+  /// Pause: game time stops (physics, timed waits, the controllers' per-frame steps).
+  void OnClickPause();
+  /// Resume: game time runs at normal speed again.
+  void OnClickResume();
+  /// Back to the menu: resumes time, shows the loading screen and, a second later, loads the scene
+  /// again from the start, which discards the match. It cannot be cancelled.
+  void OnClickMenu();
+  /// Quits the application.
+  void Quit();
+  /// Opens the game's page in the phone's store.
+  void OnCLickRate();
+
+ private:
+  platform::Routine LoadMenu();
 };
 
 }  // namespace audio

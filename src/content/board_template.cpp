@@ -1,6 +1,7 @@
 #include "content/board_template.hpp"
 
 #include <string>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -10,6 +11,7 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
+#include "platform/core/transform.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -107,15 +109,25 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
     marker.AddComponent<match::PocketScript2>();
   }
 
-  // The camera-control objects: the player's view from behind the baseline, looking at the board.
+  // The camera-control objects, in the order the match controller takes them. The resting view
+  // stands behind the player's baseline, 7.2 units above the surface and 5.6 behind the baseline,
+  // pitched down 52 degrees so that the baseline is in the middle of the picture, and the whole
+  // baseline, the centre and the far side of the board are on a portrait screen. The zoom anchor is 1.5 units ahead along the view, so a pinch
+  // can come 5.5 units closer or go 2.5 back. The two tilt references stand level, facing +z (the
+  // stroke direction), 7 units short of the board's centre, which is thus the tilt pivot.
   const Placed cameraControls = Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
   const glm::vec3 viewPoint{0.0f, surfaceTop + 7.2f, geometry.playerSpot.z - 5.6f};
-  for (const char* name : {"DummyCamera", "ZoomController", "FollowStriker"}) {
-    Object& control = Child(cameraControls, name, tags::kUntagged, viewPoint).object;
-    control.GetTransform().SetLocalEulerAngles({52.0f, 0.0f, 0.0f});
+  const glm::vec3 viewAngles{52.0f, 0.0f, 0.0f};
+  const glm::vec3 viewForward = platform::QuatFromEuler(viewAngles) * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 tiltReference{0.0f, viewPoint.y, -7.0f};
+  const std::pair<const char*, glm::vec3> controls[] = {{"DummyCamera", viewPoint},
+                                                        {"ZoomController", viewPoint + 1.5f * viewForward},
+                                                        {"FollowStriker", viewPoint}};
+  for (const auto& [name, at] : controls) {
+    Child(cameraControls, name, tags::kUntagged, at).object.GetTransform().SetLocalEulerAngles(viewAngles);
   }
-  Child(cameraControls, "VerticalMovement", tags::kUntagged, viewPoint);
-  Child(cameraControls, "VerticalMovement2", tags::kUntagged, viewPoint);
+  Child(cameraControls, "VerticalMovement", tags::kUntagged, tiltReference);
+  Child(cameraControls, "VerticalMovement2", tags::kUntagged, tiltReference);
 
   // The pockets as the opponent's search sees them: a trigger in each mouth at the pieces' height.
   for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {

@@ -11,6 +11,7 @@
 #include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/physics_system.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
@@ -79,6 +80,54 @@ ui::TextLabel& Label(Object& object, std::string text, float fontSize) {
   return label;
 }
 
+/// A labelled button on a plain panel that calls `action` on the match screen's script.
+Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor, glm::vec2 size,
+                     const char* text, platform::Ref<audio::GameCanvasScript> script,
+                     void (audio::GameCanvasScript::*action)()) {
+  Object& object = Widget(scene, name, parent, anchor, {0.0f, 0.0f}, size);
+  object.AddComponent<ui::Image>().color = {0.55f, 0.32f, 0.12f, 1.0f};
+  Label(object, text, 54.0f);
+  object.AddComponent<ui::Button>().onClick.push_back([script, action] {
+    if (auto* target = script.Get()) (target->*action)();
+  });
+  return object;
+}
+
+/// Shows the pause button only while a match runs and the pause menu is closed: the menu side has
+/// no use for it, and a paused game is resumed from the menu.
+class PauseButtonShower : public platform::Component {
+ public:
+  platform::Ref<Object> pauseButton;
+  platform::Ref<Object> pauseMenu;
+
+ protected:
+  void Update() override {
+    Object* button = pauseButton.Get();
+    if (button == nullptr) return;
+    const Object* menu = pauseMenu.Get();
+    const bool show = MatchRuns() && (menu == nullptr || !menu->ActiveSelf());
+    if (button->ActiveSelf() != show) button->SetActive(show);
+  }
+
+ private:
+  [[nodiscard]] bool MatchRuns() {
+    Object* striker = striker_.Get();
+    if (striker == nullptr) {
+      Object* tagged = GetScene().FindWithTag(match::tags::kStriker);
+      auto* body = tagged != nullptr ? tagged->GetComponentInParent<platform::RigidBody>() : nullptr;
+      if (body == nullptr) return false;
+      striker = &body->GetObject();
+      striker_ = striker->SelfRef();
+    }
+    for (auto* controller : striker->GetComponents<match::GameManager>()) {
+      if (controller->IsRunning()) return true;
+    }
+    return false;
+  }
+
+  platform::Ref<Object> striker_;  // the striker's root, which carries the match controllers
+};
+
 }  // namespace
 
 void BuildMainScene(platform::Scene& scene, const GameContent& content) {
@@ -107,6 +156,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Object& game = scene.CreateObject("GameCanvas");
   game.AddComponent<ui::Canvas>();
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
+  const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
   Object& banner = Widget(scene, "GameInfo", &game, {0.5f, 0.8f}, {0.0f, 0.0f}, {900.0f, 120.0f});
   banner.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
   Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 100.0f});
@@ -145,7 +195,67 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   again.AddComponent<ui::Button>().onClick.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()] {
     if (auto* script = ref.Get()) script->OnClickPlayAgain();
   });
+  ScriptButton(scene, "GameOverMenu", &over, {0.5f, 0.05f}, {520.0f, 110.0f}, "MENU", canvasRef,
+               &audio::GameCanvasScript::OnClickMenu);
   over.SetActive(false);
+
+  // Pause: a button in the top corner, and the menu it opens (hidden until paused).
+  Object& pauseButton = Widget(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
+  pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};  // takes touches: not on the table
+  Label(pauseButton, "II", 60.0f);
+  auto& pauseClick = pauseButton.AddComponent<ui::Button>();
+  pauseButton.SetActive(false);
+  Object& pauseMenu = Widget(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
+  pauseMenu.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
+  Label(Widget(scene, "PauseTitle", &pauseMenu, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED", 80.0f);
+  Object& resume = ScriptButton(scene, "ResumeButton", &pauseMenu, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME", canvasRef,
+                                &audio::GameCanvasScript::OnClickResume);
+  Object& toMenu = ScriptButton(scene, "MenuButton", &pauseMenu, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU", canvasRef,
+                                &audio::GameCanvasScript::OnClickMenu);
+  ScriptButton(scene, "QuitButton", &pauseMenu, {0.5f, 0.34f}, {560.0f, 130.0f}, "QUIT", canvasRef,
+               &audio::GameCanvasScript::Quit);
+  ScriptButton(scene, "RateButton", &pauseMenu, {0.5f, 0.16f}, {560.0f, 130.0f}, "RATE", canvasRef,
+               &audio::GameCanvasScript::OnCLickRate);
+  pauseMenu.SetActive(false);
+  pauseClick.onClick.push_back([canvasRef, menuRef = pauseMenu.SelfRef()] {
+    if (auto* target = canvasRef.Get()) target->OnClickPause();
+    if (Object* shown = menuRef.Get()) shown->SetActive(true);
+  });
+  for (Object* closes : {&resume, &toMenu}) {
+    closes->GetComponent<ui::Button>()->onClick.push_back([menuRef = pauseMenu.SelfRef()] {
+      if (Object* shown = menuRef.Get()) shown->SetActive(false);
+    });
+  }
+  auto& shower = game.AddComponent<PauseButtonShower>();
+  shower.pauseButton = pauseButton.SelfRef();
+  shower.pauseMenu = pauseMenu.SelfRef();
+
+  // The loading screen, over everything: an opaque panel and the loading bar. Its reference
+  // resolution is that of a larger portrait screen so that the bar's full width fits with margins.
+  Object& loading = scene.CreateObject("LoadingCanvas");
+  auto& loadingLayer = loading.AddComponent<ui::Canvas>();
+  loadingLayer.sortOrder = 20;
+  loadingLayer.referenceSize = {1600.0f, 2844.44f};
+  // Anchored on the canvas's corners with no size of its own: it fills the screen.
+  Object& loadingPanel = Widget(scene, "LoadingPanel", &loading, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  auto& panelRect = *loadingPanel.GetComponent<ui::UiRect>();
+  panelRect.anchorMin = {0.0f, 0.0f};
+  panelRect.anchorMax = {1.0f, 1.0f};
+  loadingPanel.AddComponent<ui::Image>().color = {0.05f, 0.04f, 0.03f, 1.0f};
+  loadingPanel.AddComponent<ui::OpacityGroup>();
+  Label(Widget(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}), "LOADING", 72.0f);
+  const float barLeft = 0.5f - 0.5f * audio::GameCanvasScript::kLoadingBarWidth / loadingLayer.referenceSize.x;
+  Object& barBack = Widget(scene, "LoadingBarBack", &loadingPanel, {0.5f, 0.45f}, {0.0f, 0.0f},
+                           {audio::GameCanvasScript::kLoadingBarWidth, 40.0f});
+  barBack.AddComponent<ui::Image>().color = {0.25f, 0.2f, 0.15f, 1.0f};
+  // Anchored and pivoted on its left end, so that its width grows to the right.
+  Object& bar = Widget(scene, "LoadingBar", &loadingPanel, {barLeft, 0.45f}, {0.0f, 0.0f}, {0.0f, 40.0f});
+  bar.GetComponent<ui::UiRect>()->pivot = {0.0f, 0.5f};
+  auto& barImage = bar.AddComponent<ui::Image>();
+  barImage.color = {0.95f, 0.7f, 0.3f, 1.0f};
+  loading.SetActive(false);
+  canvasScript.canvas = loading.SelfRef();
+  canvasScript.loadingBar = barImage.SelfRef<ui::Image>();
 
   Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
   refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));

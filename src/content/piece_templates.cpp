@@ -50,6 +50,8 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   line.width = 0.06f;
   line.material = std::make_shared<platform::render::Material>();
   line.material->shader = "aim-arrow";
+  // The controllers set the arrow's tiling on this material when a match begins.
+  for (auto* controller : root.GetComponents<match::GameManager>()) controller->movingArrow = line.material;
   aim.SetActive(false);
   (void)entry;
 }

@@ -76,8 +76,10 @@ void GameManager::Start() { BeginMatch(); }
 void GameManager::Update() { FrameStep(); }
 
 void GameManager::FrameStep() {
-  // Gestures join here with the touch controller; the aim line follows the view at normal speed.
-  if (GetEngine().TimeScale() == 1.0f) ShowStrikerDirection(2);
+  // At normal speed only: while paused (or slowed) the aim line and the gestures stand still.
+  if (GetEngine().TimeScale() != 1.0f) return;
+  ShowStrikerDirection(2);
+  TouchManager();
 }
 
 // ---- Activation and toss -------------------------------------------------------------------

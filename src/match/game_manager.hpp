@@ -10,6 +10,7 @@
 //   match/game_manager_end.cpp        end of board, game over, count-up, review request
 //   controls/game_manager_stroke.cpp  aim line and the player's stroke
 //   controls/game_manager_camera.cpp  the camera glides
+//   controls/game_manager_touch.cpp   the touch controller: striker drag, rack turn, view turn, zoom
 //   bot/game_manager_bot.cpp          the computer opponent's strokes and its opening shot
 //   bot/game_manager_search.cpp       the computer opponent's shot search
 //   bot/game_manager_choice.cpp       the computer opponent's choice of a shot
@@ -32,6 +33,10 @@
 #include "platform/render/material.hpp"
 
 namespace platform {
+namespace input {
+class Input;
+struct Touch;
+}  // namespace input
 class PhysicsSystem;
 class Prefs;
 class ReviewManager;
@@ -242,6 +247,20 @@ class GameManager : public platform::Component {
  private:
   void DetectFoul();
 
+  // The touch controller (controls/): run by FrameStep at normal speed, once per frame.
+  void TouchManager();
+  /// A single finger landed (not on the UI): decides the gesture's kind.
+  void TouchBegan(const platform::input::Input& input, const platform::input::Touch& touch);
+  /// A single finger moved by `delta` pixels this frame.
+  void TouchMoved(glm::vec2 delta);
+  /// Moves the striker along the baseline for a sideways movement of `dx` pixels, scaled by `k`.
+  void DragStriker(float dx, float k);
+  /// Turns the view about the vertical axis, or tilts it about the camera's right axis (degrees).
+  void OrbitView(float degrees);
+  void TiltView(float degrees);
+  /// Two fingers: the pinch zoom.
+  void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
+
   // The computer opponent's force routines: each adds one push to the striker (bot/).
   void hit2(const bot::SweepData2& bs);
   void hit3(const bot::SweepData2& bs);
@@ -253,6 +272,7 @@ class GameManager : public platform::Component {
   [[nodiscard]] bot::PushInputs PushInputsNow() const;
 
   platform::Ref<platform::Object> mainCamera_;
+  bool warnedNoInput_ = false;
 };
 
 }  // namespace match

@@ -20,6 +20,8 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   }
   services.leaderBoard = std::make_unique<meta::LocalLeaderBoard>();
   services.review = std::make_unique<platform::DesktopReviewService>();
+  services.addresses = std::make_unique<platform::DesktopAddressOpener>();
+  services.input = std::make_unique<platform::input::Input>();
 
   platform::EngineDef def;
   def.seed = options.seed;
@@ -32,6 +34,8 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   engine.ProvideService(services.prefs.get());
   engine.ProvideService<meta::LeaderBoardBackend>(services.leaderBoard.get());
   engine.ProvideService<platform::ReviewService>(services.review.get());
+  engine.ProvideService<platform::AddressOpener>(services.addresses.get());
+  engine.ProvideService(services.input.get());
 
   services.content = std::make_unique<content::GameContent>(
       content::GameContent::Make(*catalogue.catalogue, *services.physics));

@@ -8,8 +8,10 @@
 #include "content/game_content.hpp"
 #include "meta/leader_board.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/address_opener.hpp"
 #include "platform/services/review_service.hpp"
 
 namespace app {
@@ -20,6 +22,9 @@ struct GameServices {
   std::unique_ptr<platform::Prefs> prefs;
   std::unique_ptr<meta::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
+  std::unique_ptr<platform::DesktopAddressOpener> addresses;
+  /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.
+  std::unique_ptr<platform::input::Input> input;
   std::unique_ptr<platform::PhysicsSystem> physics;
   std::unique_ptr<content::GameContent> content;
   std::unique_ptr<platform::Engine> engine;

@@ -1,0 +1,301 @@
+// The touch controller of a match: one finger drags the striker along the baseline (stepping over
+// pucks), turns the rack before the opening shot, or turns the view (orbit and tilt); two fingers
+// pinch to zoom. The camera-control objects move with the camera so that the camera glides and
+// the stroke direction keep agreeing with the view the player has made.
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "match/game_manager.hpp"
+#include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "meta/pref_keys.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics_scene/collider.hpp"
+#include "platform/physics_scene/physics_system.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/render/camera.hpp"
+
+namespace match {
+
+using platform::Object;
+using platform::input::Touch;
+using platform::input::TouchPhase;
+
+namespace {
+
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+/// Height of the tilt pivot (world units): just under the pieces' centres.
+constexpr float kTiltPivotHeight = 2.6f;
+/// How far ahead of verticalMovement the tilt pivot lies (world units).
+constexpr float kTiltPivotAhead = 7.0f;
+/// Largest finger movement taken in one frame (pixels): striker drag, and orbit or tilt.
+constexpr float kMaxDragPixels = 100.0f;
+constexpr float kMaxTurnPixels = 300.0f;
+/// Pitch limits of the view (degrees below the horizon): no tilt down above, no tilt up below.
+constexpr float kMaxPitch = 83.0f;
+constexpr float kMinPitch = 15.0f;
+/// Pinch zoom: largest step per frame, and how far dummyCamera may be from zoomController (world units).
+constexpr float kMaxZoomStep = 0.2f;
+constexpr float kZoomReach = 4.0f;
+constexpr float kZoomGiveUp = 5.0f;
+/// How much further the striker is pushed past each puck in its way (world units).
+constexpr float kPuckStep = 0.01f;
+
+float Clamp(float value, float limit) {
+  return std::abs(value) > limit ? std::copysign(limit, value) : value;
+}
+
+float Sign(float value) {
+  return value < 0.0f ? -1.0f : 1.0f;
+}
+
+void RotateAbout(const platform::Ref<Object>& ref, glm::vec3 pivot, glm::vec3 axis, float degrees) {
+  if (Object* object = ref.Get())
+    object->GetTransform().RotateAround(pivot, axis, degrees);
+}
+
+void MoveBy(const platform::Ref<Object>& ref, glm::vec3 delta) {
+  if (Object* object = ref.Get())
+    object->GetTransform().TranslateWorld(delta);
+}
+
+void MoveForward(Object* object, float distance) {
+  if (object != nullptr)
+    object->GetTransform().TranslateWorld(object->GetTransform().Forward() * distance);
+}
+
+}  // namespace
+
+void GameManager::TouchManager() {
+  platform::input::Input* input = GetEngine().FindService<platform::input::Input>();
+  if (input == nullptr) {
+    if (!warnedNoInput_) {
+      spdlog::warn(
+          "TouchManager: no input service; provide a platform::input::Input to the engine for touches");
+      warnedNoInput_ = true;
+    }
+    return;
+  }
+  const int count = input->TouchCount();
+  if (count == 1) {
+    const Touch& touch = input->GetTouch(0);
+    if (touch.phase == TouchPhase::Began) {
+      if (input->IsPointerOverUi(touch.fingerId))
+        return;
+      TouchBegan(*input, touch);
+    } else if (touch.phase == TouchPhase::Moved) {
+      TouchMoved(touch.deltaPosition);
+    }
+  } else if (count == 0) {
+    moveCamera = false;
+    pucksTouched = false;
+    zoomDist = 0.0f;
+    if (strikerTouched) {
+      strikerTouched = false;
+      if (turn == kPlayerTurn) {
+        if (Object* line = strikerDir.Get())
+          line->SetActive(true);
+      }
+    }
+  } else if (count == 2) {
+    Pinch(input->GetTouch(0), input->GetTouch(1));
+  }
+}
+
+void GameManager::TouchBegan(const platform::input::Input& input, const Touch& touch) {
+  strikerTouched = false;
+  if (!moveStriker) {
+    moveCamera = true;
+    return;
+  }
+  Object* cameraObject = MainCamera();
+  auto* camera = cameraObject != nullptr ? cameraObject->GetComponent<platform::render::Camera>() : nullptr;
+  if (camera == nullptr) {
+    moveCamera = true;
+    return;
+  }
+  const platform::render::Ray ray =
+      platform::render::ScreenPointToRay(*camera, input.ScreenSize(), touch.position);
+  const std::optional<platform::PhysicsHit> hit = Physics().RayCast(ray.origin, ray.direction);
+  platform::Collider* collider = hit ? hit->collider.Get() : nullptr;
+  if (collider == nullptr) {
+    moveCamera = true;
+    return;
+  }
+  const std::string& tag = collider->GetObject().Tag();
+  if (tag == tags::kStriker) {
+    strikerTouched = true;
+  } else if (isBreak && turn == kPlayerTurn && tags::IsPuck(tag)) {
+    pucksTouched = true;
+  } else {
+    moveCamera = true;
+  }
+}
+
+void GameManager::TouchMoved(glm::vec2 delta) {
+  const float k = meta::GetPref(Prefs(), meta::kTouchSensitivity) * 0.5f;
+  float dx = delta.x;
+  const float dy = delta.y;
+  if (moveStriker && strikerTouched) {
+    DragStriker(dx, k);
+  } else if (pucksTouched) {
+    if (dx == 0.0f)
+      return;
+    if (Object* pucks = allPucks.Get()) {
+      const glm::vec3 e = pucks->GetTransform().EulerAngles();
+      pucks->GetTransform().SetEulerAngles({e.x, e.y + k * dx / 10.0f, e.z});
+    }
+  } else if (moveCamera) {
+    if (std::abs(1.2f * dx) > std::abs(dy)) {
+      dx = Clamp(dx, kMaxTurnPixels);
+      if (dx == 0.0f)
+        return;
+      OrbitView(2.0f * k * dx / 50.0f);
+    } else {
+      const float v = Clamp(-dy, kMaxTurnPixels);
+      if (v == 0.0f)
+        return;
+      TiltView(2.0f * k * v / 50.0f);
+    }
+  }
+}
+
+void GameManager::DragStriker(float dx, float k) {
+  if (Object* line = strikerDir.Get())
+    line->SetActive(false);
+  Object* camera = MainCamera();
+  platform::RigidBody* body = StrikerBody();
+  if (camera == nullptr || body == nullptr)
+    return;
+  // A camera facing the far side sees the baseline mirrored: the striker still follows the finger.
+  const float yaw = camera->GetTransform().EulerAngles().y;
+  if (yaw > 90.0f && 360.0f - yaw > 90.0f)
+    dx = -dx;
+  dx = Clamp(dx, kMaxDragPixels);
+  if (dx == 0.0f)
+    return;
+  Object& striker = body->GetObject();
+  const glm::vec3 p = striker.GetTransform().Position();
+  Object* end0 = boundaries[0].Get();
+  Object* end1 = boundaries[1].Get();
+  if (end0 == nullptr || end1 == nullptr)
+    return;
+  const float b0 = end0->GetTransform().Position().x;
+  const float b1 = end1->GetTransform().Position().x;
+  const auto outside = [b0, b1](float x) { return x < b0 || x > b1; };
+  float f = k * dx / 100.0f;  // world units along +x
+  if (p.x + f < b0) {
+    f = b0 - p.x;
+  } else if (p.x + f > b1) {
+    f = b1 - p.x;
+  }
+  if (f != 0.0f) {
+    // Past every puck in the way, a hundredth at a time per puck found. Once past the end the
+    // striker stays put this frame whatever more pucks there are, so the search stops there.
+    const float radius = StrikerRadius();
+    std::array<platform::Ref<platform::Collider>, 9> found;
+    for (;;) {
+      const int n = Physics().OverlapSphere({p.x + f, kRestHeight, p.z}, radius, found);
+      bool anyPuck = false;
+      for (int i = 0; i < n; ++i) {
+        platform::Collider* collider = found[static_cast<size_t>(i)].Get();
+        if (collider != nullptr && tags::IsPuck(collider->GetObject().Tag())) {
+          f += kPuckStep * Sign(f);
+          anyPuck = true;
+        }
+      }
+      if (!anyPuck || outside(p.x + f))
+        break;
+    }
+  }
+  if (outside(p.x + f))
+    f = 0.0f;
+  const glm::vec3 step{f, 0.0f, 0.0f};
+  striker.GetTransform().TranslateWorld(step);
+  MoveBy(playerRegion, step);
+  MoveBy(followStriker, step);
+  MoveBy(verticalMovement, step);
+  StartRoutine(followStrikerMet());
+}
+
+void GameManager::OrbitView(float degrees) {
+  Object* camera = MainCamera();
+  if (camera == nullptr)
+    return;
+  glm::vec3 viewPivot{0.0f, kRestHeight, 0.0f};
+  if (platform::RigidBody* body = StrikerBody(); moveStriker && body != nullptr) {
+    viewPivot = body->GetObject().GetTransform().Position();
+  } else if (Object* region = playerRegion.Get()) {
+    const glm::vec3 r = region->GetTransform().Position();
+    viewPivot = {r.x, kRestHeight, r.z};
+  }
+  const glm::vec3 homePivot{0.0f, kRestHeight, orgPlayerRegion.z};
+  camera->GetTransform().RotateAround(viewPivot, kUp, degrees);
+  RotateAbout(dummyCamera, homePivot, kUp, degrees);
+  RotateAbout(verticalMovement2, homePivot, kUp, degrees);
+  RotateAbout(zoomController, homePivot, kUp, degrees);
+  RotateAbout(followStriker, viewPivot, kUp, degrees);
+  RotateAbout(verticalMovement, viewPivot, kUp, degrees);
+}
+
+void GameManager::TiltView(float degrees) {
+  Object* camera = MainCamera();
+  Object* reference = verticalMovement.Get();
+  if (camera == nullptr || reference == nullptr)
+    return;
+  // The limits are tested on the pitch before the step; the step is not cut to them.
+  const float pitch = camera->GetTransform().EulerAngles().x;
+  if (!((degrees > 0.0f && pitch <= kMaxPitch) || (degrees < 0.0f && pitch >= kMinPitch)))
+    return;
+  const glm::vec3 m = reference->GetTransform().Position();
+  const glm::vec3 g = reference->GetTransform().Forward();
+  const glm::vec3 pivot{m.x + kTiltPivotAhead * g.x, kTiltPivotHeight, m.z + kTiltPivotAhead * g.z};
+  const glm::vec3 axis = camera->GetTransform().Right();
+  camera->GetTransform().RotateAround(pivot, axis, degrees);
+  RotateAbout(dummyCamera, pivot, axis, degrees);
+  RotateAbout(zoomController, pivot, axis, degrees);
+  RotateAbout(followStriker, pivot, axis, degrees);
+}
+
+void GameManager::Pinch(const Touch& first, const Touch& second) {
+  if (first.phase == TouchPhase::Began || second.phase == TouchPhase::Began) {
+    zoomDist = glm::distance(first.position, second.position);
+    return;
+  }
+  if (first.phase != TouchPhase::Moved && second.phase != TouchPhase::Moved)
+    return;
+  const float d = glm::distance(first.position, second.position);
+  const float diff = d - zoomDist;
+  const float frame = GetEngine().GetTime().deltaTime;
+  // Spreading speed in thousands of pixels per second, capped; a frame of no length counts as fast.
+  float t = diff != 0.0f ? kMaxZoomStep : 0.0f;
+  if (frame > 0.0f)
+    t = std::min(std::abs(diff / frame) / 1000.0f, kMaxZoomStep);
+  Object* dummy = dummyCamera.Get();
+  Object* anchor = zoomController.Get();
+  if (t < 0.0001f || dummy == nullptr || anchor == nullptr) {
+    zoomDist = d;
+    return;
+  }
+  if (glm::distance(dummy->GetTransform().Position(), anchor->GetTransform().Position()) > kZoomGiveUp) {
+    zoomDist = d;
+    return;
+  }
+  const float step = t * Sign(diff);  // spreading the fingers zooms in
+  const glm::vec3 q = dummy->GetTransform().Position() + dummy->GetTransform().Forward() * step;
+  if (glm::distance(q, anchor->GetTransform().Position()) > kZoomReach)
+    return;
+  MoveForward(MainCamera(), step);
+  MoveForward(dummy, step);
+  MoveForward(followStriker.Get(), step);
+  zoomDist = d;
+}
+
+}  // namespace match
