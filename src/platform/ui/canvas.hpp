@@ -11,7 +11,10 @@ namespace platform::ui {
 class Canvas : public Component {
  public:
   glm::vec2 referenceSize{1080.0f, 1920.0f};  // pixels
-  int sortOrder = 0;  // canvases with a higher order are drawn over lower ones
+  int sortOrder = 0;  // canvases with a higher order are drawn over lower ones, and take touches first
+  /// How the reference layout scales to the screen: 0 follows the width ratio, 1 the height ratio,
+  /// between them a geometric blend (0.5: the square root of the two ratios' product).
+  float matchWidthOrHeight = 0.5f;
 };
 
 }  // namespace platform::ui

@@ -13,6 +13,10 @@ class Image : public Component {
  public:
   std::string sprite;  // empty: a plain rectangle of `color`
   glm::vec4 color{1.0f};
+  /// Whether touches on the picture count as over the UI (so they do not reach the board).
+  bool raycastTarget = false;
+  /// A disc-shaped picture (a striker, a puck): drawn with round corners, as a disc without a texture.
+  bool round = false;
 };
 
 }  // namespace platform::ui

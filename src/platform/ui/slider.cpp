@@ -14,6 +14,12 @@ void Slider::SetValue(float value) {
   for (const auto& handler : handlers) handler(value_);
 }
 
+float Slider::NormalizedValue() const {
+  const float span = maxValue - minValue;
+  if (!(span > 0.0f)) return 0.0f;
+  return std::clamp((value_ - minValue) / span, 0.0f, 1.0f);
+}
+
 void Slider::PointerUp() {
   if (!IsActiveAndEnabled()) return;
   const auto handlers = onPointerUp;

@@ -17,6 +17,7 @@ class TextLabel : public Component {
   glm::vec4 color{1.0f};
   float fontSize = 32.0f;  // reference pixels
   TextAlign align = TextAlign::Centre;
+  bool bold = false;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/ui/button.hpp"
+#include "platform/ui/dropdown.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/opacity_group.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text_input.hpp"
+#include "ui_test_scene.hpp"
+
+namespace platform::ui {
+namespace {
+
+using ui_testing::Widget;
+
+// A 400 × 200 button at the centre of the portrait screen: x 340..740, y 860..1060.
+class ButtonTouches : public testing::Test {
+ protected:
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  Object& object = Widget(ui.Scene(), "Button", &canvas, {0.5f, 0.5f}, {0, 0}, {400, 200});
+  Button& button = object.AddComponent<Button>();
+  int clicks = 0;
+
+  void SetUp() override {
+    button.onClick.push_back([this] { ++clicks; });
+  }
+};
+
+TEST_F(ButtonTouches, ClicksOnReleaseOverTheButtonItPressed) {
+  ui.touches.Press(0, {540, 960});
+  ui.Frame();
+  EXPECT_EQ(clicks, 0) << "a press alone does not click";
+  ui.touches.Move(0, {150, 0});  // still inside
+  ui.Frame();
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTouches, NoClickWhenReleasedOutsideOrPressedOutside) {
+  ui.touches.Press(0, {540, 960});
+  ui.Frame();
+  ui.touches.Move(0, {0, 300});  // slid off the button
+  ui.Frame();
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(clicks, 0) << "released beside the button";
+
+  ui.touches.Press(0, {100, 100});
+  ui.Frame();
+  ui.touches.Move(0, {440, 860});  // onto the button
+  ui.Frame();
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(clicks, 0) << "a press that began elsewhere";
+}
+
+TEST_F(ButtonTouches, OnlyTheFirstFingerIsThePointer) {
+  ui.touches.Press(0, {100, 100});
+  ui.Frame();
+  ui.touches.Press(1, {540, 960});  // a second finger on the button
+  ui.Frame();
+  ui.touches.Release(1);
+  ui.Frame();
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonTouches, ABlockerOnTopOrAHiddenOrDisabledButtonTakesNoClick) {
+  button.interactable = false;
+  ui.Tap({540, 960});
+  EXPECT_EQ(clicks, 0) << "not interactable";
+  button.interactable = true;
+
+  object.SetActive(false);
+  ui.Tap({540, 960});
+  EXPECT_EQ(clicks, 0) << "hidden";
+  object.SetActive(true);
+
+  Object& cover = ui.Canvas(1);
+  Widget(ui.Scene(), "Cover", &cover, {0.5f, 0.5f}, {0, 0}, {1080, 1920}).AddComponent<Image>().raycastTarget = true;
+  ui.Tap({540, 960});
+  EXPECT_EQ(clicks, 0) << "an image that catches touches lies over it";
+  cover.SetActive(false);
+  ui.Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTouches, AnOverlayThatIgnoresTouchesLetsThemThrough) {
+  // The transition cover: a full-screen image above everything that must not swallow taps.
+  Object& cover = ui.Canvas(10);
+  Widget(ui.Scene(), "Cover", &cover, {0.5f, 0.5f}, {0, 0}, {1080, 1920}).AddComponent<Image>();
+  ui.Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiHitTest, OverWidgetsAndCatchingImagesOnly) {
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  Widget(ui.Scene(), "Button", &canvas, {0, 0}, {0, 0}, {200, 200}).AddComponent<Button>();
+  Widget(ui.Scene(), "Catcher", &canvas, {1, 0}, {0, 0}, {200, 200}).AddComponent<Image>().raycastTarget = true;
+  Widget(ui.Scene(), "Picture", &canvas, {0.5f, 0.5f}, {0, 0}, {200, 200}).AddComponent<Image>();
+  Object& group = Widget(ui.Scene(), "Group", &canvas, {0, 1}, {0, 0}, {300, 300});
+  auto& opacity = group.AddComponent<OpacityGroup>();
+  opacity.interactable = false;
+  Widget(ui.Scene(), "GroupedButton", &group, {0.5f, 0.5f}, {0, 0}, {200, 200}).AddComponent<Button>();
+  Widget(ui.Scene(), "Slider", &canvas, {1, 1}, {0, 0}, {100, 600}).AddComponent<Slider>();
+  ui.Frame();
+
+  struct Case {
+    const char* what;
+    glm::vec2 point;
+    bool overUi;
+  };
+  const Case cases[] = {
+      {"the button", {100, 100}, true},
+      {"the button's edge", {200, 200}, true},
+      {"an image that catches touches", {980, 100}, true},
+      {"a plain picture", {540, 960}, false},
+      {"plain screen", {540, 400}, false},
+      {"a button under a group that refuses touches", {150, 1770}, false},
+      {"a slider", {1030, 1700}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui.input.IsOverUi(c.point), c.overUi) << c.what;
+
+  opacity.interactable = true;
+  ui.Frame();
+  EXPECT_TRUE(ui.input.IsOverUi({150, 1770})) << "the group lets touches through again";
+
+  canvas.SetActive(false);
+  ui.Frame();
+  EXPECT_FALSE(ui.input.IsOverUi({100, 100})) << "a hidden canvas";
+
+  canvas.SetActive(true);
+  ui.touches.Press(3, {100, 100});
+  ui.Frame();
+  EXPECT_TRUE(ui.input.IsPointerOverUi(3)) << "by finger, in the frame it lands";
+}
+
+// The force slider: vertical, 700 tall at x 972..1092, pulled down for more (0 at the top).
+class ForceSlider : public testing::Test {
+ protected:
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  Object& object = Widget(ui.Scene(), "SpeedSlider", &canvas, {0.5f, 0.5f}, {0, 0}, {120, 700});  // y 610..1310
+  Slider& slider = object.AddComponent<Slider>();
+  std::vector<float> released;
+
+  void SetUp() override {
+    slider.maxValue = 100.0f;
+    slider.vertical = true;
+    slider.topIsMinimum = true;
+    slider.onPointerUp.push_back([this](float value) { released.push_back(value); });
+  }
+};
+
+TEST_F(ForceSlider, DraggedDownIncreasesAndReportsTheValueOnRelease) {
+  ui.touches.Press(0, {540, 1310});  // the top: no force
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  ui.touches.Move(0, {0, -175});
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 25.0f);
+  ui.touches.Move(0, {300, -175});  // off to the side: still held, only the height counts
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 50.0f);
+  EXPECT_TRUE(released.empty()) << "nothing until the finger lifts";
+  ui.touches.Move(0, {0, -1000});  // far below the track
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 100.0f) << "clamped to the range";
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{100.0f}));
+}
+
+TEST_F(ForceSlider, ADragThatStartsElsewhereDoesNotCaptureIt) {
+  ui.touches.Press(0, {540, 1600});
+  ui.Frame();
+  ui.touches.Move(0, {0, -500});  // through the slider
+  ui.Frame();
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  EXPECT_TRUE(released.empty());
+}
+
+TEST_F(ForceSlider, UpwardSliderAndWholeNumbers) {
+  slider.topIsMinimum = false;
+  slider.wholeNumbers = true;
+  slider.maxValue = 10.0f;
+  ui.touches.Press(0, {540, 610 + 700 * 0.33f});
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 3.0f);
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{3.0f}));
+}
+
+TEST(DropdownTouches, OpensOnPressAndAnEntrySelects) {
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  Object& object = Widget(ui.Scene(), "Quality", &canvas, {0.5f, 0.5f}, {0, 0}, {400, 100});  // y 910..1010
+  auto& dropdown = object.AddComponent<Dropdown>();
+  dropdown.options = {"Low", "Medium", "High"};
+  std::vector<int> chosen;
+  dropdown.onValueChanged.push_back([&chosen](int index) { chosen.push_back(index); });
+  Object& below = Widget(ui.Scene(), "Below", &canvas, {0.5f, 0.5f}, {0, -150}, {400, 100});
+  int belowClicks = 0;
+  below.AddComponent<Button>().onClick.push_back([&belowClicks] { ++belowClicks; });
+
+  ui.Tap({540, 960});
+  ASSERT_TRUE(dropdown.Expanded());
+  EXPECT_TRUE(ui.input.IsOverUi({540, 700})) << "the open list catches touches";
+  ui.Tap({540, 660});  // the third entry: 610..710, over the button below
+  EXPECT_FALSE(dropdown.Expanded());
+  EXPECT_EQ(dropdown.Value(), 2);
+  EXPECT_EQ(chosen, (std::vector<int>{2}));
+  EXPECT_EQ(belowClicks, 0) << "the list lay over the button";
+
+  ui.Tap({540, 960});
+  ASSERT_TRUE(dropdown.Expanded());
+  ui.Tap({100, 100});  // beside the list
+  EXPECT_FALSE(dropdown.Expanded());
+  EXPECT_EQ(dropdown.Value(), 2);
+
+  dropdown.SetValue(7);  // misuse: logged, nothing changes
+  EXPECT_EQ(dropdown.Value(), 2);
+  EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST(TextInputTouches, FocusOnPressTypingUpToTheLimitEndOnPressElsewhere) {
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  Object& object = Widget(ui.Scene(), "Name", &canvas, {0.5f, 0.5f}, {0, 0}, {600, 100});
+  auto& input = object.AddComponent<TextInput>();
+  input.characterLimit = 5;
+  std::vector<std::string> ended;
+  input.onEndEdit.push_back([&ended](const std::string& text) { ended.push_back(text); });
+
+  ui.ui.TypeText("ignored");
+  EXPECT_EQ(input.text, "") << "no focus, no typing";
+  ui.Tap({540, 960});
+  ASSERT_TRUE(input.Focused());
+  ui.ui.TypeText("Ab");
+  ui.ui.TypeText("c\xC3\xA9zzz");  // "cé" then more than the limit allows
+  EXPECT_EQ(input.text, "Abc\xC3\xA9z") << "five characters, é whole";
+  EXPECT_EQ(TextInput::CharacterCount(input.text), 5);
+  ui.ui.PressBackspace();
+  ui.ui.PressBackspace();
+  EXPECT_EQ(input.text, "Abc") << "é taken off as one character";
+  ui.Tap({100, 100});
+  EXPECT_FALSE(input.Focused());
+  EXPECT_EQ(ended, (std::vector<std::string>{"Abc"}));
+
+  ui.Tap({540, 960});
+  ui.ui.TypeText("!");
+  ui.ui.PressEnter();
+  EXPECT_FALSE(input.Focused());
+  EXPECT_EQ(ended.back(), "Abc!");
+  ui.ui.TypeText("x");
+  EXPECT_EQ(input.text, "Abc!");
+}
+
+TEST(TextInputTouches, KeyboardEventsFromTheWindowType) {
+  ui_testing::HeadlessUi ui;
+  Object& canvas = ui.Canvas();
+  auto& input = Widget(ui.Scene(), "Name", &canvas, {0.5f, 0.5f}, {0, 0}, {600, 100}).AddComponent<TextInput>();
+  ui.Tap({540, 960});
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "ok");
+  ui.ui.HandleSdlEvent(&text);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  ui.ui.HandleSdlEvent(&key);
+  EXPECT_EQ(input.text, "o");
+  key.key.keysym.sym = SDLK_RETURN;
+  ui.ui.HandleSdlEvent(&key);
+  EXPECT_FALSE(input.Focused());
+  ui.ui.HandleSdlEvent(nullptr);  // nothing to read: ignored
+}
+
+}  // namespace
+}  // namespace platform::ui
