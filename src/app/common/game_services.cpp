@@ -32,6 +32,12 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   engine.ProvideService(services.prefs.get());
   engine.ProvideService<meta::LeaderBoardBackend>(services.leaderBoard.get());
   engine.ProvideService<platform::ReviewService>(services.review.get());
+  services.input = std::make_unique<platform::input::Input>();
+  engine.ProvideService(services.input.get());
+  services.assets = std::make_unique<platform::render::AssetLibrary>();
+  engine.ProvideService(services.assets.get());
+  services.quality = std::make_unique<platform::render::GraphicsQuality>();
+  engine.ProvideService(services.quality.get());
 
   services.content = std::make_unique<content::GameContent>(
       content::GameContent::Make(*catalogue.catalogue, *services.physics));

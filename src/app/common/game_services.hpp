@@ -8,8 +8,11 @@
 #include "content/game_content.hpp"
 #include "meta/leader_board.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/services/review_service.hpp"
 
 namespace app {
@@ -21,6 +24,11 @@ struct GameServices {
   std::unique_ptr<meta::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::PhysicsSystem> physics;
+  /// The frame's touches; a window's input or a script fills them.
+  std::unique_ptr<platform::input::Input> input;
+  /// The generated meshes, textures and sprites, and the graphics quality levels.
+  std::unique_ptr<platform::render::AssetLibrary> assets;
+  std::unique_ptr<platform::render::GraphicsQuality> quality;
   std::unique_ptr<content::GameContent> content;
   std::unique_ptr<platform::Engine> engine;
 };
