@@ -1,4 +1,5 @@
-// The game. Until the window lands, it runs headless only.
+// The game. In a window by default; --headless without one; --screenshot renders one screen to a
+// PNG off-screen and exits; --demo plays a Quick Play board with scripted touches in the window.
 
 #include <cstdio>
 #include <iostream>
@@ -7,8 +8,11 @@
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
+#include "app/common/game_window.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
+#include "app/common/screen_capture.hpp"
+#include "app/common/touch_player.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"carrom: a carrom game against the computer"};
@@ -16,18 +20,40 @@ int main(int argc, char** argv) {
   app::AddCommonOptions(cli, options);
   bool headless = false;
   app::RunLimits limits;
-  cli.add_flag("--headless", headless, "Run the game without a window (until interrupted, or the limits below)");
-  cli.add_option("--frames", limits.frames, "With --headless: stop after this many frames")
-      ->check(CLI::Range(uint64_t{1}, UINT64_MAX));
-  cli.add_option("--seconds", limits.gameSeconds, "With --headless: stop after this many seconds of game time")
+  std::string screenshot;
+  std::string screenName = "menu";
+  std::string sizeText;
+  std::string quality;
+  bool demo = false;
+  std::string demoShot;
+  auto* headlessFlag = cli.add_flag("--headless", headless, "Run the game without a window (until interrupted, or the limits below)");
+  cli.add_option("--frames", limits.frames, "Stop after this many frames")->check(CLI::Range(uint64_t{1}, UINT64_MAX));
+  cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
       ->check(CLI::Range(1e-3, 1e9));
+  auto* shotOption = cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
+                         ->excludes(headlessFlag);
+  cli.add_option("--screen", screenName, "With --screenshot: menu, match or gameover")
+      ->needs(shotOption)
+      ->check(CLI::IsMember({"menu", "match", "gameover"}))
+      ->capture_default_str();
+  cli.add_option("--size", sizeText, "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
+  cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
+  auto* demoFlag = cli.add_flag("--demo", demo, "Play a Quick Play board from the menu to game over with scripted touches")
+                       ->excludes(headlessFlag)
+                       ->excludes(shotOption);
+  cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")->needs(demoFlag);
   CLI11_PARSE(cli, argc, argv);
   app::LogToStderr();
 
-  if (!headless) {
-    std::cout << "carrom: this build has no game window yet. Run 'carrom --headless' to run the game "
-                 "without one, or 'carrom-sim --help' for the simulator.\n";
-    return 0;
+  glm::ivec2 size = screenshot.empty() ? glm::ivec2(540, 960) : glm::ivec2(720, 1280);
+  if (!sizeText.empty()) {
+    std::optional<glm::ivec2> parsed = app::ParseSize(sizeText);
+    if (!parsed) {
+      std::cerr << "carrom: --size wants WxH with each side from 64 to 8192 pixels, e.g. 720x1280 (got '" << sizeText
+                << "')\n";
+      return 2;
+    }
+    size = *parsed;
   }
 
   app::GameSetup setup = app::MakeGameServices(options);
@@ -36,8 +62,37 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameServices& services = *setup.services;
+  if (!quality.empty() && !app::SelectQuality(*services.quality, quality)) return 2;
+
+  if (headless) {
+    services.engine->LoadScene(content::kMainSceneIndex);
+    const uint64_t frames = app::RunRealTime(*services.engine, limits);
+    std::cout << "carrom: ran " << frames << " frames headless\n";
+    return 0;
+  }
+  if (!screenshot.empty()) {
+    app::CaptureDef capture;
+    capture.screen = *app::ParseScreen(screenName);
+    capture.path = screenshot;
+    capture.size = size;
+    return app::CaptureScreen(services, capture);
+  }
+
+  app::GameWindowDef def;
+  def.window.width = size.x;
+  def.window.height = size.y;
+  def.touches = demo ? app::TouchSource::kScript : app::TouchSource::kWindow;
+  std::string error;
+  std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(services, def, error);
+  if (!window) {
+    std::cerr << "carrom: no game window: " << error
+              << "\ncarrom: on a machine without a display, 'carrom --headless' runs the game without one and "
+                 "'carrom-sim --quickplay' plays a board in text.\n";
+    return 1;
+  }
   services.engine->LoadScene(content::kMainSceneIndex);
-  const uint64_t frames = app::RunRealTime(*services.engine, limits);
-  std::cout << "carrom: ran " << frames << " frames headless\n";
+  if (demo) return app::RunTouchDemo(*window, demoShot, limits);
+  const uint64_t frames = window->RunRealTime(limits);
+  std::cout << "carrom: " << frames << " frames\n";
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
+#include "app/common/screen_capture.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
 #include "app/sim/opponent_tools.hpp"
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
       cli.add_option("--scenario", scenarioFile, "Run the match a scenario file describes (see docs/scenarios.md)");
   auto* quickPlayOption =
       cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")->excludes(scenarioOption);
+  bool showBoard = false;
+  std::string endShot;
+  cli.add_flag("--show-board", showBoard,
+               "With --scenario or --quickplay: draw the table from above as text on stderr whenever it comes to rest");
+  cli.add_option("--screenshot", endShot,
+                 "With --scenario or --quickplay: render the end of the match off-screen to this PNG file");
   cli.add_option("--trace", trace, "With --scenario: every this many game seconds, print each moving body's "
                                    "position and speed (for measuring shots)")
       ->needs(scenarioOption)
@@ -155,7 +162,11 @@ int main(int argc, char** argv) {
     }
     app::ScenarioRunner runner(scenario, services, std::cout, frameTime);
     runner.SetTrace(trace);
-    return runner.Run();
+    if (showBoard) runner.SetBoardPictures(&std::cerr);
+    const int result = runner.Run();
+    if (endShot.empty()) return result;
+    const int shot = app::CaptureCurrentScreen(services, endShot);
+    return result != 0 ? result : shot;
   }
 
   services.engine->LoadScene(content::kMainSceneIndex);

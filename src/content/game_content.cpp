@@ -174,6 +174,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   });
   Object& handle = Widget(scene, "SliderHandle", &slider, {0.5f, 1.0f}, {0.0f, 0.0f}, {140.0f, 140.0f});
   auto& handleImage = handle.AddComponent<ui::Image>();
+  handleImage.round = true;
+  speed.handleRect = handle.GetComponent<ui::UiRect>()->SelfRef<ui::UiRect>();
   slider.SetActive(false);
 
   Object& puckImage = Widget(scene, "PuckImage", &game, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});

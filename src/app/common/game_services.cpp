@@ -36,6 +36,10 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   engine.ProvideService<platform::ReviewService>(services.review.get());
   engine.ProvideService<platform::AddressOpener>(services.addresses.get());
   engine.ProvideService(services.input.get());
+  services.assets = std::make_unique<platform::render::AssetLibrary>();
+  engine.ProvideService(services.assets.get());
+  services.quality = std::make_unique<platform::render::GraphicsQuality>();
+  engine.ProvideService(services.quality.get());
 
   services.content = std::make_unique<content::GameContent>(
       content::GameContent::Make(*catalogue.catalogue, *services.physics));

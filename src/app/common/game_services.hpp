@@ -11,6 +11,8 @@
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/mesh_data.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/review_service.hpp"
 
@@ -26,6 +28,9 @@ struct GameServices {
   /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.
   std::unique_ptr<platform::input::Input> input;
   std::unique_ptr<platform::PhysicsSystem> physics;
+  /// The generated meshes, textures and sprites, and the graphics quality levels.
+  std::unique_ptr<platform::render::AssetLibrary> assets;
+  std::unique_ptr<platform::render::GraphicsQuality> quality;
   std::unique_ptr<content::GameContent> content;
   std::unique_ptr<platform::Engine> engine;
 };

@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "app/common/player_strokes.hpp"
+#include "app/sim/table_printer.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "bot/simple_player.hpp"
 #include "match/game_manager.hpp"
@@ -210,20 +212,7 @@ void ScenarioRunner::PlayPlayerStroke() {
     return;
   }
   // Drag the striker to x on the baseline, turn the stroke direction, pull the slider and let go.
-  platform::RigidBody* striker = manager->StrikerBody();
-  Object* region = manager->playerRegion.Get();
-  Object* aim = manager->verticalMovement2.Get();
-  Object* slider = manager->speedSlider.Get();
-  if (striker == nullptr || region == nullptr || aim == nullptr || slider == nullptr) return;
-  const glm::vec3 spot{stroke.x, match::kRestHeight, region->GetTransform().Position().z};
-  striker->GetTransform().SetPosition(spot);
-  region->GetTransform().SetPosition({spot.x, region->GetTransform().Position().y, spot.z});
-  // Forward (0, 0, 1) turned by yaw ψ points along (sin ψ, 0, cos ψ) = (cos a, 0, sin a).
-  aim->GetTransform().SetEulerAngles({0.0f, 90.0f - stroke.angle, 0.0f});
-  auto* control = slider->GetComponentInChildren<platform::ui::Slider>(true);
-  if (control == nullptr) return;
-  control->SetValue(stroke.strength);
-  control->PointerUp();
+  StrikeFromBaseline(*manager, stroke.x, stroke.angle, stroke.strength);
 }
 
 void ScenarioRunner::Trace() {
@@ -271,7 +260,13 @@ void ScenarioRunner::OnReturned(const std::string& name, float x, float z) {
 
 void ScenarioRunner::OnFloor(const std::string& name) { Emit({{"event", "floor"}, {"name", name}}); }
 
-void ScenarioRunner::OnRest() { Emit({{"event", "rest"}}); }
+void ScenarioRunner::OnRest() {
+  Emit({{"event", "rest"}});
+  if (pictures_ == nullptr) return;
+  if (match::GameManager* manager = Manager()) {
+    *pictures_ << "t = " << services_.engine->GetTime().gameTime << " s\n" << DrawTable(*manager) << std::flush;
+  }
+}
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;

@@ -26,6 +26,8 @@ class ScenarioRunner : public match::MatchObserver {
   /// Every `seconds` of game time, print the position and speed of every moving body of the table
   /// (0: never). For measuring shots.
   void SetTrace(double seconds) { traceInterval_ = seconds; }
+  /// Draws the table from above as text on `out` whenever it comes to rest (null: never).
+  void SetBoardPictures(std::ostream* out) { pictures_ = out; }
 
   /// Runs until the scenario's end; returns the process exit code (0, or 1 when the end was not
   /// reached within the time limit).
@@ -65,6 +67,7 @@ class ScenarioRunner : public match::MatchObserver {
   bool playerStrokeDue_ = false;
   int strokesPlayed_ = 0;
   int placements_ = 0;
+  std::ostream* pictures_ = nullptr;
   double traceInterval_ = 0.0;
   double nextTrace_ = 0.0;  // strokes made ready: the striker placed for the side to play
   bool gameOver_ = false;

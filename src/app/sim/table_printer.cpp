@@ -1,9 +1,14 @@
 #include "app/sim/table_printer.hpp"
 
+#include <cmath>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "content/game_content.hpp"
+#include "match/game_manager.hpp"
 #include "meta/pref_keys.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
 #include "platform/core/scene.hpp"
 
 namespace app {
@@ -54,6 +59,39 @@ int PrintTable(GameServices& services, int board, int striker, int puckSet, std:
     }
   }
   return 0;
+}
+
+}  // namespace app
+
+namespace app {
+
+std::string DrawTable(match::GameManager& manager) {
+  // One character per 0.2 world units of the 7.4-unit playing surface; +z (the far side) at the top.
+  constexpr int kCells = 37;
+  constexpr float kCell = content::kPlayingSurfaceSize / kCells;
+  constexpr float kHalf = content::kPlayingSurfaceSize * 0.5f;
+  std::vector<std::string> rows(kCells, std::string(kCells, '.'));
+  for (int corner = 0; corner < 4; ++corner) {
+    rows[corner < 2 ? 0 : kCells - 1][corner % 2 == 0 ? 0 : kCells - 1] = 'O';
+  }
+  auto plot = [&](glm::vec3 at, char mark) {
+    const int column = static_cast<int>(std::floor((at.x + kHalf) / kCell));
+    const int row = kCells - 1 - static_cast<int>(std::floor((at.z + kHalf) / kCell));
+    if (column >= 0 && column < kCells && row >= 0 && row < kCells) rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = mark;
+  };
+  for (platform::RigidBody* puck : manager.PuckBodies(false)) {
+    const platform::Object& object = puck->GetObject();
+    const char mark = object.Name().starts_with("White") ? 'W' : object.Name().starts_with("Black") ? 'B' : 'R';
+    plot(object.GetTransform().Position(), mark);
+  }
+  if (platform::RigidBody* striker = manager.StrikerBody(); striker != nullptr && striker->GetObject().ActiveInHierarchy()) {
+    plot(striker->GetTransform().Position(), 'S');
+  }
+  std::string picture;
+  picture += '+' + std::string(kCells, '-') + "+\n";
+  for (const std::string& row : rows) picture += '|' + row + "|\n";
+  picture += '+' + std::string(kCells, '-') + "+\n";
+  return picture;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <spdlog/spdlog.h>
@@ -226,8 +227,14 @@ void Engine::RunFrame(float seconds) {
   time_.gameTime += time_.deltaTime;
   time_.realTime += seconds;
 
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
+  const Clock::time_point frameStart = Clock::now();
+  profile_ = FrameProfile{};
+
   // 1. Input.
   for (Subsystem* subsystem : subsystems_) subsystem->Input(*this);
+  profile_.inputMs = since(frameStart);
 
   // 2. Fixed steps for the scaled time that has accrued, at most maxFixedStepsPerFrame of them.
   time_.fixedAccumulator += time_.deltaTime;
@@ -239,7 +246,9 @@ void Engine::RunFrame(float seconds) {
     ++time_.fixedStepCount;
     ++steps;
     for (size_t i = 0; i < scene_->roots_.size(); ++i) FixedUpdateTree(*scene_->roots_[i]);
+    const Clock::time_point physicsStart = Clock::now();
     for (Subsystem* subsystem : subsystems_) subsystem->PhysicsStep(*this, Time::kFixedStep);
+    profile_.physicsMs += since(physicsStart);
     routines_.ResumeFixedStepWaiters();
   }
   if (time_.fixedAccumulator >= kStep) time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, kStep);
@@ -254,8 +263,12 @@ void Engine::RunFrame(float seconds) {
   ApplyQueuedChanges();
 
   // 6, 7. UI, render.
+  const Clock::time_point uiStart = Clock::now();
   for (Subsystem* subsystem : subsystems_) subsystem->Ui(*this);
+  const Clock::time_point renderStart = Clock::now();
+  profile_.uiMs = std::chrono::duration<double, std::milli>(renderStart - uiStart).count();
   for (Subsystem* subsystem : subsystems_) subsystem->Render(*this);
+  profile_.renderMs = since(renderStart);
 
   // 8. Routines waiting for the end of the frame.
   routines_.ResumeEndOfFrameWaiters();
@@ -265,6 +278,9 @@ void Engine::RunFrame(float seconds) {
   ApplyRemovals();
   ApplySceneLoads();
   ApplyQueuedChanges();
+  profile_.fixedSteps = steps;
+  profile_.logicMs = std::max(0.0, since(frameStart) - profile_.inputMs - profile_.physicsMs - profile_.uiMs -
+                                       profile_.renderMs);
   inFrame_ = false;
 }
 

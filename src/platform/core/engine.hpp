@@ -45,6 +45,18 @@ struct PlatformInfo {
   [[nodiscard]] bool IsAndroid() const { return platform == "android"; }
 };
 
+/// Where the CPU time of the last frame went (milliseconds of the wall clock), for benchmarks and
+/// the frame report: physics is the subsystems' fixed steps, logic the rest of the game's own work
+/// (fixed-step and per-frame calls, routines, queued changes, removals), ui and render their stages.
+struct FrameProfile {
+  double inputMs = 0.0;
+  double physicsMs = 0.0;
+  double logicMs = 0.0;
+  double uiMs = 0.0;
+  double renderMs = 0.0;
+  int fixedSteps = 0;
+};
+
 struct EngineDef {
   uint64_t seed = 1;
   PlatformInfo platform;
@@ -86,6 +98,8 @@ class Engine {
   // The frame.
   /// Runs one frame of `seconds` (unscaled).
   void RunFrame(float seconds);
+  /// The CPU time of the last RunFrame, by stage.
+  [[nodiscard]] const FrameProfile& LastFrameProfile() const { return profile_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
   /// Structural changes are queued now (during a frame or a lifecycle walk).
   [[nodiscard]] bool Deferring() const { return inFrame_ || walkDepth_ > 0; }
@@ -164,6 +178,7 @@ class Engine {
   std::vector<SceneDef> sceneDefs_;
   std::unique_ptr<Scene> scene_;
   std::vector<Subsystem*> subsystems_;
+  FrameProfile profile_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<PendingAttach> pendingAttach_;
   std::vector<PendingReparent> pendingReparent_;

@@ -147,4 +147,13 @@ std::vector<UiCanvasLayout> UiLayout::Build(const Scene& scene, glm::vec2 screen
   return layouts;
 }
 
+std::optional<ScreenRect> ScreenRectOf(const Object& widget, glm::vec2 screenSize) {
+  for (const UiCanvasLayout& canvas : UiLayout::Build(widget.GetScene(), screenSize)) {
+    for (const UiElement& element : canvas.elements) {
+      if (element.object == &widget) return element.rect;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,5 +76,9 @@ class UiLayout {
   /// everything under them.
   [[nodiscard]] static std::vector<UiCanvasLayout> Build(const Scene& scene, glm::vec2 screenSize);
 };
+
+/// Where a widget is laid out on a screen of `screenSize` pixels this frame; nothing when it is not
+/// shown (inactive, or not under an active canvas). For tools and tests that press widgets by touch.
+[[nodiscard]] std::optional<ScreenRect> ScreenRectOf(const Object& widget, glm::vec2 screenSize);
 
 }  // namespace platform::ui

@@ -1,0 +1,187 @@
+#include "app/common/screen_capture.hpp"
+
+#include <charconv>
+#include <functional>
+#include <iostream>
+
+#include "app/common/game_window.hpp"
+#include "app/common/player_strokes.hpp"
+#include "content/game_content.hpp"
+#include "match/game_manager.hpp"
+#include "match/turn_camera.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/opacity_group.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;  // seconds
+
+match::GameManager* RunningMatch(platform::Engine& engine) {
+  for (match::GameManager* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
+    if (manager->IsActiveAndEnabled()) return manager;
+  }
+  return nullptr;
+}
+
+match::TurnCamera* MenuSide(platform::Engine& engine) {
+  auto found = engine.CurrentScene().FindComponents<match::TurnCamera>();
+  return found.empty() ? nullptr : found.front();
+}
+
+/// Runs frames until `done` holds (checked after each) or `seconds` of game time pass; false on time-out.
+bool RunUntil(GameWindow& window, float seconds, const std::function<bool()>& done) {
+  platform::Engine& engine = window.Engine();
+  const double until = engine.GetTime().gameTime + seconds;
+  while (engine.GetTime().gameTime < until) {
+    window.Frame(kFrame);
+    if (done()) return true;
+  }
+  return false;
+}
+
+bool MenuShown(platform::Engine& engine) {
+  match::TurnCamera* menu = MenuSide(engine);
+  if (menu == nullptr) return false;
+  platform::Object* canvas = menu->menuCanvas.Get();
+  platform::Object* cover = menu->transitionCanvas.Get();
+  const bool covered = cover != nullptr && cover->ActiveInHierarchy() && [&] {
+    for (auto* group : cover->GetComponentsInChildren<platform::ui::OpacityGroup>(false)) {
+      if (group->alpha > 0.0f) return true;
+    }
+    return false;
+  }();
+  return canvas != nullptr && canvas->ActiveInHierarchy() && !covered;
+}
+
+bool PressQuickPlay(platform::Engine& engine) {
+  platform::Object* button = engine.CurrentScene().FindByName("QuickPlayButton");
+  auto* control = button != nullptr ? button->GetComponent<platform::ui::Button>() : nullptr;
+  if (control == nullptr || !button->ActiveInHierarchy()) return false;
+  control->Click();
+  return true;
+}
+
+}  // namespace
+
+std::optional<Screen> ParseScreen(std::string_view name) {
+  if (name == "menu") return Screen::kMenu;
+  if (name == "match") return Screen::kMatch;
+  if (name == "gameover") return Screen::kGameOver;
+  return std::nullopt;
+}
+
+std::optional<glm::ivec2> ParseSize(std::string_view text) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  int w = 0;
+  int h = 0;
+  const std::string_view ws = text.substr(0, x);
+  const std::string_view hs = text.substr(x + 1);
+  auto [wEnd, wErr] = std::from_chars(ws.data(), ws.data() + ws.size(), w);
+  auto [hEnd, hErr] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
+  if (wErr != std::errc{} || hErr != std::errc{} || wEnd != ws.data() + ws.size() || hEnd != hs.data() + hs.size()) {
+    return std::nullopt;
+  }
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return std::nullopt;
+  return glm::ivec2(w, h);
+}
+
+bool BringToScreen(GameWindow& window, Screen screen) {
+  platform::Engine& engine = window.Engine();
+  if (!RunUntil(window, 10.0f, [&] { return MenuShown(engine); })) {
+    std::cerr << "carrom: the menu did not come up within 10 game seconds\n";
+    return false;
+  }
+  if (screen == Screen::kMenu) {
+    // A moment of the table's slow orbit behind the menu.
+    RunUntil(window, 1.0f, [] { return false; });
+    return true;
+  }
+  if (!PressQuickPlay(engine)) {
+    std::cerr << "carrom: the menu has no Quick Play button to press\n";
+    return false;
+  }
+  window.SetDrawing(false);
+  if (screen == Screen::kMatch) {
+    // The camera glides down to the table and the toss decides who begins.
+    const auto placedForPlayer = [&] {
+      match::GameManager* manager = RunningMatch(engine);
+      match::TurnCamera* menu = MenuSide(engine);
+      return manager != nullptr && manager->moveStriker && manager->turn == match::kPlayerTurn &&
+             !manager->isFollowingStriker && (menu == nullptr || !menu->Gliding());
+    };
+    if (!RunUntil(window, 120.0f, placedForPlayer)) {
+      std::cerr << "carrom: the match did not reach the player's first placement\n";
+      return false;
+    }
+    window.SetDrawing(true);
+    RunUntil(window, 0.5f, [] { return false; });
+    return true;
+  }
+  // The built-in player takes the player's strokes until the board ends.
+  const auto over = [&] {
+    match::GameManager* manager = RunningMatch(engine);
+    if (manager == nullptr) return false;
+    platform::Object* panel = manager->gameOverPanel.Get();
+    if (panel != nullptr && panel->ActiveInHierarchy()) return true;
+    if (manager->moveStriker && manager->turn == match::kPlayerTurn) PlayBuiltInPlayerStroke(*manager);
+    return false;
+  };
+  if (!RunUntil(window, 1800.0f, over)) {
+    std::cerr << "carrom: the board did not end within 30 game minutes\n";
+    return false;
+  }
+  window.SetDrawing(true);
+  // The score counts up on the panel.
+  RunUntil(window, 4.0f, [] { return false; });
+  return true;
+}
+
+int CaptureScreen(GameServices& services, const CaptureDef& def) {
+  GameWindowDef windowDef;
+  windowDef.window.width = def.size.x;
+  windowDef.window.height = def.size.y;
+  windowDef.window.offscreen = true;
+  windowDef.touches = TouchSource::kScript;
+  std::string error;
+  std::unique_ptr<GameWindow> window = GameWindow::Open(services, windowDef, error);
+  if (!window) {
+    std::cerr << "carrom: cannot render off-screen: " << error << '\n';
+    return 1;
+  }
+  services.engine->LoadScene(content::kMainSceneIndex);
+  if (!BringToScreen(*window, def.screen)) return 1;
+  if (!window->FrameToPng(kFrame, def.path, error)) {
+    std::cerr << "carrom: " << error << '\n';
+    return 1;
+  }
+  std::cout << "carrom: wrote " << def.path << '\n';
+  return 0;
+}
+
+int CaptureCurrentScreen(GameServices& services, const std::string& path, glm::ivec2 size) {
+  GameWindowDef windowDef;
+  windowDef.window.width = size.x;
+  windowDef.window.height = size.y;
+  windowDef.window.offscreen = true;
+  windowDef.touches = TouchSource::kScript;
+  std::string error;
+  std::unique_ptr<GameWindow> window = GameWindow::Open(services, windowDef, error);
+  if (!window) {
+    std::cerr << "carrom: cannot render off-screen: " << error << '\n';
+    return 1;
+  }
+  // The game-over panel's score counts up for a few seconds.
+  RunUntil(*window, 4.0f, [] { return false; });
+  if (!window->FrameToPng(kFrame, path, error)) {
+    std::cerr << "carrom: " << error << '\n';
+    return 1;
+  }
+  std::cerr << "carrom: wrote " << path << '\n';
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "app/common/game_services.hpp"
+
+namespace app {
+
+/// The screens that can be rendered to a file without a display.
+enum class Screen {
+  kMenu,      // the main menu over the orbiting table
+  kMatch,     // a Quick Play match from the player's view, after the player's first placement
+  kGameOver,  // the game-over panel at the end of a Quick Play board
+};
+
+/// "menu", "match", "gameover"; nothing for another name.
+[[nodiscard]] std::optional<Screen> ParseScreen(std::string_view name);
+/// "WxH" with both between 64 and 8192; nothing otherwise.
+[[nodiscard]] std::optional<glm::ivec2> ParseSize(std::string_view text);
+
+struct CaptureDef {
+  Screen screen = Screen::kMenu;
+  std::string path;
+  glm::ivec2 size{720, 1280};  // pixels
+};
+
+class GameWindow;
+
+/// Brings a game whose main scene has just been loaded in `window` to a screen: waits for the menu,
+/// presses Quick Play, lets the camera glide down and the player's first placement come (for the
+/// match), or has the built-in player play the player's side, undrawn, to game over (for the
+/// game-over panel), and lets the screen settle. False with a message on stderr when it never comes.
+[[nodiscard]] bool BringToScreen(GameWindow& window, Screen screen);
+
+/// Starts the game off-screen, brings it to the screen (pressing what a player would press; the
+/// player's side of a board to game over is played by the built-in player, undrawn), lets it settle,
+/// and writes that frame as a PNG. Returns 0, or 1 with a message on stderr.
+[[nodiscard]] int CaptureScreen(GameServices& services, const CaptureDef& def);
+
+/// Renders the game as it stands (its current scene, after a few frames for the screen to settle)
+/// off-screen at `size` and writes it as a PNG. Returns 0, or 1 with a message on stderr.
+[[nodiscard]] int CaptureCurrentScreen(GameServices& services, const std::string& path,
+                                       glm::ivec2 size = glm::ivec2(720, 1280));
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/common/headless_runner.hpp"
+
+namespace platform {
+class Engine;
+namespace input {
+class ScriptedTouches;
+}
+}  // namespace platform
+
+namespace match {
+class GameManager;
+}
+
+namespace app {
+
+class GameWindow;
+
+/// How many pixels of sideways finger movement move the striker `shift` world units along the
+/// baseline, and turn the view by `degrees` about the vertical, at touch sensitivity `sensitivity`
+/// (the touch controller scales every gesture by k = sensitivity × 0.5).
+[[nodiscard]] float PixelsForStrikerShift(float shift, float sensitivity);
+[[nodiscard]] float PixelsForOrbit(float degrees, float sensitivity);
+
+/// Plays Quick Play from the main menu as a person would, only with scripted fingers: it taps the
+/// menu's Quick Play button, and on each of the player's turns drags the striker along the baseline
+/// to the built-in player's chosen spot, turns the view until the stroke direction is the chosen one,
+/// and pulls the force slider down to the chosen strength and lets go. Step() is called before every
+/// frame and queues what the fingers do in it.
+class TouchPlayer {
+ public:
+  TouchPlayer(platform::Engine& engine, platform::input::ScriptedTouches& fingers)
+      : engine_(engine), fingers_(fingers) {}
+
+  /// Decides and queues the next frame's finger actions.
+  void Step();
+  /// The board ended: the game-over panel is up.
+  [[nodiscard]] bool GameOver() const { return gameOver_; }
+  /// Strokes the player's fingers have played.
+  [[nodiscard]] int Strokes() const { return strokes_; }
+
+ private:
+  using Action = std::function<void()>;
+  void PlanStroke(match::GameManager& manager);
+  void PlanTap(glm::vec2 point);
+  [[nodiscard]] bool Settled(match::GameManager& manager) const;
+
+  platform::Engine& engine_;
+  platform::input::ScriptedTouches& fingers_;
+  std::deque<Action> plan_;  // one entry a frame
+  bool tappedQuickPlay_ = false;
+  bool gameOver_ = false;
+  int strokes_ = 0;
+  int waitFrames_ = 0;
+  uint64_t lastStrokeFrame_ = 0;
+};
+
+/// Runs the demo in the window at 60 frames a second of game time: the touch player from the menu to
+/// the game-over panel (or the limits), then writes the last frame to `screenshotPath` if given.
+/// Returns 0 when the board reached game over, 1 otherwise.
+[[nodiscard]] int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits);
+
+}  // namespace app

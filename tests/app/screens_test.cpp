@@ -1,0 +1,172 @@
+// The game's screens rendered off-screen and checked for what must be on them. A thing counts as
+// visible when hiding it changes the picture where it should be. The pictures are kept in the
+// build folder's screens/ for a reviewer to look at.
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/common/game_services.hpp"
+#include "app/common/game_window.hpp"
+#include "app/common/screen_capture.hpp"
+#include "content/game_content.hpp"
+#include "match/game_manager.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/ui_layout.hpp"
+#include "platform/ui/text_label.hpp"
+
+namespace app {
+namespace {
+
+constexpr glm::ivec2 kSize{360, 640};  // the smallest phone the layouts are made for
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    CommonOptions options;
+    GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
+    ASSERT_TRUE(setup.services) << setup.error;
+    services_ = std::move(setup.services);
+    GameWindowDef def;
+    def.window.width = kSize.x;
+    def.window.height = kSize.y;
+    def.window.offscreen = true;
+    def.touches = TouchSource::kScript;
+    std::string error;
+    window_ = GameWindow::Open(*services_, def, error);
+    if (!window_) GTEST_SKIP() << "no off-screen OpenGL here: " << error;
+    services_->engine->LoadScene(content::kMainSceneIndex);
+  }
+  void TearDown() override {
+    window_.reset();
+    services_.reset();
+  }
+
+  platform::Engine& Engine() { return *services_->engine; }
+  platform::render::ImageRgba Draw() { return window_->FrameToImage(0.0f); }
+
+  void Save(const platform::render::ImageRgba& image, const std::string& name) {
+    std::filesystem::create_directories(CARROM_SCREENS_DIR);
+    std::string error;
+    EXPECT_TRUE(platform::render::WritePng(image, std::string(CARROM_SCREENS_DIR) + "/" + name, &error)) << error;
+  }
+
+  /// How many pixels inside `rect` (pixels, y upward) change when `hide` is applied (and undone).
+  int ChangedPixels(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
+    const platform::render::ImageRgba shown = Draw();
+    hide(true);
+    const platform::render::ImageRgba hidden = Draw();
+    hide(false);
+    int changed = 0;
+    const int x0 = std::max(0, static_cast<int>(rect.min.x));
+    const int x1 = std::min(shown.width - 1, static_cast<int>(rect.max.x));
+    const int y0 = std::max(0, static_cast<int>(rect.min.y));
+    const int y1 = std::min(shown.height - 1, static_cast<int>(rect.max.y));
+    for (int y = y0; y <= y1; ++y) {
+      const size_t row = static_cast<size_t>(shown.height - 1 - y);  // pictures start at the top
+      for (int x = x0; x <= x1; ++x) {
+        const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+        if (difference > 24) ++changed;
+      }
+    }
+    return changed;
+  }
+
+  int ChangedWhenInactive(platform::Object& object, platform::ui::ScreenRect rect) {
+    return ChangedPixels(rect, [&](bool hide) { object.SetActive(!hide); });
+  }
+  int ChangedWhenBlank(platform::Object& labelObject) {
+    auto* label = labelObject.GetComponent<platform::ui::TextLabel>();
+    if (label == nullptr) return 0;
+    const std::string text = label->text;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(kSize));
+    if (!rect) return 0;
+    return ChangedPixels(*rect, [&](bool hide) { label->text = hide ? std::string() : text; });
+  }
+
+  /// The square of `radius` pixels about where a world point shows.
+  platform::ui::ScreenRect Around(glm::vec3 world, float radius) {
+    platform::render::Camera* camera = nullptr;
+    for (auto* c : Engine().CurrentScene().FindComponents<platform::render::Camera>()) {
+      if (c->isMain) camera = c;
+    }
+    EXPECT_NE(camera, nullptr);
+    if (camera == nullptr) return {};
+    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(kSize), world);
+    return {glm::vec2(at) - radius, glm::vec2(at) + radius};
+  }
+
+  match::GameManager* Match() {
+    for (auto* manager : Engine().CurrentScene().FindComponents<match::GameManager>()) {
+      if (manager->IsActiveAndEnabled()) return manager;
+    }
+    return nullptr;
+  }
+
+  std::optional<GameServices> services_;
+  std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(ScreensTest, MenuShowsQuickPlayOverTheTable) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
+  Save(Draw(), "menu.png");
+  platform::Object* button = Engine().CurrentScene().FindByName("QuickPlayButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_GT(ChangedWhenBlank(*button), 40) << "the button's text is drawn";
+  // The table turns behind the menu: its centre shows.
+  platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, 2.6f, 0.0f), 20.0f)), 200);
+}
+
+TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  Save(Draw(), "match.png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  std::vector<platform::RigidBody*> pieces = manager->PuckBodies(false);
+  EXPECT_EQ(pieces.size(), 19u);
+  pieces.push_back(manager->StrikerBody());
+  for (platform::RigidBody* piece : pieces) {
+    ASSERT_NE(piece, nullptr);
+    auto* look = piece->GetObject().GetComponentInChildren<platform::render::MeshRenderer>();
+    ASSERT_NE(look, nullptr) << piece->GetObject().Name();
+    const int changed = ChangedPixels(Around(piece->GetTransform().Position(), 3.0f),
+                                      [&](bool hide) { look->SetEnabled(!hide); });
+    EXPECT_GT(changed, 4) << piece->GetObject().Name() << " is not visible from the player's view";
+  }
+  platform::Object* slider = manager->speedSlider.Get();
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(slider->ActiveInHierarchy());
+  std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(kSize));
+  ASSERT_TRUE(sliderRect);
+  EXPECT_GT(ChangedWhenInactive(*slider, *sliderRect), 100) << "the force slider and its handle are drawn";
+  // The board's surface at the table's centre.
+  platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, 2.6f, 0.0f), 10.0f)), 100);
+}
+
+TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kGameOver));
+  Save(Draw(), "gameover.png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  platform::Object* title = manager->gameOverTitle.Get();
+  platform::Object* score = manager->gameOverScore.Get();
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(score, nullptr);
+  EXPECT_GT(ChangedWhenBlank(*title), 60) << "the title's text is drawn";
+  EXPECT_GT(ChangedWhenBlank(*score), 30) << "the score is drawn";
+}
+
+}  // namespace
+}  // namespace app
