@@ -25,10 +25,13 @@ constexpr double kPi = 3.14159265358979323846;
 // Pocket walls start this far (world units) under the surface, so a piece sliding over a rim never
 // touches their tops; a piece that drops in meets them at once.
 constexpr float kWallGap = 0.005f;
-// Thickness of the pocket walls, of the bottom and of the sensor plates (world units).
-constexpr float kWallThickness = 0.05f;
-constexpr float kBottomThickness = 0.1f;
-constexpr float kSensorThickness = 0.02f;
+// Thickness of the pocket walls, of the bottom and of the sensor plates (world units). Thick on
+// purpose: a tilted puck landing hard sinks a hair into the bottom or a wall, and the physics pushes
+// a shape out of a box through its nearest face, which for a thin box was soon the far one (the
+// puck then went down through the plate or out through the wall).
+constexpr float kWallThickness = 0.2f;
+constexpr float kBottomThickness = 0.2f;
+constexpr float kSensorThickness = 0.2f;
 // Boxes lining one pocket hole.
 constexpr int kWallSegments = 16;
 
@@ -321,7 +324,10 @@ BoardPocket BuildPocket(const BoardDimensions& d, float sx, float sz) {
   pocket.centre = {sx * (half - d.pocketInset), d.surfaceTop, sz * (half - d.pocketInset)};
 
   const float wallTop = d.surfaceTop - kWallGap;
-  const float wallHalfHeight = 0.5f * (wallTop - bottomTop);
+  // The walls reach down through the bottom, so a piece pressed a little into the bottom still
+  // meets them.
+  const float wallBottom = bottomTop - kBottomThickness;
+  const float wallHalfHeight = 0.5f * (wallTop - wallBottom);
   const float tangentHalf =
       radius * static_cast<float>(std::tan(kPi / kWallSegments)) + 0.5f * kWallThickness;
   for (int i = 0; i < kWallSegments; ++i) {
@@ -329,7 +335,7 @@ BoardPocket BuildPocket(const BoardDimensions& d, float sx, float sz) {
     const glm::vec3 outward{std::cos(angle), 0.0f, std::sin(angle)};
     BoardBox wall;
     wall.centre = pocket.centre + outward * (radius + 0.5f * kWallThickness);
-    wall.centre.y = bottomTop + wallHalfHeight;
+    wall.centre.y = wallBottom + wallHalfHeight;
     // Local z points outward: a turn about y takes +z toward +x.
     wall.yaw = 0.5f * static_cast<float>(kPi) - angle;
     wall.halfExtents = {tangentHalf, wallHalfHeight, 0.5f * kWallThickness};

@@ -76,8 +76,8 @@ struct BoardMesh {
 struct BoardPocket {
   /// Centre of the hole at surface height.
   glm::vec3 centre{0.0f};
-  /// Walls lining the hole from just under the surface down to the bottom, so a piece that drops
-  /// in cannot run out under the board.
+  /// Walls lining the hole from just under the surface down through the bottom, so a piece that
+  /// drops in cannot run out under the board.
   std::vector<BoardBox> walls;
   /// The two stretches of rail face behind the hole, deadened: a piece driven into the pocket
   /// stops there over the hole instead of bouncing back out.

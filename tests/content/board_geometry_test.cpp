@@ -211,7 +211,9 @@ TEST_F(BoardSurface, PocketWallsLineTheHoleDownToTheSensorOnTheBottom) {
     ASSERT_FALSE(pocket.walls.empty());
     for (const BoardBox& wall : pocket.walls) {
       EXPECT_LT(wall.centre.y + wall.halfExtents.y, dimensions.surfaceTop);
-      EXPECT_NEAR(wall.centre.y - wall.halfExtents.y, bottomTop, 1e-5f);
+      // Down through the bottom, so a piece pressed into it still meets the wall.
+      EXPECT_NEAR(wall.centre.y - wall.halfExtents.y, geometry.bottom.centre.y - geometry.bottom.halfExtents.y,
+                  1e-5f);
       // Local z points away from the hole; the inner face touches the hole's circle.
       const glm::vec3 outward{std::sin(wall.yaw), 0, std::cos(wall.yaw)};
       const glm::vec3 inner = wall.centre - outward * wall.halfExtents.z;

@@ -16,6 +16,14 @@ constexpr btScalar kSupportNormalY = 0.7f;
 // Approach along the contact normal (world units per sub-step) below which the discrete contact
 // handles the hit well enough on its own.
 constexpr btScalar kApproachSlop = 0.001f;
+// A body this close (world units) to what it meets at the start of its motion already touches it,
+// and this sub-step's contact with it has its real normal. Stopping such a body is left to that
+// contact unless it closes in faster than kTouchingApproach (world units per sub-step): stopped
+// at every sub-step, a piece grazing a box with a residual approach the contact never took out
+// (a puck sliding down a pocket's deadened back, or along a rail into the back's end) stayed in
+// place with its velocity, gravity adding to it, until it let go and slammed into the bottom.
+constexpr btScalar kAlreadyTouching = 0.001f;
+constexpr btScalar kTouchingApproach = 0.01f;
 
 // What a fast body's sweep stops at: solid objects it could run into sideways. Meshes are left
 // out: the board holds pieces up, and anything a piece must never pass through at speed (rails,
@@ -31,7 +39,11 @@ class MotionSink : public SweepSink {
 
   bool Accept(const SweepHit& hit) override {
     // Only what the motion runs into counts, not what the body rests or lands on.
-    return btFabs(hit.normal.y()) <= kSupportNormalY && hit.normal.dot(motion_) <= -kApproachSlop;
+    const btScalar approach = -hit.normal.dot(motion_);
+    if (btFabs(hit.normal.y()) > kSupportNormalY || approach < kApproachSlop) {
+      return false;
+    }
+    return hit.fraction * motion_.length() > kAlreadyTouching || approach >= kTouchingApproach;
   }
 
  private:

@@ -38,6 +38,11 @@ OpenEdges::OpenEdges(const std::vector<btVector3>& vertices, const std::vector<i
     highX = std::max({highX, a.x(), b.x()});
     highZ = std::max({highZ, a.z(), b.z()});
   }
+  if (!vertices.empty()) {
+    level_ = std::all_of(vertices.begin(), vertices.end(),
+                         [&](const btVector3& v) { return v.y() == vertices.front().y(); });
+    levelHeight_ = vertices.front().y();
+  }
   if (segments_.empty()) {
     return;
   }
@@ -47,9 +52,11 @@ OpenEdges::OpenEdges(const std::vector<btVector3>& vertices, const std::vector<i
   columns_ = static_cast<int>(std::floor((highX - lowX) / cell_)) + 1;
   rows_ = static_cast<int>(std::floor((highZ - lowZ) / cell_)) + 1;
   cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+  firstColumns_.resize(segments_.size());
   for (std::uint32_t i = 0; i < segments_.size(); ++i) {
     const Segment& s = segments_[i];
     const int c0 = static_cast<int>((std::min(s.ax, s.bx) - originX_) / cell_);
+    firstColumns_[i] = c0;
     const int c1 = static_cast<int>((std::max(s.ax, s.bx) - originX_) / cell_);
     const int r0 = static_cast<int>((std::min(s.az, s.bz) - originZ_) / cell_);
     const int r1 = static_cast<int>((std::max(s.az, s.bz) - originZ_) / cell_);
@@ -96,6 +103,37 @@ bool OpenEdges::Reaches(const btVector3& centre, btScalar radius, btScalar toler
     }
   }
   return false;
+}
+
+bool OpenEdges::Covers(btScalar x, btScalar z) const {
+  if (segments_.empty()) {
+    return false;
+  }
+  const btScalar rowPlace = std::floor((z - originZ_) / cell_);
+  if (!(rowPlace >= 0) || rowPlace >= static_cast<btScalar>(rows_)) {
+    return false;  // no open edge to either side: outside the outline
+  }
+  const int row = static_cast<int>(rowPlace);
+  const int first = std::max(0, static_cast<int>(std::floor((x - originX_) / cell_)));
+  bool inside = false;
+  // Every segment that spans z lies in this row's cells from its first column on; it is counted in
+  // the first cell of the ray's that holds it, so once.
+  for (int column = first; column < columns_; ++column) {
+    for (std::uint32_t i : cells_[static_cast<std::size_t>(row * columns_ + column)]) {
+      if (std::max(first, firstColumns_[i]) != column) {
+        continue;
+      }
+      const Segment& s = segments_[i];
+      if ((s.az > z) == (s.bz > z)) {
+        continue;
+      }
+      const btScalar crossing = s.ax + (z - s.az) * (s.bx - s.ax) / (s.bz - s.az);
+      if (crossing > x) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
 }
 
 }  // namespace platform::physics::internal

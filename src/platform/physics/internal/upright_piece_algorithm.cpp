@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 
@@ -10,19 +11,6 @@
 
 namespace platform::physics::internal {
 namespace {
-
-// A shape counts as upright when its y axis is within about 3 degrees of vertical.
-constexpr btScalar kUprightCosine = 0.9986f;
-
-// Deepest a piece may sink into a level face and still count as standing on it (world units).
-constexpr btScalar kDeepestStand = 0.01f;
-// How far a piece may reach over an open edge of a mesh and still stand on its rim points (world
-// units): a piece pressed against a rail touches the board's border without hanging over it.
-constexpr btScalar kOpenEdgeTolerance = 0.01f;
-
-bool IsUpright(const btTransform& transform) {
-  return transform.getBasis().getColumn(1).y() > kUprightCosine;
-}
 
 // Vertical overlap of two upright shapes centred at heights a and b with half heights ha and hb;
 // side by side when they share at least half the thinner one's height (otherwise one lies on the
@@ -77,6 +65,13 @@ void UprightPieceAlgorithm::processCollision(const btCollisionObjectWrapper* bod
                                              const btCollisionObjectWrapper* body1,
                                              const btDispatcherInfo& dispatchInfo, btManifoldResult* result) {
   result->setPersistentManifold(manifold_);
+  if (ownManifold_ && ApartByMoreThanThreshold(body0, body1)) {
+    // Nothing can touch: the broadphase pairs bounds fattened for motion, and a piece near a
+    // pocket is paired with the walls under the surface all the while it slides by. Refreshing
+    // drops the points of an earlier touch, as an empty answer of the general method would.
+    result->refreshContactPoints();
+    return;
+  }
   const int type0 = body0->getCollisionShape()->getShapeType();
   const int type1 = body1->getCollisionShape()->getShapeType();
   bool handled = false;
@@ -101,6 +96,19 @@ void UprightPieceAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     result->refreshContactPoints();
     CloseGapsOfThisSubStep(dispatchInfo.m_timeStep);
   }
+}
+
+bool UprightPieceAlgorithm::ApartByMoreThanThreshold(const btCollisionObjectWrapper* body0,
+                                                     const btCollisionObjectWrapper* body1) const {
+  btVector3 low0;
+  btVector3 high0;
+  btVector3 low1;
+  btVector3 high1;
+  body0->getCollisionShape()->getAabb(body0->getWorldTransform(), low0, high0);
+  body1->getCollisionShape()->getAabb(body1->getWorldTransform(), low1, high1);
+  const btVector3 reach(manifold_->getContactBreakingThreshold(), manifold_->getContactBreakingThreshold(),
+                        manifold_->getContactBreakingThreshold());
+  return !TestAabbAgainstAabb2(low0 - reach, high0 + reach, low1, high1);
 }
 
 void UprightPieceAlgorithm::CloseGapsOfThisSubStep(btScalar timeStep) {
@@ -255,8 +263,7 @@ bool UprightPieceAlgorithm::CylinderTriangle(const btCollisionObjectWrapper* cyl
   };
   const btScalar orientation = edge(corner0, corner1, corner2) > 0 ? btScalar(1) : btScalar(-1);
   constexpr btScalar kOnEdge = btScalar(-1e-7);
-  const btVector3 rim[4] = {btVector3(half.x(), -half.y(), 0), btVector3(0, -half.y(), half.z()),
-                            btVector3(-half.x(), -half.y(), 0), btVector3(0, -half.y(), -half.z())};
+  const BottomRim rim(half);
   // A piece hanging over an open edge of the mesh (a pocket's rim) rests partly on nothing: the
   // general method finds its contact with the edge, and the piece tips when its centre is over the
   // hole. Four rim points would hold it up on the edge.
@@ -268,12 +275,12 @@ bool UprightPieceAlgorithm::CylinderTriangle(const btCollisionObjectWrapper* cyl
   }
   // A piece sunk this deep below a face has dropped into a pocket and is under the board's edge:
   // that is an edge contact for the general method, not a piece standing on the face.
-  for (const btVector3& local : rim) {
+  for (const btVector3& local : rim.points) {
     if ((cylinderTransform * local - corner0).dot(normal) < -kDeepestStand) {
       return false;
     }
   }
-  for (const btVector3& local : rim) {
+  for (const btVector3& local : rim.points) {
     const btVector3 point = cylinderTransform * local;
     if (orientation * edge(corner0, corner1, point) < kOnEdge ||
         orientation * edge(corner1, corner2, point) < kOnEdge ||

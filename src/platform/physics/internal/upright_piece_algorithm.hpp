@@ -20,6 +20,27 @@
 
 namespace platform::physics::internal {
 
+/// A shape counts as upright when its y axis is within about 3 degrees of vertical.
+inline constexpr btScalar kUprightCosine = 0.9986f;
+/// Deepest a piece may sink into a level face and still count as standing on it (world units).
+inline constexpr btScalar kDeepestStand = 0.01f;
+/// How far a piece may reach over an open edge of a mesh and still stand on its rim points (world
+/// units): a piece pressed against a rail touches the board's border without hanging over it.
+inline constexpr btScalar kOpenEdgeTolerance = 0.01f;
+
+[[nodiscard]] inline bool IsUpright(const btTransform& transform) {
+  return transform.getBasis().getColumn(1).y() > kUprightCosine;
+}
+
+/// The four points of an upright cylinder's bottom rim, a quarter turn apart, in its own frame
+/// (`half`: its half extents with margin).
+struct BottomRim {
+  explicit BottomRim(const btVector3& half)
+      : points{btVector3(half.x(), -half.y(), 0), btVector3(0, -half.y(), half.z()),
+               btVector3(-half.x(), -half.y(), 0), btVector3(0, -half.y(), -half.z())} {}
+  btVector3 points[4];
+};
+
 /// True for the contact points this algorithm makes between an upright cylinder (`piece`, the
 /// manifold's first body) and a level mesh triangle: those whose friction the world applies itself.
 [[nodiscard]] bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other,
@@ -59,6 +80,9 @@ class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
                    bool boxIsBody1, btManifoldResult* result);
   bool CylinderTriangle(const btCollisionObjectWrapper* cylinder, const btCollisionObjectWrapper* triangle,
                         bool triangleIsBody1, btManifoldResult* result);
+  /// True when the two shapes' bounds are further apart than the manifold keeps contacts.
+  [[nodiscard]] bool ApartByMoreThanThreshold(const btCollisionObjectWrapper* body0,
+                                              const btCollisionObjectWrapper* body1) const;
   /// Turns contact points whose gap the approach closes within this sub-step into touching ones.
   void CloseGapsOfThisSubStep(btScalar timeStep);
 

@@ -71,6 +71,7 @@ constexpr btScalar kRestTurnRate = 0.05f;
 // turn rate (0.1 rad/s) takes it out of reach within that time.
 constexpr btScalar kRockReach = 0.005f;
 constexpr btScalar kRockTurn = 0.05f;
+const btScalar kRockTurnCosine = std::cos(kRockTurn);
 constexpr btScalar kRockTime = 0.5f;
 
 // Bullet's damping is the share of velocity lost per second; ours is a decay rate.
@@ -92,6 +93,13 @@ WorldState::WorldState(const WorldDef& worldDef) : def(worldDef) {
     uprightPieces.push_back(std::make_unique<UprightPieceAlgorithm::CreateFunc>(
         *configuration->getCollisionAlgorithmCreateFunc(pair[0], pair[1])));
     dispatcher->registerCollisionCreateFunc(pair[0], pair[1], uprightPieces.back().get());
+  }
+  for (const bool meshSecond : {true, false}) {
+    const int first = meshSecond ? CYLINDER_SHAPE_PROXYTYPE : TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    const int second = meshSecond ? TRIANGLE_MESH_SHAPE_PROXYTYPE : CYLINDER_SHAPE_PROXYTYPE;
+    levelMeshes.push_back(std::make_unique<LevelMeshAlgorithm::CreateFunc>(
+        *configuration->getCollisionAlgorithmCreateFunc(first, second), meshSecond));
+    dispatcher->registerCollisionCreateFunc(first, second, levelMeshes.back().get());
   }
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -334,7 +342,7 @@ void WorldState::SyncColliderObjects(const BodyRecord& body) {
 }
 
 void WorldState::SubStep(btScalar dt) {
-  bodies.ForEach([](BodyId, BodyRecord& body) {
+  ForEachMovingBody([](BodyRecord& body) {
     if (body.rigidInWorld && body.constraints != Constraints::kFrozen &&
         body.pendingForce != glm::vec3(0.0f)) {
       // Bullet clears forces after every sub-step, so a force that acts over the whole step is
@@ -391,17 +399,22 @@ void WorldState::ApplySupportFriction() {
     // A piece standing on all four rim points that friction has just stopped is at rest: what is
     // left is the solver's hair of vertical jitter, which would keep it from reading still until
     // it falls asleep. A piece on fewer points hangs over an edge and must stay free to tip.
+    // Such a piece is also ready to sleep at once rather than after the sleeping time: awake, it
+    // would only be stopped again every sub-step for half a second, and that wait was most of a
+    // whole board's physics. Its island sleeps once nothing in it moves; a moving piece touching
+    // it wakes it, as it wakes any sleeping piece.
     if (manifold->getNumContacts() == 4 && sliding.isZero() && turnY == 0 &&
         btFabs(velocity.y()) < kRestSpeed && btFabs(turn.x()) < kRestTurnRate &&
         btFabs(turn.z()) < kRestTurnRate) {
       body->setLinearVelocity(btVector3(0, 0, 0));
       body->setAngularVelocity(btVector3(0, 0, 0));
+      body->setActivationState(WANTS_DEACTIVATION);
     }
   }
 }
 
 void WorldState::SettleRockingBodies(btScalar dt) {
-  bodies.ForEach([dt](BodyId, BodyRecord& body) {
+  ForEachMovingBody([dt](BodyRecord& body) {
     RestWatch& watch = body.rest;
     if (!body.rigidInWorld || !body.rigid->isActive() || body.rigid->getInvMass() <= 0 ||
         body.pendingForce != glm::vec3(0.0f)) {
@@ -409,10 +422,14 @@ void WorldState::SettleRockingBodies(btScalar dt) {
       return;
     }
     const btTransform& transform = body.rigid->getWorldTransform();
-    const btQuaternion turn = transform.getRotation();
+    // The turn between two orientations A and B has cos(angle) = (trace(A^T B) - 1) / 2, and
+    // trace(A^T B) is the sum of the products of their matching entries.
+    const btMatrix3x3& basis = transform.getBasis();
+    const btScalar trace = basis[0].dot(watch.anchorBasis[0]) + basis[1].dot(watch.anchorBasis[1]) +
+                           basis[2].dot(watch.anchorBasis[2]);
     if (!watch.watching || transform.getOrigin().distance2(watch.anchor) > kRockReach * kRockReach ||
-        btFabs(turn.angleShortestPath(watch.anchorTurn)) > kRockTurn) {
-      watch = RestWatch{true, transform.getOrigin(), turn, 0};
+        btScalar(0.5) * (trace - 1) < kRockTurnCosine) {
+      watch = RestWatch{true, transform.getOrigin(), basis, 0};
       return;
     }
     watch.stillTime += dt;
@@ -433,7 +450,7 @@ void WorldState::AfterSubStep(btScalar dt) {
   SettleRockingBodies(dt);
   tracker.GatherSubStep(*dispatcher, *this, dt);
   // Triggers carried by dynamic bodies follow them for the next sub-step's detection.
-  bodies.ForEach([this](BodyId, BodyRecord& body) {
+  ForEachMovingBody([this](BodyRecord& body) {
     if (body.ownObjects > 0 && body.rigidInWorld && body.rigid->isActive()) {
       SyncColliderObjects(body);
     }

@@ -21,6 +21,7 @@
 
 #include "platform/physics/internal/contact_tracker.hpp"
 #include "platform/physics/internal/continuous_world.hpp"
+#include "platform/physics/internal/level_mesh_algorithm.hpp"
 #include "platform/physics/internal/open_edges.hpp"
 #include "platform/physics/internal/slot_pool.hpp"
 #include "platform/physics/internal/upright_piece_algorithm.hpp"
@@ -71,7 +72,7 @@ struct ColliderRecord {
 struct RestWatch {
   bool watching = false;
   btVector3 anchor{0, 0, 0};
-  btQuaternion anchorTurn = btQuaternion::getIdentity();
+  btMatrix3x3 anchorBasis = btMatrix3x3::getIdentity();
   /// Seconds awake within reach of the anchor.
   btScalar stillTime = 0;
 };
@@ -112,6 +113,8 @@ struct WorldState {
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   /// Exact contacts for upright pieces (cylinder with cylinder, box or mesh triangle).
   std::vector<std::unique_ptr<UprightPieceAlgorithm::CreateFunc>> uprightPieces;
+  /// Pieces standing on a level mesh clear of its open edges, without its per-triangle walk.
+  std::vector<std::unique_ptr<LevelMeshAlgorithm::CreateFunc>> levelMeshes;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -156,6 +159,18 @@ struct WorldState {
   void TagObject(btCollisionObject& object, BodyId body, int colliderIndex);
 
   // ---- Stepping --------------------------------------------------------------------------------
+  /// Visits the record of every body Bullet may move: its dynamic bodies in the world, in the
+  /// order they were added. The sub-step's own passes use it rather than every record, most of
+  /// which are the table's static colliders.
+  template <class Visit>
+  void ForEachMovingBody(Visit&& visit) {
+    const btAlignedObjectArray<btRigidBody*>& moving = world->getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+      if (BodyRecord* body = bodies.AtIndex(static_cast<std::uint32_t>(moving[i]->getUserIndex()))) {
+        visit(*body);
+      }
+    }
+  }
   void SubStep(btScalar dt);
   /// Runs after each of Bullet's internal sub-steps (its tick callback): board friction, contacts.
   void AfterSubStep(btScalar dt);
