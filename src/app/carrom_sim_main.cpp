@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
                  "line passes this close to a pocket's centre, plus the puck's radius")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 1.0f));
+  cli.add_flag("--shot-log", measureOptions.shotLog,
+               "With --measure-opponent: print one line per shot (distances, angles, the line's offset from the "
+               "pocket's centre, the outcome)")
+      ->needs(measureOption);
   CLI11_PARSE(cli, argc, argv);
   if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure)) {
     std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel or --measure-opponent\n";

@@ -26,4 +26,16 @@ platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::Rig
   }
 }
 
+platform::Routine ApproachAndRest(platform::Engine& engine, platform::Ref<platform::RigidBody> striker, glm::vec3 spot,
+                                  platform::physics::Constraints constraints, float restSeconds) {
+  platform::RigidBody* body = striker.Get();
+  if (body == nullptr) co_return;
+  co_await Approach(engine, striker, {glm::vec3(spot.x, body->GetTransform().Position().y, spot.z), spot});
+  body = striker.Get();
+  if (body == nullptr) co_return;
+  body->GetTransform().SetPosition(spot);
+  body->SetConstraints(constraints);
+  co_await platform::Seconds(restSeconds);
+}
+
 }  // namespace bot

@@ -25,7 +25,7 @@ namespace match {
 using platform::Object;
 using platform::physics::Constraints;
 
-using bot::Approach;
+using bot::ApproachAndRest;
 
 platform::Routine GameManager::BotBreak() {
   co_await PlayBreak(bot::DrawBreakPattern(GetEngine().GetRandom()));
@@ -54,15 +54,9 @@ platform::Routine GameManager::PlayBreak(int pattern) {
   const float x = endObject->GetTransform().Position().x;
   const float z = region->GetTransform().Position().z;
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
-  co_await Approach(GetEngine(), strikerRef,
-                    {glm::vec3(x, striker->GetTransform().Position().y, z), glm::vec3(x, kRestHeight, z)});
-  striker = strikerRef.Get();
-  if (striker == nullptr) co_return;
-  striker->GetTransform().SetPosition({x, kRestHeight, z});
   const float radians = shot.angle * 0.017453292f;
   const glm::vec3 to(std::cos(radians), 0.0f, std::sin(radians));
-  striker->SetConstraints(Constraints::kUpright);
-  co_await platform::Seconds(1.0f);
+  co_await ApproachAndRest(GetEngine(), strikerRef, {x, kRestHeight, z}, Constraints::kUpright);
   striker = strikerRef.Get();
   if (striker == nullptr) co_return;
   PlayStrikerSound();
@@ -99,14 +93,8 @@ platform::Routine GameManager::PlayShot(bot::SweepData2 bestShot) {
   const float delta = PlacementMiss(sp);
   platform::RigidBody* striker = StrikerBody();
   if (striker == nullptr) co_return;
-  const glm::vec3 spot(sp.x + delta, sp.y, sp.z);
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
-  co_await Approach(GetEngine(), strikerRef, {glm::vec3(spot.x, striker->GetTransform().Position().y, spot.z), spot});
-  striker = strikerRef.Get();
-  if (striker == nullptr) co_return;
-  striker->GetTransform().SetPosition(spot);
-  striker->SetConstraints(Constraints::kFree);
-  co_await platform::Seconds(1.0f);
+  co_await ApproachAndRest(GetEngine(), strikerRef, {sp.x + delta, sp.y, sp.z}, Constraints::kFree);
   if (strikerRef.Get() == nullptr) co_return;
   // The push follows the record's direction from wherever the striker stands: a miss shifts the
   // whole shot sideways.
@@ -133,12 +121,7 @@ platform::Routine GameManager::PlayShot(bot::SweepData3 bestShot) {
   platform::RigidBody* striker = StrikerBody();
   if (striker == nullptr) co_return;
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
-  co_await Approach(GetEngine(), strikerRef, {glm::vec3(sp.x, striker->GetTransform().Position().y, sp.z), sp});
-  striker = strikerRef.Get();
-  if (striker == nullptr) co_return;
-  striker->GetTransform().SetPosition(sp);
-  striker->SetConstraints(Constraints::kFree);
-  co_await platform::Seconds(1.0f);
+  co_await ApproachAndRest(GetEngine(), strikerRef, sp, Constraints::kFree);
   if (strikerRef.Get() == nullptr) co_return;
   hit2(bestShot);
   PlayStrikerSound();
@@ -176,13 +159,7 @@ platform::Routine GameManager::PlayScriptedBotStroke(ScriptedStroke stroke) {
   if (region == nullptr || striker == nullptr) co_return;
   const glm::vec3 spot{stroke.x, kRestHeight, region->GetTransform().Position().z};
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
-  co_await Approach(GetEngine(), strikerRef,
-                    {glm::vec3(spot.x, striker->GetTransform().Position().y, spot.z), spot});
-  striker = strikerRef.Get();
-  if (striker == nullptr) co_return;
-  striker->GetTransform().SetPosition(spot);
-  striker->SetConstraints(isBreak ? Constraints::kUpright : Constraints::kFree);
-  co_await platform::Seconds(1.0f);
+  co_await ApproachAndRest(GetEngine(), strikerRef, spot, isBreak ? Constraints::kUpright : Constraints::kFree);
   striker = strikerRef.Get();
   if (striker == nullptr) co_return;
   PlayStrikerSound();

@@ -92,14 +92,8 @@ std::optional<SweepData2> StrikerTest::GetBestShot() const {
 platform::Routine StrikerTest::BotStrike(SweepData2 bestShot) {
   auto* striker = GetObject().GetComponentInParent<RigidBody>();
   if (striker == nullptr) co_return;
-  const glm::vec3 sp = bestShot.strikerPos;
   const auto strikerRef = striker->SelfRef<RigidBody>();
-  co_await Approach(GetEngine(), strikerRef, {glm::vec3(sp.x, striker->GetTransform().Position().y, sp.z), sp});
-  striker = strikerRef.Get();
-  if (striker == nullptr) co_return;
-  striker->GetTransform().SetPosition(sp);
-  striker->SetConstraints(Constraints::kFree);
-  co_await platform::Seconds(1.0f);
+  co_await ApproachAndRest(GetEngine(), strikerRef, bestShot.strikerPos, Constraints::kFree);
   if (strikerRef.Get() == nullptr) co_return;
   if (bestShot.hitCount == 4) hit4(bestShot);
   played = bestShot;

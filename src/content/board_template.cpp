@@ -1,5 +1,6 @@
 #include "content/board_template.hpp"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,85 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
 
 void AddLook(Object& object, std::string mesh) { object.AddComponent<platform::render::MeshRenderer>().mesh = std::move(mesh); }
 
+// ---- The pockets as the opponent's search sees them ----------------------------------------------
+//
+// The search decides that a puck goes in when the puck, swept along the line it would be pushed,
+// meets a "Pocket" collider before anything else; a rebound when a puck-sized sphere cast along the
+// rebound meets one. What goes in on this table was measured (docs/opponent.md, section 6): a puck
+// falls when the line it really runs passes within about 0.08 of the hole's centre, so the mouth is
+// as narrow as a puck-sized sweep allows and two guards narrow it further. Pieces lie on the surface with their centres 0.035 above
+// it (kRestHeight); world units throughout.
+
+/// The "Pocket" object of each pocket stands on the hole's axis this far under the surface and
+/// carries two triggers centred on it:
+/// - the mouth, a thin upright cylinder reaching up through the pieces' height. A puck swept toward
+///   the pocket touches it when its line passes within the puck's radius (0.16) and this of the
+///   centre before a pocket back stops it;
+/// - the rebound's disc, thin and wide. A puck-sized sphere at the pieces' height dips below the
+///   surface and would meet the outer top edges of the hole's walls (0.005 under the surface, out
+///   to 0.27 from the axis) with its centre 0.43 from the axis, long before it could reach the
+///   mouth; the disc, 0.01 to 0.02 under the surface, is met first, and no level sweep of a piece
+///   reaches it (their undersides lie on the surface).
+constexpr float kPocketDepth = 0.015f;
+constexpr float kMouthRadius = 0.006f;
+constexpr float kMouthHalfHeight = 0.09f;  // up to 0.005 above a lying piece's top
+constexpr float kReboundDiscRadius = 0.33f;
+constexpr float kReboundDiscHalfHeight = 0.005f;
+/// Two guards per pocket, thin untagged triggers at the pieces' height, kGuardDistance from the
+/// centre and kGuardAngle either side of the diagonal into the board: a puck whose line passes
+/// farther than about 0.06 from the middle of what goes in touches a guard before the mouth, and
+/// the search does not take it for a pocketed shot. The rebound's disc reaches out past them.
+constexpr float kGuardDistance = 0.3f;
+constexpr float kGuardAngle = 50.0f;  // degrees
+constexpr float kGuardRadius = 0.005f;
+constexpr float kGuardHalfHeight = 0.04f;
+/// The pocket markers: thin upright triggers on the holes' axes at the pieces' height. Thinner than
+/// the mouths, so a sweep along the surface meets the mouth first; a puck falling into the hole
+/// still passes through its marker (the hole's walls hold its centre within 0.063 of the axis).
+constexpr float kMarkerRadius = 0.003f;
+constexpr float kMarkerHalfHeight = 0.2f;
+
+/// The pocket markers under "DummyPockets", one per pocket at the hole's centre and the pieces'
+/// height, each with a break sensor. The group itself stands on the first marker: the pocket-aimed
+/// choice measures distances to every object of the group, its own included.
+void AddPocketMarkers(const Placed& root, const BoardGeometry& geometry, const TableMaterials& materials) {
+  const glm::vec3 first = geometry.pockets[0].centre;
+  const Placed markers = Child(root, "DummyPockets", tags::kDummyPockets, {first.x, match::kRestHeight, first.z});
+  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
+    const glm::vec3 at = geometry.pockets[pocket].centre;
+    Object& marker =
+        Child(markers, "PocketMarker" + std::to_string(pocket), tags::kUntagged, {at.x, match::kRestHeight, at.z}).object;
+    AddCollider(marker, physics::CylinderShape{.radius = kMarkerRadius, .halfHeight = kMarkerHalfHeight}, materials.pocket,
+                true);
+    marker.AddComponent<match::PocketScript2>();
+  }
+}
+
+/// The "Pocket" objects, one per pocket: the mouth and the rebound's disc, and the two guards as
+/// untagged children.
+void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const TableMaterials& materials) {
+  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
+    const glm::vec3 centre = geometry.pockets[pocket].centre;
+    const Placed placed = Child(root, "Pocket" + std::to_string(pocket), tags::kPocket,
+                                {centre.x, root.at.y - kPocketDepth, centre.z});
+    Object& mouth = placed.object;
+    AddCollider(mouth, physics::CylinderShape{.radius = kMouthRadius, .halfHeight = kMouthHalfHeight}, materials.pocket, true);
+    AddCollider(mouth, physics::CylinderShape{.radius = kReboundDiscRadius, .halfHeight = kReboundDiscHalfHeight},
+                materials.pocket, true);
+    const glm::vec3 at{centre.x, match::kRestHeight, centre.z};
+    const glm::vec2 intoBoard = -glm::normalize(glm::vec2(centre.x, centre.z));
+    for (const float side : {1.0f, -1.0f}) {
+      const float turn = glm::radians(side * kGuardAngle);
+      const glm::vec2 d(intoBoard.x * std::cos(turn) - intoBoard.y * std::sin(turn),
+                        intoBoard.x * std::sin(turn) + intoBoard.y * std::cos(turn));
+      const std::string name = "PocketGuard" + std::to_string(pocket) + (side > 0.0f ? "L" : "R");
+      Object& guard = Child(placed, name, tags::kUntagged, at + kGuardDistance * glm::vec3(d.x, 0.0f, d.y)).object;
+      AddCollider(guard, physics::CylinderShape{.radius = kGuardRadius, .halfHeight = kGuardHalfHeight}, materials.pocket,
+                  true);
+    }
+  }
+}
+
 BoardDimensions DimensionsOf(const BoardSpec& entry) {
   BoardDimensions dimensions;
   dimensions.surfaceSize = kPlayingSurfaceSize;
@@ -81,7 +161,6 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   features.sweepOffset = entry.sweepOffset;
   features.sweepAngle = entry.sweepAngle;
   features.forceAccuracy = entry.forceAccuracy;
-  const float rest = match::kRestHeight;
 
   Object& surface = Child(root, "PlayingSurface", tags::kPlayingSurface, {0.0f, surfaceTop, 0.0f}).object;
   physics::TriangleMeshShape mesh;
@@ -99,15 +178,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   Child(boundaries, "BaselineLeftEnd", tags::kUntagged, geometry.playerBaselineEnds[0]);
   Child(boundaries, "BaselineRightEnd", tags::kUntagged, geometry.playerBaselineEnds[1]);
 
-  // Break sensors: a thin upright trigger in each hole. A puck touches one only once its centre is
-  // over the hole, that is, once it is really falling in.
-  const Placed markers = Child(root, "DummyPockets", tags::kDummyPockets, {0.0f, surfaceTop, 0.0f});
-  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
-    const glm::vec3 at = geometry.pockets[pocket].centre;
-    Object& marker = Child(markers, "PocketMarker" + std::to_string(pocket), tags::kUntagged, {at.x, rest, at.z}).object;
-    AddCollider(marker, physics::CylinderShape{.radius = 0.05f, .halfHeight = 0.2f}, materials.pocket, true);
-    marker.AddComponent<match::PocketScript2>();
-  }
+  AddPocketMarkers(root, geometry, materials);
 
   // The camera-control objects, in the order the match controller takes them. The resting view
   // stands behind the player's baseline, 7.2 units above the surface and 5.6 behind the baseline,
@@ -129,12 +200,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   Child(cameraControls, "VerticalMovement", tags::kUntagged, tiltReference);
   Child(cameraControls, "VerticalMovement2", tags::kUntagged, tiltReference);
 
-  // The pockets as the opponent's search sees them: a trigger in each mouth at the pieces' height.
-  for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
-    const glm::vec3 at = geometry.pockets[pocket].centre;
-    Object& mouth = Child(root, "Pocket" + std::to_string(pocket), tags::kPocket, {at.x, rest, at.z}).object;
-    AddCollider(mouth, physics::CylinderShape{.radius = 0.12f, .halfHeight = 0.04f}, materials.pocket, true);
-  }
+  AddPocketMouths(root, geometry, materials);
 
   const char* railNames[] = {"RailNear", "RailFar", "RailLeft", "RailRight"};
   for (size_t i = 0; i < geometry.rails.size(); ++i) {

@@ -215,16 +215,7 @@ class Rebound : public BotTable, public ::testing::WithParamInterface<ReboundCas
 TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItButNotFromCloseToIt) {
   const ReboundCase& c = GetParam();
   SearchRig rig(*this, *manager);
-  // The board's own mouth triggers sit inside the ring of the hole's walls, which a sphere of a
-  // puck's radius meets first; this test gives pocket 0 a mouth wider than that ring.
   const glm::vec3 pocket = PocketAt(0);
-  Object& mouth = engine().CurrentScene().CreateObject("WideMouth");
-  mouth.SetTag(std::string(match::tags::kPocket));
-  mouth.GetTransform().SetPosition(pocket);
-  auto& trigger = mouth.AddComponent<platform::Collider>();
-  trigger.shape = platform::physics::CylinderShape{.radius = 0.3f, .halfHeight = 0.04f};
-  trigger.isTrigger = true;
-
   const float face = LeftRailFace(manager->Physics());
   const glm::vec3 along = glm::normalize(glm::vec3(c.along.x, 0.0f, c.along.y));
   const glm::vec3 atRail(face + 0.16f, match::kRestHeight, -2.0f);
@@ -245,7 +236,11 @@ TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItButNotFromCloseToIt) {
   EXPECT_EQ(shot.hit2.collider.Get()->GetObject().Tag(), match::tags::kBoardBorder);
   EXPECT_NEAR(shot.hit2.distance, c.gap, 0.01f);
   ASSERT_NE(shot.hit3.collider.Get(), nullptr);
-  EXPECT_EQ(shot.hit3.collider.Get(), &trigger);
+  // The board's own pocket 0 takes it.
+  const platform::Collider* mouth = shot.hit3.collider.Get();
+  EXPECT_EQ(mouth->GetObject().Tag(), match::tags::kPocket);
+  const glm::vec3 mouthAt = mouth->GetTransform().Position();
+  EXPECT_LT(glm::distance(glm::vec2(mouthAt.x, mouthAt.z), glm::vec2(pocket.x, pocket.z)), 1e-4f);
   // The rebound leaves the rail as the mirror image of the way in, its run along the rail (z)
   // lengthened by 1.7: a cast along that direction meets the mouth exactly where the record did.
   glm::vec3 out = shot.hit2.point - ps.hit.point;

@@ -582,13 +582,18 @@ struct Tally {
   double speedOut = 0.0;
 };
 
-/// The pocket a record sends its puck to: the collider met at the end of its chain, or the marker
-/// a pocket-aimed record aims at.
-std::optional<glm::vec3> TargetPocket(Kind kind, const bot::SweepData2* chain, const bot::SweepData3* aimed) {
-  const auto at = [](const bot::RayHit& hit) -> std::optional<glm::vec3> {
+/// The pocket a record sends its puck to: the hole (its marker) nearest to the collider met at the
+/// end of its chain, or the marker a pocket-aimed record aims at.
+std::optional<glm::vec3> TargetPocket(Kind kind, const bot::SweepData2* chain, const bot::SweepData3* aimed,
+                                      const std::vector<glm::vec3>& pockets) {
+  const auto at = [&pockets](const bot::RayHit& hit) -> std::optional<glm::vec3> {
     const platform::Collider* collider = hit.collider.Get();
-    if (collider == nullptr) return std::nullopt;
-    return collider->GetTransform().Position();
+    if (collider == nullptr || pockets.empty()) return std::nullopt;
+    const glm::vec3 met = collider->GetTransform().Position();
+    const auto nearer = [met](const glm::vec3& a, const glm::vec3& b) {
+      return glm::distance(glm::vec2(a.x, a.z), glm::vec2(met.x, met.z)) < glm::distance(glm::vec2(b.x, b.z), glm::vec2(met.x, met.z));
+    };
+    return *std::min_element(pockets.begin(), pockets.end(), nearer);
   };
   switch (kind) {
     case Kind::kDirect:
@@ -712,6 +717,51 @@ std::optional<float> LineOffset(const bot::SweepData2& record) {
   return std::abs(rel.x * dir.y - rel.y * dir.x);
 }
 
+/// The line a record sends the puck along toward its pocket: where it starts and its direction in
+/// the table's plane (the rebound's from the rail on).
+struct PuckLine {
+  glm::vec2 from{0.0f};
+  glm::vec2 dir{0.0f};
+};
+std::optional<PuckLine> LineOf(Kind kind, const bot::SweepData2* chain, const bot::SweepData3* aimed) {
+  const auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+  const auto pushed = [&](const bot::RayHit& hit) -> std::optional<PuckLine> {
+    const RigidBody* puck = hit.body.Get();
+    if (puck == nullptr) return std::nullopt;
+    return PuckLine{flat(puck->GetTransform().Position()), -flat(hit.normal)};
+  };
+  switch (kind) {
+    case Kind::kDirect:
+      return chain != nullptr ? pushed(chain->hit) : std::nullopt;
+    case Kind::kCombination:
+      return chain != nullptr ? pushed(chain->hit2) : std::nullopt;
+    case Kind::kRebound:
+      if (chain == nullptr) return std::nullopt;
+      return PuckLine{flat(chain->hit2.point), flat(chain->hit3.point - chain->hit2.point)};
+    case Kind::kPocketAimed:
+      return aimed != nullptr ? pushed(aimed->hit) : std::nullopt;
+    case Kind::kLastResort:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+/// How far from `pocket` the line passes (signed: positive when the pocket lies to the left of its
+/// direction, x right and z up) and the angle (degrees, counter-clockwise positive) from the
+/// pocket's diagonal, from the board's centre out, to its direction.
+struct LineAtPocket {
+  float offset = 0.0f;
+  float entryAngle = 0.0f;
+};
+std::optional<LineAtPocket> AtPocket(const PuckLine& line, glm::vec3 pocket) {
+  if (!(glm::length(line.dir) > 0.0f)) return std::nullopt;
+  const glm::vec2 dir = glm::normalize(line.dir);
+  const glm::vec2 rel = glm::vec2(pocket.x, pocket.z) - line.from;
+  const glm::vec2 diagonal = glm::normalize(glm::vec2(pocket.x, pocket.z));
+  return LineAtPocket{dir.x * rel.y - dir.y * rel.x,
+                      glm::degrees(std::atan2(diagonal.x * dir.y - diagonal.y * dir.x, glm::dot(diagonal, dir)))};
+}
+
 json Rate(int count, int of) { return of > 0 ? json(Round4(static_cast<double>(count) / of)) : json(nullptr); }
 
 }  // namespace
@@ -829,13 +879,21 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       tally[kind].missedInARow = 0;
       manager.HidePocketMarkersAfterBreak();
       const std::string intended = IntendedPuck(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
-      const std::optional<glm::vec3> pocket = TargetPocket(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
+      const std::optional<glm::vec3> pocket = TargetPocket(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr, pockets);
       Object* intendedObject = intended.empty() ? nullptr : manager.allPucks.Get()->FindDescendant(intended);
       RigidBody* intendedBody = intendedObject != nullptr ? intendedObject->GetComponent<RigidBody>() : nullptr;
       float nearest = 1000.0f;
       float speedThere = 0.0f;
+      float strikerTop = 0.0f;
+      float puckTop = 0.0f;
+      glm::vec2 puckHeading(0.0f);  // the intended puck's velocity at its fastest
       const auto follow = [&] {
+        if (const RigidBody* striker = manager.StrikerBody()) strikerTop = std::max(strikerTop, glm::length(striker->Velocity()));
         if (intendedBody == nullptr || !pocket || !intendedObject->ActiveSelf()) return;
+        if (glm::length(intendedBody->Velocity()) > puckTop) {
+          puckTop = glm::length(intendedBody->Velocity());
+          puckHeading = glm::vec2(intendedBody->Velocity().x, intendedBody->Velocity().z);
+        }
         const glm::vec3 p = intendedBody->GetTransform().Position();
         const float d = glm::length(glm::vec2(p.x - pocket->x, p.z - pocket->z));
         if (d < nearest) {
@@ -843,6 +901,9 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
           speedThere = glm::length(intendedBody->Velocity());
         }
       };
+      // The puck's line as the table lies before the stroke.
+      const std::optional<PuckLine> puckLine = LineOf(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
+      const std::optional<LineAtPocket> at = puckLine && pocket ? AtPocket(*puckLine, *pocket) : std::nullopt;
       events.Clear();
       match::PocketScript::ResetCounters();
       tableUsed = true;
@@ -868,6 +929,43 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       if (events.PocketedOf(manager.botPucksTag) > 0) ++t.own;
       if (events.PocketedOf({std::string(tags::kBlackPuck)}) > 0) ++t.opponents;
       if (events.Pocketed("Striker")) ++t.fouls;
+      if (measure.shotLog) {
+        json line = {{"event", "shot"},
+                     {"kind", NameOf(kind)},
+                     {"intended", intended},
+                     {"intendedPocketed", !intended.empty() && events.Pocketed(intended)},
+                     {"ownPocketed", events.PocketedOf(manager.botPucksTag)},
+                     {"strikerFoul", events.Pocketed("Striker")},
+                     {"nearest", Round4(nearest)},
+                     {"speedNearest", Round4(speedThere)},
+                     {"strikerTopSpeed", Round4(strikerTop)},
+                     {"puckTopSpeed", Round4(puckTop)}};
+        const bot::RayHit& first = chain ? chain->hit : aimed->hit;
+        line["d1"] = Round4(first.distance);
+        line["cut"] = Round4(bot::CutAngle(chain ? chain->to : aimed->to, first.normal));
+        if (chain) {
+          line["d2"] = Round4(chain->hit2.distance);
+          line["d3"] = Round4(chain->hit3.distance);
+        } else {
+          line["pocketDist"] = Round4(aimed->pocketDist);
+        }
+        if (pocket) line["pocket"] = {Round4(pocket->x), Round4(pocket->z)};
+        if (at) {
+          line["offset"] = Round4(at->offset);
+          line["entryAngle"] = Round4(at->entryAngle);
+        }
+        // How far the puck's real heading turned from the line the search followed (degrees,
+        // positive counter-clockwise seen from above with x right and z up).
+        if (puckLine && glm::length(puckHeading) > 0.0f && glm::length(puckLine->dir) > 0.0f) {
+          const glm::vec2 u = glm::normalize(puckLine->dir);
+          const glm::vec2 v = glm::normalize(puckHeading);
+          line["headingError"] = Round4(glm::degrees(std::atan2(u.x * v.y - u.y * v.x, glm::dot(u, v))));
+          const glm::vec3 stroke = chain ? chain->to : aimed->to;
+          const glm::vec2 w = glm::normalize(glm::vec2(stroke.x, stroke.z));
+          line["cutSide"] = Round4(glm::degrees(std::atan2(u.x * w.y - u.y * w.x, glm::dot(u, w))));
+        }
+        Print(out, line);
+      }
       if (!events.floor.empty()) {
         ++t.offTable;
         table.RunFor(2.5);  // the floor's return pass

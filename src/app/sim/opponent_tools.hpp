@@ -53,6 +53,9 @@ struct MeasureOptions {
   // the puck's line passes the pocket's centre within this radius plus the puck's, as they would
   // with mouth triggers of that radius.
   std::optional<float> mouthRadius;
+  // One line per shot played ("shot" events): the record's distances and angles, where the puck's
+  // line passes the pocket and how the shot ended; for finding which lines really go in.
+  bool shotLog = false;
 };
 
 /// Plays the opponent's chosen shots from random tables (one search per table, then each kind of
