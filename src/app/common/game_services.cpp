@@ -1,5 +1,7 @@
 #include "app/common/game_services.hpp"
 
+#include "content/visuals/visual_assets.hpp"
+
 namespace app {
 
 GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
@@ -32,6 +34,10 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   engine.ProvideService(services.prefs.get());
   engine.ProvideService<meta::LeaderBoardBackend>(services.leaderBoard.get());
   engine.ProvideService<platform::ReviewService>(services.review.get());
+  services.assets = std::make_unique<platform::render::AssetLibrary>();
+  // Each board's pictures are painted when the board is first built: most runs show one or two.
+  content::RegisterVisualAssets(*services.assets, *catalogue.catalogue, content::BoardPictures::kOnDemand);
+  engine.ProvideService(services.assets.get());
 
   services.content = std::make_unique<content::GameContent>(
       content::GameContent::Make(*catalogue.catalogue, *services.physics));

@@ -10,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/mesh_data.hpp"
 #include "platform/services/review_service.hpp"
 
 namespace app {
@@ -21,6 +22,7 @@ struct GameServices {
   std::unique_ptr<meta::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::PhysicsSystem> physics;
+  std::unique_ptr<platform::render::AssetLibrary> assets;  // the generated meshes, textures and sprites
   std::unique_ptr<content::GameContent> content;
   std::unique_ptr<platform::Engine> engine;
 };
