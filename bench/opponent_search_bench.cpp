@@ -34,7 +34,7 @@ struct RackedTable {
   explicit RackedTable(int board) {
     app::CommonOptions options;
     options.seed = 1;
-    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);
     if (!setup.services) return;
     meta::SetPref(*setup.services->prefs, meta::kMyCarromBoard, board);
     platform::Engine& engine = *setup.services->engine;

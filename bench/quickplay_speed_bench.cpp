@@ -20,7 +20,7 @@ void RunBoards(benchmark::State& state, bool builtInOpponent) {
   for (auto _ : state) {
     app::CommonOptions options;
     options.seed = seed;
-    app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);
     if (!setup.services) {
       state.SkipWithError(setup.error.c_str());
       return;

@@ -129,8 +129,10 @@ int main(int argc, char** argv) {
   }
   app::LogToStderr();
 
-  // A simulation plays with a fresh store of its own unless --data-dir names one.
-  app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+  // A simulation plays with a fresh store of its own unless --data-dir names one, and makes the
+  // game's look only when it is to render a picture.
+  app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory,
+                                               endShot.empty() ? app::Looks::kNone : app::Looks::kDrawn);
   if (!setup.services) {
     std::cerr << "carrom-sim: " << setup.error << '\n';
     return 1;

@@ -7,6 +7,9 @@
 #include <spdlog/spdlog.h>
 
 #include "content/board_geometry.hpp"
+#include "content/visuals/board_meshes.hpp"
+#include "content/visuals/visual_assets.hpp"
+#include "content/visuals/visual_looks.hpp"
 #include "match/board_features.hpp"
 #include "match/floor_script.hpp"
 #include "match/pocket_script.hpp"
@@ -14,7 +17,6 @@
 #include "match/tags.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics_scene/collider.hpp"
-#include "platform/render/mesh_renderer.hpp"
 
 namespace content {
 
@@ -23,8 +25,6 @@ namespace physics = platform::physics;
 namespace tags = match::tags;
 
 namespace {
-
-std::string Name(const char* what, int index) { return std::string(what) + ":" + std::to_string(index); }
 
 /// Positions are given in the table's frame (the world, with the board at rest). The root stands at
 /// (0, surface top, 0) without a turn, and so do the groups under it, so a child's local position
@@ -57,8 +57,6 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
   AddCollider(object, physics::BoxShape{box.halfExtents}, material);
   return object;
 }
-
-void AddLook(Object& object, std::string mesh) { object.AddComponent<platform::render::MeshRenderer>().mesh = std::move(mesh); }
 
 // ---- The pockets as the opponent's search sees them ----------------------------------------------
 //
@@ -167,10 +165,11 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   mesh.indices = geometry.surface.indices;
   for (const glm::vec3 vertex : geometry.surface.vertices) mesh.vertices.push_back(vertex - glm::vec3(0.0f, surfaceTop, 0.0f));
   AddCollider(surface, std::move(mesh), materials.board);
-  AddLook(surface, Name("board-surface", index));
+  visuals::AddSurfaceLook(surface, index);
 
-  Object& thickness = Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - 0.15f, 0.0f}).object;
-  AddLook(thickness, Name("board-body", index));
+  Object& thickness =
+      Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - visuals::kBoardBodyDrop, 0.0f}).object;
+  visuals::AddBodyLook(thickness, index);
 
   Child(root, "PlayerRegion", tags::kPlayerRegion, geometry.playerSpot);
   Child(root, "BotRegion", tags::kBotRegion, geometry.opponentSpot);
@@ -205,7 +204,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   const char* railNames[] = {"RailNear", "RailFar", "RailLeft", "RailRight"};
   for (size_t i = 0; i < geometry.rails.size(); ++i) {
     Object& rail = AddBox(root, railNames[i], tags::kBoardBorder, geometry.rails[i], materials.rail);
-    AddLook(rail, Name("board-rail", index));
+    visuals::AddRailLook(rail, index, static_cast<visuals::RailSide>(i));
   }
   for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
     const BoardPocket& p = geometry.pockets[pocket];
@@ -218,17 +217,29 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
     }
     Object& sensor = AddBox(root, "PocketSensor" + n, tags::kUntagged, p.sensor, materials.pocket);
     sensor.AddComponent<match::PocketScript>();
-    AddLook(sensor, Name("pocket-net", index));
+    visuals::AddPocketNetLook(sensor, index);
   }
   AddBox(root, "PocketTray", tags::kBoardBottom, geometry.bottom, materials.pocket);
   Object& floor = AddBox(root, "Floor", tags::kUntagged, geometry.floor, materials.floor);
   floor.AddComponent<match::FloorScript>();
+  visuals::AddFloorLook(floor);
+  visuals::AddTableLight(board);
+  PaintBoardPicturesFor(board, entry, index);
 }
 
 }  // namespace
 
+BoardDimensions BoardDimensionsOf(const BoardSpec& entry) {
+  BoardDimensions dimensions;
+  dimensions.surfaceSize = kPlayingSurfaceSize;
+  dimensions.surfaceTop = match::kBoardHeight;
+  dimensions.pocketDiameter = entry.PocketDiameterWorld();
+  dimensions.railWidth = entry.look.frameWidth / kCentimetresPerWorldUnit;
+  return dimensions;
+}
+
 platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials) {
-  const BoardDimensions dimensions = DimensionsOf(entry);
+  const BoardDimensions dimensions = BoardDimensionsOf(entry);
   BoardGeometryResult made = BuildBoardGeometry(dimensions);
   // The catalogue's loader has checked every value the geometry takes from it.
   assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/board_geometry.hpp"
 #include "content/catalogue.hpp"
 #include "content/table_materials.hpp"
 #include "platform/core/scene.hpp"
@@ -15,6 +16,9 @@ namespace content {
 ///   disc the opponent's search looks for, and two untagged guards), four rails tagged "BoardBorder", the tray under the pockets
 ///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
 [[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials);
+
+/// The table a catalogue board makes: the standard one with the board's pocket size and frame width.
+[[nodiscard]] BoardDimensions BoardDimensionsOf(const BoardSpec& entry);
 
 /// Where the player's striker is placed on every board, at resting height.
 [[nodiscard]] glm::vec3 PlayerSpot();

@@ -2,6 +2,7 @@
 
 #include "content/board_template.hpp"
 #include "content/piece_sizes.hpp"
+#include "content/visuals/visual_looks.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
 #include "match/striker_features.hpp"
@@ -32,7 +33,7 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   auto& sound = root.AddComponent<platform::audio::AudioSource>();
   sound.clip = "stroke";
   sound.mixerGroup = "ClickSound";
-  root.AddComponent<platform::render::MeshRenderer>().mesh = "striker:" + std::to_string(index);
+  visuals::AddStrikerLook(root, entry, index);
   // The match controllers, all disabled: the menu enables the chosen mode's.
   root.AddComponent<modes::PracticeManager>().SetEnabled(false);
 
@@ -53,7 +54,6 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   // The controllers set the arrow's tiling on this material when a match begins.
   for (auto* controller : root.GetComponents<match::GameManager>()) controller->movingArrow = line.material;
   aim.SetActive(false);
-  (void)entry;
 }
 
 void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const TableMaterials& materials) {
@@ -76,15 +76,15 @@ void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const Table
     body.linearDamping = kPieceLinearDamping;
     body.angularDamping = kPieceAngularDamping;
     body.constraints = physics::Constraints::kUpright;
-    std::string look = tag == tags::kRedPuck ? "puck-red:" : tag == tags::kWhitePuck ? "puck-white:" : "puck-black:";
-    puck.AddComponent<platform::render::MeshRenderer>().mesh = look + set;
+    using visuals::PuckColour;
+    visuals::AddPuckLook(puck, entry, index,
+                         tag == tags::kRedPuck ? PuckColour::kRed : tag == tags::kWhitePuck ? PuckColour::kWhite : PuckColour::kBlack);
     Object& collider = scene.CreateObject(name + "Collider", &puck);
     collider.SetTag(tag);
     auto& shape = collider.AddComponent<platform::Collider>();
     shape.shape = physics::CylinderShape{.radius = kPuckRadius, .halfHeight = kPuckHalfThickness};
     shape.material = materials.piece;
   }
-  (void)entry;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/common/game_services.hpp"
 
+#include "content/visuals/visual_assets.hpp"
+
 namespace app {
 
-GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
+GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks looks) {
   GameSetup setup;
   content::CatalogueResult catalogue = content::LoadDefaultCatalogue();
   if (!catalogue.Ok()) {
@@ -37,7 +39,11 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place) {
   engine.ProvideService<platform::AddressOpener>(services.addresses.get());
   engine.ProvideService(services.input.get());
   services.assets = std::make_unique<platform::render::AssetLibrary>();
-  engine.ProvideService(services.assets.get());
+  if (looks == Looks::kDrawn) {
+    // Each board's pictures are painted when the board is first built: most runs show one or two.
+    content::RegisterVisualAssets(*services.assets, *catalogue.catalogue, content::BoardPictures::kOnDemand);
+    engine.ProvideService(services.assets.get());
+  }
   services.quality = std::make_unique<platform::render::GraphicsQuality>();
   engine.ProvideService(services.quality.get());
 

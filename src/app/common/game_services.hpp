@@ -48,6 +48,11 @@ struct [[nodiscard]] GameSetup {
   std::optional<GameServices> services;
   std::string error;
 };
-[[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place = PrefsPlace::kDataDir);
+/// Whether the game's meshes, textures and sprites are made: a run that never draws (the simulator,
+/// its benchmarks) leaves them out and spends nothing on them.
+enum class Looks { kDrawn, kNone };
+
+[[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place = PrefsPlace::kDataDir,
+                                         Looks looks = Looks::kDrawn);
 
 }  // namespace app

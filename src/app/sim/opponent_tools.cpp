@@ -502,7 +502,7 @@ int RunDuel(const CommonOptions& options, const DuelOptions& duel, std::ostream&
   for (int i = 0; i < duel.boards; ++i) {
     CommonOptions boardOptions = options;
     boardOptions.seed = options.seed + static_cast<uint64_t>(i);
-    GameSetup setup = MakeGameServices(boardOptions, PrefsPlace::kInMemory);
+    GameSetup setup = MakeGameServices(boardOptions, PrefsPlace::kInMemory, Looks::kNone);
     if (!setup.services) {
       spdlog::error("duel: {}", setup.error);
       return 1;
@@ -768,7 +768,7 @@ json Rate(int count, int of) { return of > 0 ? json(Round4(static_cast<double>(c
 
 int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measure, std::ostream& out,
                        float frameSeconds) {
-  GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
+  GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory, Looks::kNone);
   if (!setup.services) {
     spdlog::error("measure-opponent: {}", setup.error);
     return 1;

@@ -9,6 +9,17 @@
 
 namespace platform::render {
 
+/// The shaders a material can name.
+inline constexpr const char* kLitShader = "lit";
+inline constexpr const char* kUnlitShader = "unlit";
+inline constexpr const char* kAimArrowShader = "aim-arrow";
+/// Vector properties the shaders read: "Shine" x (0 matte ... 1 glossy, lit only), "Tiling" xy (how
+/// often the texture repeats), and the aim-arrow tiling (x: arrows along the line, y: across), which
+/// is read only while the keyword of the same name is enabled.
+inline constexpr const char* kShineProperty = "Shine";
+inline constexpr const char* kTilingProperty = "Tiling";
+inline constexpr const char* kAimArrowTiling = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
+
 /// How a surface is drawn: a shader by name, a base colour, a texture by name, named vector
 /// properties and keywords that the shader reads. Shared by every renderer that holds it.
 class Material {

@@ -5,19 +5,14 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "offscreen_gl.hpp"
 #include "platform/render/window.hpp"
 
 namespace platform::render {
 namespace {
 
 std::unique_ptr<Window> OpenOffscreen(int width, int height) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  WindowDef def;
-  def.width = width;
-  def.height = height;
-  def.offscreen = true;
-  WindowResult result = Window::Open(def);
-  return std::move(result.window);
+  return testing_support::OpenOffscreenWindow(width, height);
 }
 
 TEST(WindowTest, OffscreenClearReadsBackTopRowsFirst) {

@@ -1,0 +1,195 @@
+// The GLSL of the renderer. The bodies use nothing beyond GLSL ES 3.00 (explicit in/out, layout
+// locations, no implicit int/float conversions, no geometry shaders or texture gather); the version
+// line and the default precisions are added in Preamble() and nowhere else.
+
+#include "platform/render/internal/shader_sources.hpp"
+
+namespace platform::render::internal {
+
+namespace {
+
+std::string Preamble(ShaderDialect dialect, ShaderStage stage) {
+  if (dialect == ShaderDialect::kEs300) {
+    std::string text = "#version 300 es\n";
+    if (stage == ShaderStage::kFragment) {
+      text += "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    }
+    return text;
+  }
+  return "#version 330 core\n";
+}
+
+constexpr const char* kSurfaceVertex = R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uTiling;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vShapeUv;
+out vec4 vColor;
+
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uTiling;
+  vShapeUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)glsl";
+
+// What every surface variant shares: the inputs, sRGB conversions and the surface's own colour.
+constexpr const char* kSurfaceFragmentCommon = R"glsl(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vShapeUv;
+in vec4 vColor;
+
+layout(location = 0) out vec4 fragColor;
+
+uniform vec4 uBaseColor;  // linear rgb
+uniform sampler2D uAlbedo;  // an sRGB texture: it samples as linear
+
+vec3 SrgbToLinear(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+
+vec3 LinearToSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+vec4 SurfaceColor() {
+  return uBaseColor * texture(uAlbedo, vUv) * vec4(SrgbToLinear(vColor.rgb), vColor.a);
+}
+)glsl";
+
+constexpr const char* kLitFragment = R"glsl(
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;  // unit, from the surface towards the light
+uniform vec3 uLightColor;      // linear, times the intensity
+uniform vec3 uSkyColor;        // linear ambient from above
+uniform vec3 uGroundColor;     // linear ambient from below
+uniform float uShine;          // 0 matte ... 1 glossy
+uniform mat4 uLightViewProjection;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowGrid;       // samples a side of the filter; 0: no shadow on this surface
+uniform vec2 uShadowTexel;     // one texel of the shadow map, in its coordinates
+uniform float uShadowStrength;
+uniform float uShadowNormalOffset;  // world units
+
+float ShadowFactor(vec3 n) {
+  if (uShadowGrid <= 0) return 1.0;
+  vec4 p = uLightViewProjection * vec4(vWorldPosition + n * uShadowNormalOffset, 1.0);
+  vec3 c = p.xyz / p.w * 0.5 + 0.5;
+  if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
+  // A grid of hardware-filtered (2 x 2) comparisons, 1.5 texels apart: the soft edge.
+  float first = -0.5 * float(uShadowGrid - 1);
+  float sum = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uShadowGrid) break;
+    for (int j = 0; j < 4; ++j) {
+      if (j >= uShadowGrid) break;
+      vec2 offset = vec2(first + float(i), first + float(j)) * 1.5 * uShadowTexel;
+      sum += texture(uShadowMap, vec3(c.xy + offset, c.z));
+    }
+  }
+  return sum / float(uShadowGrid * uShadowGrid);
+}
+
+void main() {
+  vec4 surface = SurfaceColor();
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCameraPosition - vWorldPosition);
+  vec3 l = uLightDirection;
+  float nDotL = max(dot(n, l), 0.0);
+  // Surfaces turned away from the light get no direct light to shadow: no need to filter.
+  float lit = nDotL > 0.0 ? mix(1.0, ShadowFactor(n), uShadowStrength) : 1.0;
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  // Blinn-Phong, normalised so that a tighter highlight is brighter rather than dimmer.
+  float exponent = mix(4.0, 256.0, uShine * uShine);
+  vec3 h = normalize(l + v);
+  float specular = uShine * pow(max(dot(n, h), 0.0), exponent) * (exponent + 8.0) / 25.13 * nDotL;
+  vec3 color = surface.rgb * (ambient + uLightColor * (nDotL * lit)) + uLightColor * (specular * lit);
+  fragColor = vec4(LinearToSrgb(color), surface.a);
+}
+)glsl";
+
+constexpr const char* kUnlitFragment = R"glsl(
+void main() {
+  vec4 surface = SurfaceColor();
+  fragColor = vec4(LinearToSrgb(surface.rgb), surface.a);
+}
+)glsl";
+
+constexpr const char* kAimArrowFragment = R"glsl(
+uniform vec2 uArrowTiling;  // arrows along and across the ribbon; x <= 0: a plain line
+
+// Chevrons pointing from the line's first point to its second: in each cell the tip is 0.7 along
+// on the centre line, the wings reach back to 0.3 at the edges.
+float ArrowMask(vec2 uv) {
+  vec2 cell = fract(uv * uArrowTiling);
+  float across = abs(cell.y - 0.5) * 2.0;
+  float centre = 0.7 - 0.4 * across;
+  float distanceAlong = abs(cell.x - centre);
+  float blur = fwidth(uv.x * uArrowTiling.x) + 1e-4;
+  return 1.0 - smoothstep(0.13 - blur, 0.13 + blur, distanceAlong);
+}
+
+void main() {
+  vec4 surface = SurfaceColor();
+  float mask = uArrowTiling.x > 0.0 ? ArrowMask(vShapeUv) : 1.0;
+  float alpha = surface.a * mask;
+  if (alpha < 0.004) discard;
+  fragColor = vec4(LinearToSrgb(surface.rgb), alpha);
+}
+)glsl";
+
+constexpr const char* kShadowVertex = R"glsl(
+layout(location = 0) in vec3 aPosition;
+
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+
+void main() {
+  gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)glsl";
+
+constexpr const char* kShadowFragment = R"glsl(
+void main() {}
+)glsl";
+
+}  // namespace
+
+std::string SurfaceShaderSource(ShaderDialect dialect, SurfaceVariant variant, ShaderStage stage) {
+  std::string text = Preamble(dialect, stage);
+  if (stage == ShaderStage::kVertex) return text + kSurfaceVertex;
+  text += kSurfaceFragmentCommon;
+  switch (variant) {
+    case SurfaceVariant::kLit:
+      return text + kLitFragment;
+    case SurfaceVariant::kUnlit:
+      return text + kUnlitFragment;
+    case SurfaceVariant::kAimArrow:
+      return text + kAimArrowFragment;
+  }
+  return text + kUnlitFragment;
+}
+
+std::string ShadowShaderSource(ShaderDialect dialect, ShaderStage stage) {
+  return Preamble(dialect, stage) + (stage == ShaderStage::kVertex ? kShadowVertex : kShadowFragment);
+}
+
+}  // namespace platform::render::internal
