@@ -64,8 +64,8 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
 // meets a "Pocket" collider before anything else; a rebound when a puck-sized sphere cast along the
 // rebound meets one. What goes in on this table was measured (docs/opponent.md, section 6): a puck
 // falls when the line it really runs passes within about 0.08 of the hole's centre, so the mouth is
-// as narrow as a puck-sized sweep allows and two guards narrow it further. Pieces lie on the surface with their centres 0.035 above
-// it (kRestHeight); world units throughout.
+// as narrow as a puck-sized sweep allows and two guards narrow it further. Pieces lie on the
+// surface with their centres 0.035 above it (kRestHeight); world units throughout.
 
 /// The "Pocket" object of each pocket stands on the hole's axis this far under the surface and
 /// carries two triggers centred on it:
@@ -74,13 +74,15 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
 ///   centre before a pocket back stops it;
 /// - the rebound's disc, thin and wide. A puck-sized sphere at the pieces' height dips below the
 ///   surface and would meet the outer top edges of the hole's walls (0.005 under the surface, out
-///   to 0.27 from the axis) with its centre 0.43 from the axis, long before it could reach the
-///   mouth; the disc, 0.01 to 0.02 under the surface, is met first, and no level sweep of a piece
-///   reaches it (their undersides lie on the surface).
+///   to the hole's radius plus the walls' thickness) long before it could reach the mouth; the
+///   disc, 0.01 to 0.02 under the surface and reaching just past the walls' outer faces, is met
+///   first, and no level sweep of a piece reaches it (their undersides lie on the surface).
 constexpr float kPocketDepth = 0.015f;
 constexpr float kMouthRadius = 0.006f;
 constexpr float kMouthHalfHeight = 0.09f;  // up to 0.005 above a lying piece's top
-constexpr float kReboundDiscRadius = 0.33f;
+/// The disc reaches this far past the outer faces of the hole's walls (their top edges are what
+/// would stop the sphere first).
+constexpr float kReboundDiscMargin = 0.03f;
 constexpr float kReboundDiscHalfHeight = 0.005f;
 /// Two guards per pocket, thin untagged triggers at the pieces' height, kGuardDistance from the
 /// centre and kGuardAngle either side of the diagonal into the board: a puck whose line passes
@@ -121,7 +123,13 @@ void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const Ta
                                 {centre.x, root.at.y - kPocketDepth, centre.z});
     Object& mouth = placed.object;
     AddCollider(mouth, physics::CylinderShape{.radius = kMouthRadius, .halfHeight = kMouthHalfHeight}, materials.pocket, true);
-    AddCollider(mouth, physics::CylinderShape{.radius = kReboundDiscRadius, .halfHeight = kReboundDiscHalfHeight},
+    float wallsOuter = 0.0f;
+    for (const BoardBox& wall : geometry.pockets[pocket].walls) {
+      const glm::vec2 offset(wall.centre.x - centre.x, wall.centre.z - centre.z);
+      wallsOuter = std::max(wallsOuter, glm::length(offset) + wall.halfExtents.z);
+    }
+    AddCollider(mouth,
+                physics::CylinderShape{.radius = wallsOuter + kReboundDiscMargin, .halfHeight = kReboundDiscHalfHeight},
                 materials.pocket, true);
     const glm::vec3 at{centre.x, match::kRestHeight, centre.z};
     const glm::vec2 intoBoard = -glm::normalize(glm::vec2(centre.x, centre.z));
@@ -135,15 +143,6 @@ void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const Ta
                   true);
     }
   }
-}
-
-BoardDimensions DimensionsOf(const BoardSpec& entry) {
-  BoardDimensions dimensions;
-  dimensions.surfaceSize = kPlayingSurfaceSize;
-  dimensions.surfaceTop = match::kBoardHeight;
-  dimensions.pocketDiameter = entry.PocketDiameterWorld();
-  dimensions.railWidth = entry.look.frameWidth / kCentimetresPerWorldUnit;
-  return dimensions;
 }
 
 void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const BoardGeometry& geometry, float surfaceTop,

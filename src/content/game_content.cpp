@@ -192,7 +192,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Label(scoreText, "", 64.0f);
   Object& rankText = Widget(scene, "Rank", &over, {0.5f, 0.42f}, {0.0f, 0.0f}, {800.0f, 80.0f});
   Label(rankText, "", 44.0f);
-  Object& again = Widget(scene, "PlayAgain", &over, {0.5f, 0.18f}, {0.0f, 0.0f}, {520.0f, 130.0f});
+  Object& again = Widget(scene, "PlayAgain", &over, {0.5f, 0.25f}, {0.0f, 0.0f}, {520.0f, 130.0f});
   Label(again, "PLAY AGAIN", 54.0f);
   again.AddComponent<ui::Button>().onClick.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()] {
     if (auto* script = ref.Get()) script->OnClickPlayAgain();
@@ -280,8 +280,10 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;
   turnCamera.boardPhysics = content.materials.board;
+  // A mode picked, the menu goes away while the camera glides down to the table.
   quickPlayButton.onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>()] {
     if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
+      if (platform::Object* menuObject = menuSide->menuCanvas.Get()) menuObject->SetActive(false);
       menuSide->OnClickPractice();
       menuSide->startTurnMet();
     }

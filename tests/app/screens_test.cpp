@@ -13,6 +13,7 @@
 #include "app/common/screen_capture.hpp"
 #include "content/game_content.hpp"
 #include "match/game_manager.hpp"
+#include "match/table_heights.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
@@ -149,10 +150,10 @@ TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
   std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(kSize));
   ASSERT_TRUE(sliderRect);
   EXPECT_GT(ChangedWhenInactive(*slider, *sliderRect), 100) << "the force slider and its handle are drawn";
-  // The board's surface at the table's centre.
+  // The board's surface between the rack and the player's baseline.
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
-  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, 2.6f, 0.0f), 10.0f)), 100);
+  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, match::kBoardHeight, -1.2f), 10.0f)), 300);
 }
 
 TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
