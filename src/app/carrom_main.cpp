@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1e-3, 1e9));
   auto* shotOption = cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
                          ->excludes(headlessFlag);
-  cli.add_option("--screen", screenName, "With --screenshot: menu, match or gameover")
+  cli.add_option("--screen", screenName, "With --screenshot: menu, match, pause, loading or gameover")
       ->needs(shotOption)
-      ->check(CLI::IsMember({"menu", "match", "gameover"}))
+      ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover"}))
       ->capture_default_str();
   cli.add_option("--size", sizeText, "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
   cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
                        ->excludes(headlessFlag)
                        ->excludes(shotOption);
   cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")->needs(demoFlag);
+  int demoFps = 60;
+  cli.add_option("--fps", demoFps, "With --demo: frames a second of game time")
+      ->needs(demoFlag)
+      ->check(CLI::Range(10, 240))
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
   app::LogToStderr();
 
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (demo) return app::RunTouchDemo(*window, demoShot, limits);
+  if (demo) return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps));
   const uint64_t frames = window->RunRealTime(limits);
   std::cout << "carrom: " << frames << " frames\n";
   return 0;

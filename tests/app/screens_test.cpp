@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/offscreen_gl.hpp"
+
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
@@ -19,6 +21,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/text_label.hpp"
 
 namespace app {
@@ -34,6 +37,7 @@ class ScreensTest : public ::testing::Test {
     GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
     ASSERT_TRUE(setup.services) << setup.error;
     services_ = std::move(setup.services);
+    platform::render::testing_support::KeepGlLibraryLoaded();
     GameWindowDef def;
     def.window.width = kSize.x;
     def.window.height = kSize.y;
@@ -167,6 +171,26 @@ TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
   ASSERT_NE(score, nullptr);
   EXPECT_GT(ChangedWhenBlank(*title), 60) << "the title's text is drawn";
   EXPECT_GT(ChangedWhenBlank(*score), 30) << "the score is drawn";
+}
+
+TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScreen) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kPause));
+  Save(Draw(), "pause.png");
+  EXPECT_EQ(Engine().TimeScale(), 0.0f) << "paused";
+  for (const char* name : {"PauseTitle", "ResumeButton", "MenuButton", "QuitButton", "RateButton"}) {
+    platform::Object* widget = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_GT(ChangedWhenBlank(*widget), 30) << name << "'s text is drawn";
+  }
+  platform::Object* menuButton = Engine().CurrentScene().FindByName("MenuButton");
+  menuButton->GetComponent<platform::ui::Button>()->Click();
+  for (int i = 0; i < 30; ++i) window_->Frame(1.0f / 60.0f);
+  EXPECT_EQ(Engine().TimeScale(), 1.0f) << "going back to the menu resumes the game";
+  Save(Draw(), "loading.png");
+  platform::Object* text = Engine().CurrentScene().FindByName("LoadingText");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->ActiveInHierarchy());
+  EXPECT_GT(ChangedWhenBlank(*text), 60) << "the loading screen's text is drawn";
 }
 
 }  // namespace

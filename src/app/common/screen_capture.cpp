@@ -31,11 +31,12 @@ match::TurnCamera* MenuSide(platform::Engine& engine) {
   return found.empty() ? nullptr : found.front();
 }
 
-/// Runs frames until `done` holds (checked after each) or `seconds` of game time pass; false on time-out.
+/// Runs frames until `done` holds (checked after each) or `seconds` of frame time pass (counted
+/// whatever the time scale, so a paused game settles too); false on time-out.
 bool RunUntil(GameWindow& window, float seconds, const std::function<bool()>& done) {
   platform::Engine& engine = window.Engine();
-  const double until = engine.GetTime().gameTime + seconds;
-  while (engine.GetTime().gameTime < until) {
+  const double until = engine.GetTime().realTime + seconds;
+  while (engine.GetTime().realTime < until) {
     window.Frame(kFrame);
     if (done()) return true;
   }
@@ -56,10 +57,14 @@ bool MenuShown(platform::Engine& engine) {
   return canvas != nullptr && canvas->ActiveInHierarchy() && !covered;
 }
 
-bool PressQuickPlay(platform::Engine& engine) {
-  platform::Object* button = engine.CurrentScene().FindByName("QuickPlayButton");
+/// Presses the named button as a tap would; false when it is not shown.
+bool Press(platform::Engine& engine, const char* name) {
+  platform::Object* button = engine.CurrentScene().FindByName(name);
   auto* control = button != nullptr ? button->GetComponent<platform::ui::Button>() : nullptr;
-  if (control == nullptr || !button->ActiveInHierarchy()) return false;
+  if (control == nullptr || !button->ActiveInHierarchy()) {
+    std::cerr << "carrom: there is no " << name << " to press on this screen\n";
+    return false;
+  }
   control->Click();
   return true;
 }
@@ -70,6 +75,8 @@ std::optional<Screen> ParseScreen(std::string_view name) {
   if (name == "menu") return Screen::kMenu;
   if (name == "match") return Screen::kMatch;
   if (name == "gameover") return Screen::kGameOver;
+  if (name == "pause") return Screen::kPause;
+  if (name == "loading") return Screen::kLoading;
   return std::nullopt;
 }
 
@@ -100,12 +107,9 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     RunUntil(window, 1.0f, [] { return false; });
     return true;
   }
-  if (!PressQuickPlay(engine)) {
-    std::cerr << "carrom: the menu has no Quick Play button to press\n";
-    return false;
-  }
+  if (!Press(engine, "QuickPlayButton")) return false;
   window.SetDrawing(false);
-  if (screen == Screen::kMatch) {
+  if (screen != Screen::kGameOver) {
     // The camera glides down to the table and the toss decides who begins.
     const auto placedForPlayer = [&] {
       match::GameManager* manager = RunningMatch(engine);
@@ -118,6 +122,13 @@ bool BringToScreen(GameWindow& window, Screen screen) {
       return false;
     }
     window.SetDrawing(true);
+    RunUntil(window, 0.5f, [] { return false; });
+    if (screen == Screen::kMatch) return true;
+    if (!Press(engine, "PauseButton")) return false;
+    RunUntil(window, 0.25f, [] { return false; });
+    if (screen == Screen::kPause) return true;
+    // Half of the second the loading screen shows before the scene reloads.
+    if (!Press(engine, "MenuButton")) return false;
     RunUntil(window, 0.5f, [] { return false; });
     return true;
   }

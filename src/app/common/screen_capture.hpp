@@ -15,9 +15,11 @@ enum class Screen {
   kMenu,      // the main menu over the orbiting table
   kMatch,     // a Quick Play match from the player's view, after the player's first placement
   kGameOver,  // the game-over panel at the end of a Quick Play board
+  kPause,     // the pause menu over a match, after the pause button was pressed
+  kLoading,   // the loading screen on the way back to the menu, pressed in the pause menu
 };
 
-/// "menu", "match", "gameover"; nothing for another name.
+/// "menu", "match", "gameover", "pause", "loading"; nothing for another name.
 [[nodiscard]] std::optional<Screen> ParseScreen(std::string_view name);
 /// "WxH" with both between 64 and 8192; nothing otherwise.
 [[nodiscard]] std::optional<glm::ivec2> ParseSize(std::string_view text);

@@ -208,7 +208,7 @@ void TouchPlayer::Step() {
   if (manager->moveStriker && manager->turn == match::kPlayerTurn && Settled(*manager)) PlanStroke(*manager);
 }
 
-int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits) {
+int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits, float frameSeconds) {
   platform::input::ScriptedTouches* fingers = window.Script();
   if (fingers == nullptr) {
     std::cerr << "carrom: the demo needs scripted touches\n";
@@ -216,13 +216,13 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
   }
   platform::Engine& engine = window.Engine();
   TouchPlayer player(engine, *fingers);
-  constexpr float kFrame = 1.0f / 60.0f;
+  const float frame = frameSeconds;
   const double limit = limits.gameSeconds.value_or(1800.0);
   int reported = 0;
   while (!player.GameOver() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
     if (limits.frames && engine.GetTime().frameCount >= *limits.frames) break;
     player.Step();
-    window.Frame(kFrame);
+    window.Frame(frame);
     if (player.Strokes() != reported) {
       reported = player.Strokes();
       std::cout << "carrom: the player's stroke " << reported << " at " << engine.GetTime().gameTime << " s\n"
@@ -235,12 +235,12 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
     return 1;
   }
   // The score counts up on the panel.
-  for (int i = 0; i < 240; ++i) window.Frame(kFrame);
+  for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;) window.Frame(frame);
   std::cout << "carrom: game over after " << engine.GetTime().gameTime << " game seconds, " << player.Strokes()
             << " strokes of the player\n";
   if (!screenshotPath.empty()) {
     std::string error;
-    if (!window.FrameToPng(kFrame, screenshotPath, error)) {
+    if (!window.FrameToPng(frame, screenshotPath, error)) {
       std::cerr << "carrom: " << error << '\n';
       return 1;
     }

@@ -63,9 +63,10 @@ class TouchPlayer {
   uint64_t lastStrokeFrame_ = 0;
 };
 
-/// Runs the demo in the window at 60 frames a second of game time: the touch player from the menu to
-/// the game-over panel (or the limits), then writes the last frame to `screenshotPath` if given.
-/// Returns 0 when the board reached game over, 1 otherwise.
-[[nodiscard]] int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits);
+/// Runs the demo in the window with frames of `frameSeconds` of game time: the touch player from the
+/// menu to the game-over panel (or the limits), then writes the last frame to `screenshotPath` if
+/// given. Returns 0 when the board reached game over, 1 otherwise.
+[[nodiscard]] int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
+                               float frameSeconds = 1.0f / 60.0f);
 
 }  // namespace app

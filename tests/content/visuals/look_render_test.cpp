@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/offscreen_gl.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,6 +50,7 @@ class LookRender : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("DISPLAY");
+    platform::render::testing_support::KeepGlLibraryLoaded();
     platform::render::WindowDef def;
     def.width = kWidth;
     def.height = kHeight;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/offscreen_gl.hpp"
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -23,6 +25,7 @@ class SdlInputTest : public testing::Test {
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::render::testing_support::KeepGlLibraryLoaded();
     render::WindowDef def;
     def.width = 360;
     def.height = 640;

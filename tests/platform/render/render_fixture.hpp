@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "offscreen_gl.hpp"
+#include "support/offscreen_gl.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/render/camera.hpp"

@@ -9,7 +9,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "offscreen_gl.hpp"
+#include "support/offscreen_gl.hpp"
 #include "platform/render/internal/gl_program.hpp"
 #include "platform/render/internal/line_ribbon.hpp"
 #include "platform/render/internal/shader_sources.hpp"

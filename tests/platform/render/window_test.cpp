@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "offscreen_gl.hpp"
+#include "support/offscreen_gl.hpp"
 #include "platform/render/window.hpp"
 
 namespace platform::render {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/offscreen_gl.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,7 @@ std::unique_ptr<render::Window> OpenOffscreen(glm::ivec2 size) {
   unsetenv("DISPLAY");
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::render::testing_support::KeepGlLibraryLoaded();
   render::WindowDef def;
   def.width = size.x;
   def.height = size.y;
