@@ -35,13 +35,9 @@ void BM_MatchFrame(benchmark::State& state) {
     state.SkipWithError(setup.error.c_str());
     return;
   }
-  app::GameWindowDef def;
-  def.window.width = static_cast<int>(state.range(0));
-  def.window.height = static_cast<int>(state.range(1));
-  def.window.offscreen = true;
-  def.touches = app::TouchSource::kScript;
   std::string error;
-  std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(*setup.services, def, error);
+  std::unique_ptr<app::GameWindow> window = app::GameWindow::OpenOffscreen(
+      *setup.services, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}, error);
   if (!window) {
     state.SkipWithError(("no off-screen OpenGL: " + error).c_str());
     return;

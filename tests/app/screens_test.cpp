@@ -38,13 +38,8 @@ class ScreensTest : public ::testing::Test {
     ASSERT_TRUE(setup.services) << setup.error;
     services_ = std::move(setup.services);
     platform::render::testing_support::KeepGlLibraryLoaded();
-    GameWindowDef def;
-    def.window.width = kSize.x;
-    def.window.height = kSize.y;
-    def.window.offscreen = true;
-    def.touches = TouchSource::kScript;
     std::string error;
-    window_ = GameWindow::Open(*services_, def, error);
+    window_ = GameWindow::OpenOffscreen(*services_, kSize, error);
     if (!window_) GTEST_SKIP() << "no off-screen OpenGL here: " << error;
     services_->engine->LoadScene(content::kMainSceneIndex);
   }

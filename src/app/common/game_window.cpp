@@ -64,6 +64,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameW
   return game;
 }
 
+std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(GameServices& services, glm::ivec2 size, std::string& error) {
+  GameWindowDef def;
+  def.window.width = size.x;
+  def.window.height = size.y;
+  def.window.offscreen = true;
+  def.touches = TouchSource::kScript;
+  return Open(services, def, error);
+}
+
 GameWindow::~GameWindow() {
   platform::Engine& engine = *services_.engine;
   if (ui_ && drawing_) engine.RemoveSubsystem(*ui_);

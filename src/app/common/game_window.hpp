@@ -41,6 +41,10 @@ class GameWindow {
   [[nodiscard]] static std::unique_ptr<GameWindow> Open(GameServices& services, const GameWindowDef& def,
                                                        std::string& error);
 
+  /// An off-screen window of `size` pixels with scripted touches: screenshots, tests, benchmarks.
+  [[nodiscard]] static std::unique_ptr<GameWindow> OpenOffscreen(GameServices& services, glm::ivec2 size,
+                                                                 std::string& error);
+
   [[nodiscard]] platform::render::Window& Window() { return *window_; }
   [[nodiscard]] platform::Engine& Engine() { return *services_.engine; }
   /// Whether frames are drawn: off, the game runs at full speed to a later screen.

@@ -152,13 +152,8 @@ bool BringToScreen(GameWindow& window, Screen screen) {
 }
 
 int CaptureScreen(GameServices& services, const CaptureDef& def) {
-  GameWindowDef windowDef;
-  windowDef.window.width = def.size.x;
-  windowDef.window.height = def.size.y;
-  windowDef.window.offscreen = true;
-  windowDef.touches = TouchSource::kScript;
   std::string error;
-  std::unique_ptr<GameWindow> window = GameWindow::Open(services, windowDef, error);
+  std::unique_ptr<GameWindow> window = GameWindow::OpenOffscreen(services, def.size, error);
   if (!window) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
     return 1;
@@ -174,13 +169,8 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
 }
 
 int CaptureCurrentScreen(GameServices& services, const std::string& path, glm::ivec2 size) {
-  GameWindowDef windowDef;
-  windowDef.window.width = size.x;
-  windowDef.window.height = size.y;
-  windowDef.window.offscreen = true;
-  windowDef.touches = TouchSource::kScript;
   std::string error;
-  std::unique_ptr<GameWindow> window = GameWindow::Open(services, windowDef, error);
+  std::unique_ptr<GameWindow> window = GameWindow::OpenOffscreen(services, size, error);
   if (!window) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
     return 1;
