@@ -2,11 +2,12 @@
 // Quick Play match: the player's side played by the built-in player, the computer opponent
 // searching on its turns. Each iteration is one frame of 1/60 s; the counters split its mean CPU
 // time into logic (input, the game's own calls, routines), physics, UI and render submission, in
-// milliseconds, with the worst frame's logic + physics. Goal: logic and physics together at most
+// milliseconds, with the 99th percentile and the worst frame of logic + physics. Goal: logic and physics together at most
 // 2 ms a frame. Rendering here is Mesa's software renderer, so "render_ms" measures submission
 // plus whatever the driver does on the CPU when the frame is read back.
 
 #include <algorithm>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,8 @@ void BM_MatchFrame(benchmark::State& state) {
     return;
   }
   platform::FrameProfile total;
-  double worstLogicAndPhysics = 0.0;
+  std::vector<double> logicAndPhysics;
+  logicAndPhysics.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     if (match::GameManager* manager = RunningMatch(engine); manager != nullptr && manager->moveStriker &&
                                                               manager->turn == match::kPlayerTurn) {
@@ -62,13 +64,19 @@ void BM_MatchFrame(benchmark::State& state) {
     total.physicsMs += frame.physicsMs;
     total.uiMs += frame.uiMs;
     total.renderMs += frame.renderMs;
-    worstLogicAndPhysics = std::max(worstLogicAndPhysics, frame.inputMs + frame.logicMs + frame.physicsMs);
+    logicAndPhysics.push_back(frame.inputMs + frame.logicMs + frame.physicsMs);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["logic_ms"] = (total.inputMs + total.logicMs) / n;
   state.counters["physics_ms"] = total.physicsMs / n;
   state.counters["logic_physics_ms"] = (total.inputMs + total.logicMs + total.physicsMs) / n;
-  state.counters["worst_logic_physics_ms"] = worstLogicAndPhysics;
+  // Wall-clock figures: the software renderer's threads can hold the main thread off the core, so
+  // the worst frame says less than the 99th percentile.
+  std::sort(logicAndPhysics.begin(), logicAndPhysics.end());
+  if (!logicAndPhysics.empty()) {
+    state.counters["p99_logic_physics_ms"] = logicAndPhysics[logicAndPhysics.size() * 99 / 100];
+    state.counters["worst_logic_physics_ms"] = logicAndPhysics.back();
+  }
   state.counters["ui_ms"] = total.uiMs / n;
   state.counters["render_ms"] = total.renderMs / n;
 }
