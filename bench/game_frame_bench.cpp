@@ -1,10 +1,11 @@
-// The CPU cost of a frame of the whole game in a window (off-screen, this machine's OpenGL), in a
+// The cost of a frame of the whole game in a window (off-screen, this machine's OpenGL), in a
 // Quick Play match: the player's side played by the built-in player, the computer opponent
-// searching on its turns. Each iteration is one frame of 1/60 s; the counters split its mean CPU
-// time into logic (input, the game's own calls, routines), physics, UI and render submission, in
-// milliseconds, with the 99th percentile and the worst frame of logic + physics. Goal: logic and physics together at most
-// 2 ms a frame. Rendering here is Mesa's software renderer, so "render_ms" measures submission
-// plus whatever the driver does on the CPU when the frame is read back.
+// searching on its turns. Each iteration is one frame of 1/60 s; the counters split its mean
+// wall-clock time into logic (input, the game's own calls, routines), physics, UI and render
+// submission, in milliseconds, with the 99th percentile and the worst frame of logic + physics.
+// Goal: logic and physics together at most 2 ms a frame. Rendering here is Mesa's software
+// renderer, which draws inside the GL calls, so "render_ms" holds the drawing itself; the CPU
+// column is the main thread's own time.
 
 #include <algorithm>
 #include <vector>
