@@ -280,10 +280,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;
   turnCamera.boardPhysics = content.materials.board;
-  // A mode picked, the menu goes away while the camera glides down to the table.
   quickPlayButton.onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>()] {
     if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
-      if (platform::Object* menuObject = menuSide->menuCanvas.Get()) menuObject->SetActive(false);
       menuSide->OnClickPractice();
       menuSide->startTurnMet();
     }

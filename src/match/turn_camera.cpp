@@ -106,6 +106,8 @@ platform::Routine TurnCamera::SetUpBoard() {
 void TurnCamera::startTurnMet() {
   if (gliding_) return;
   gliding_ = true;
+  // The mode is picked: the menu goes away while the camera glides down to the table.
+  if (Object* menu = menuCanvas.Get()) menu->SetActive(false);
   StartRoutine(RotateCamera());
 }
 
