@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/player_strokes.hpp"
@@ -21,13 +22,6 @@
 #include "platform/core/scene.hpp"
 
 namespace {
-
-match::GameManager* RunningMatch(platform::Engine& engine) {
-  for (auto* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
-    if (manager->IsActiveAndEnabled()) return manager;
-  }
-  return nullptr;
-}
 
 void BM_MatchFrame(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -54,7 +48,7 @@ void BM_MatchFrame(benchmark::State& state) {
   std::vector<double> logicAndPhysics;
   logicAndPhysics.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
-    if (match::GameManager* manager = RunningMatch(engine); manager != nullptr && manager->moveStriker &&
+    if (match::GameManager* manager = app::RunningMatch(engine); manager != nullptr && manager->moveStriker &&
                                                               manager->turn == match::kPlayerTurn) {
       app::PlayBuiltInPlayerStroke(*manager);
     }

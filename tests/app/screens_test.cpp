@@ -10,6 +10,7 @@
 
 #include "support/offscreen_gl.hpp"
 
+#include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
@@ -94,22 +95,14 @@ class ScreensTest : public ::testing::Test {
 
   /// The square of `radius` pixels about where a world point shows.
   platform::ui::ScreenRect Around(glm::vec3 world, float radius) {
-    platform::render::Camera* camera = nullptr;
-    for (auto* c : Engine().CurrentScene().FindComponents<platform::render::Camera>()) {
-      if (c->isMain) camera = c;
-    }
+    platform::render::Camera* camera = MainCamera(Engine());
     EXPECT_NE(camera, nullptr);
     if (camera == nullptr) return {};
     const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(kSize), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
 
-  match::GameManager* Match() {
-    for (auto* manager : Engine().CurrentScene().FindComponents<match::GameManager>()) {
-      if (manager->IsActiveAndEnabled()) return manager;
-    }
-    return nullptr;
-  }
+  match::GameManager* Match() { return RunningMatch(Engine()); }
 
   std::optional<GameServices> services_;
   std::unique_ptr<GameWindow> window_;

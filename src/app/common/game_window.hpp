@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/common/game_services.hpp"
+#include "app/common/headless_runner.hpp"
 #include "platform/input/scripted_touches.hpp"
 #include "platform/input/sdl_input.hpp"
 #include "platform/render/render_system.hpp"
@@ -45,17 +46,15 @@ class GameWindow {
   [[nodiscard]] static std::unique_ptr<GameWindow> OpenOffscreen(GameServices& services, glm::ivec2 size,
                                                                  std::string& error);
 
-  [[nodiscard]] platform::render::Window& Window() { return *window_; }
   [[nodiscard]] platform::Engine& Engine() { return *services_.engine; }
   /// Whether frames are drawn: off, the game runs at full speed to a later screen.
   void SetDrawing(bool drawing);
-  [[nodiscard]] platform::render::RenderSystem& Renderer() { return *renderer_; }
   /// The scripted fingers, when the touches come from a script (null otherwise).
   [[nodiscard]] platform::input::ScriptedTouches* Script() { return script_.get(); }
 
   /// Runs frames at the wall clock's pace, showing each, until the engine is asked to quit (the
   /// window closed), SIGINT/SIGTERM, or the limits. Returns the number of frames.
-  uint64_t RunRealTime(const struct RunLimits& limits);
+  uint64_t RunRealTime(const RunLimits& limits);
   /// Runs one frame of `seconds` and shows it.
   void Frame(float seconds);
   /// Runs one frame of `seconds`, drawn, and returns what it drew (the frame is then shown), or

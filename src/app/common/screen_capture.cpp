@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/common/game_queries.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/player_strokes.hpp"
 #include "content/game_content.hpp"
@@ -18,18 +19,6 @@ namespace app {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;  // seconds
-
-match::GameManager* RunningMatch(platform::Engine& engine) {
-  for (match::GameManager* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
-    if (manager->IsActiveAndEnabled()) return manager;
-  }
-  return nullptr;
-}
-
-match::TurnCamera* MenuSide(platform::Engine& engine) {
-  auto found = engine.CurrentScene().FindComponents<match::TurnCamera>();
-  return found.empty() ? nullptr : found.front();
-}
 
 /// Runs frames until `done` holds (checked after each) or `seconds` of frame time pass (counted
 /// whatever the time scale, so a paused game settles too); false on time-out.

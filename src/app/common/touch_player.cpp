@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/common/game_queries.hpp"
 #include "app/common/game_window.hpp"
 #include "bot/simple_player.hpp"
 #include "content/game_content.hpp"
@@ -30,20 +31,6 @@ constexpr int kFinger = 0;
 constexpr float kDragStep = 80.0f;    // pixels a frame: under the striker drag's 100-pixel cap
 constexpr float kOrbitStep = 240.0f;  // pixels a frame: under the orbit's 300-pixel cap
 constexpr float kSliderStep = 60.0f;  // pixels a frame
-
-match::GameManager* RunningMatch(platform::Engine& engine) {
-  for (match::GameManager* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
-    if (manager->IsActiveAndEnabled()) return manager;
-  }
-  return nullptr;
-}
-
-platform::render::Camera* MainCamera(platform::Engine& engine) {
-  for (platform::render::Camera* camera : engine.CurrentScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain) return camera;
-  }
-  return nullptr;
-}
 
 float WrapDegrees(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -81,9 +68,7 @@ void TouchPlayer::PlanTap(glm::vec2 point) {
 
 bool TouchPlayer::Settled(match::GameManager& manager) const {
   if (manager.isFollowingStriker) return false;
-  for (match::TurnCamera* menu : engine_.CurrentScene().FindComponents<match::TurnCamera>()) {
-    if (menu->Gliding()) return false;
-  }
+  if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding()) return false;
   platform::Object* slider = manager.speedSlider.Get();
   platform::render::Camera* camera = MainCamera(engine_);
   platform::Object* rest = manager.followStriker.Get();
@@ -190,9 +175,7 @@ void TouchPlayer::Step() {
     platform::Object* button = engine_.CurrentScene().FindByName("QuickPlayButton");
     auto* input = engine_.FindService<platform::input::Input>();
     if (button == nullptr || !button->ActiveInHierarchy() || input == nullptr) return;
-    for (match::TurnCamera* menu : engine_.CurrentScene().FindComponents<match::TurnCamera>()) {
-      if (menu->Gliding()) return;
-    }
+    if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding()) return;
     if (std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, input->ScreenSize())) {
       // Wait for the opening cover to fade so that the tap lands on the menu, not on the cover.
       if (engine_.GetTime().gameTime < 1.5) return;

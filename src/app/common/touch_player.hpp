@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -59,8 +58,6 @@ class TouchPlayer {
   bool tappedQuickPlay_ = false;
   bool gameOver_ = false;
   int strokes_ = 0;
-  int waitFrames_ = 0;
-  uint64_t lastStrokeFrame_ = 0;
 };
 
 /// Runs the demo in the window with frames of `frameSeconds` of game time: the touch player from the

@@ -3,8 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace content::visuals {
+
+namespace {
+
+/// The smallest box holding all the points (at least one).
+std::pair<glm::vec2, glm::vec2> Bounds(const std::vector<glm::vec2>& points) {
+  glm::vec2 low = points.front();
+  glm::vec2 high = points.front();
+  for (const glm::vec2& p : points) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  return {low, high};
+}
+
+}  // namespace
 
 Canvas::Canvas(int width, int height, glm::vec4 fill)
     : width_(std::max(width, 1)),
@@ -49,24 +65,14 @@ void Canvas::StrokeArc(glm::vec2 centre, float radius, float startAngle, float s
 void Canvas::FillPolygon(const std::vector<glm::vec2>& points, glm::vec4 colour) {
   if (points.size() < 3)
     return;
-  glm::vec2 low = points.front();
-  glm::vec2 high = points.front();
-  for (const glm::vec2& p : points) {
-    low = glm::min(low, p);
-    high = glm::max(high, p);
-  }
+  const auto [low, high] = Bounds(points);
   Fill(low, high, colour, [&points](glm::vec2 p) { return PolygonDistance(points, p); });
 }
 
 void Canvas::StrokePolygon(const std::vector<glm::vec2>& points, float width, glm::vec4 colour) {
   if (points.size() < 2)
     return;
-  glm::vec2 low = points.front();
-  glm::vec2 high = points.front();
-  for (const glm::vec2& p : points) {
-    low = glm::min(low, p);
-    high = glm::max(high, p);
-  }
+  const auto [low, high] = Bounds(points);
   const float half = 0.5f * width;
   Fill(low - half, high + half, colour,
        [&points, half](glm::vec2 p) { return std::abs(PolygonDistance(points, p)) - half; });

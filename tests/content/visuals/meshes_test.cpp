@@ -180,11 +180,11 @@ TEST_F(VisualAssets, ThePlayingSurfaceHasNoTriangleOverAPocketAndCoversTheRestOf
 
 TEST_F(VisualAssets, TheFrameSitsOnTheSurfacesEdgesAtEachBoardsWidthAndItsRailsMeetAtTheCorners) {
   for (size_t board = 0; board < catalogue().boards.size(); ++board) {
-    const BoardSpec& spec = catalogue().boards[board];
-    SCOPED_TRACE(spec.name);
-    const BoardDimensions dimensions = BoardDimensionsOf(spec);
+    const BoardSpec& entry = catalogue().boards[board];
+    SCOPED_TRACE(entry.name);
+    const BoardDimensions dimensions = BoardDimensionsOf(entry);
     const BoardGeometry geometry = BuildBoardGeometry(dimensions).geometry;
-    const float outer = 0.5f * spec.OuterSizeWorld();
+    const float outer = 0.5f * entry.OuterSizeWorld();
     Bounds all;
     for (RailSide side : {RailSide::kNear, RailSide::kFar, RailSide::kLeft, RailSide::kRight}) {
       const MeshData& mesh = Mesh(BoardRailName(static_cast<int>(board), side));

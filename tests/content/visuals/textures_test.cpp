@@ -33,12 +33,12 @@ float Distance(glm::vec3 a, glm::vec3 b) {
 
 TEST_F(VisualAssets, EachBaselineShowsItsLinesItsFilledEndCirclesAndPlainWoodBetween) {
   for (size_t board = 0; board < catalogue().boards.size(); ++board) {
-    const BoardSpec& spec = catalogue().boards[board];
-    SCOPED_TRACE(spec.name);
-    const BoardDimensions d = BoardDimensionsOf(spec);
+    const BoardSpec& entry = catalogue().boards[board];
+    SCOPED_TRACE(entry.name);
+    const BoardDimensions d = BoardDimensionsOf(entry);
     const ImageRgba& image = Texture(BoardSurfaceName(static_cast<int>(board)));
     ASSERT_EQ(image.width, kSurfaceTextureSize);
-    const BoardLook& look = spec.look;
+    const BoardLook& look = entry.look;
     const float lineWidth = BoardMarkings{}.lineWidth / kCentimetresPerWorldUnit;
     const float outer = 0.5f * d.surfaceSize - d.baselineDistance;  // the outer line's outer edge, |z|
     const float middle = d.BaselineOffset();
@@ -72,8 +72,8 @@ TEST_F(VisualAssets, EachBaselineShowsItsLinesItsFilledEndCirclesAndPlainWoodBet
 }
 
 TEST_F(VisualAssets, TheArrowsRunAlongTheDiagonalsWithTheirHeadsTowardThePockets) {
-  const BoardSpec& spec = catalogue().boards[0];
-  const BoardDimensions d = BoardDimensionsOf(spec);
+  const BoardSpec& entry = catalogue().boards[0];
+  const BoardDimensions d = BoardDimensionsOf(entry);
   const ImageRgba& image = Texture(BoardSurfaceName(0));
   const BoardMarkings markings;
   const float pocketAlong = (0.5f * d.surfaceSize - d.pocketInset) * std::sqrt(2.0f);
@@ -83,12 +83,12 @@ TEST_F(VisualAssets, TheArrowsRunAlongTheDiagonalsWithTheirHeadsTowardThePockets
   for (glm::vec2 corner : {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1)}) {
     const glm::vec2 along = glm::normalize(corner);
     const glm::vec2 shaft = along * (head - 0.5f * arrowLength);
-    EXPECT_LT(Distance(SurfaceAt(image, d, shaft.x, shaft.y), spec.look.lineColour), 0.1f);
+    EXPECT_LT(Distance(SurfaceAt(image, d, shaft.x, shaft.y), entry.look.lineColour), 0.1f);
     const glm::vec2 inHead = along * (head - 0.35f * markings.arrowHeadLength / kCentimetresPerWorldUnit);
-    EXPECT_LT(Distance(SurfaceAt(image, d, inHead.x, inHead.y), spec.look.accentColour), 0.12f);
+    EXPECT_LT(Distance(SurfaceAt(image, d, inHead.x, inHead.y), entry.look.accentColour), 0.12f);
     // Beside the shaft, wood.
     const glm::vec2 beside = shaft + glm::vec2(-along.y, along.x) * 0.1f;
-    EXPECT_LT(Distance(SurfaceAt(image, d, beside.x, beside.y), spec.look.surfaceColour), 0.2f);
+    EXPECT_LT(Distance(SurfaceAt(image, d, beside.x, beside.y), entry.look.surfaceColour), 0.2f);
   }
 }
 
@@ -139,8 +139,8 @@ TEST_F(VisualAssets, EveryStrikerAndPuckSetLooksUnlikeTheOthers) {
 }
 
 TEST_F(VisualAssets, TheSamePicturesComeOutEveryTime) {
-  const BoardSpec& spec = catalogue().boards[3];
-  const ImageRgba again = PaintBoardSurface(spec, BoardDimensionsOf(spec));
+  const BoardSpec& entry = catalogue().boards[3];
+  const ImageRgba again = PaintBoardSurface(entry, BoardDimensionsOf(entry));
   EXPECT_EQ(again.pixels, Texture(BoardSurfaceName(3)).pixels);
 }
 
