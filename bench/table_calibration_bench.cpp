@@ -1,11 +1,13 @@
 // Measures the carrom table as the physics world plays it and prints one JSON line per
 // measurement: sliding friction and distance against start speed, restitution between pieces and
-// against the rails, the striker's follow-through, board runs of a maximum stroke, a break of the
+// against the rails, the throw of a cut, the striker's follow-through, board runs of a maximum stroke, a break of the
 // rack, pocket entry up to hard-break speeds, a puck flying off the table, and time to rest.
 //
 // Usage: table_calibration_bench [--linear-damping RATE] [--smoothness VALUE]
+//                                [--piece-on-piece-friction VALUE]
 //   RATE: the pieces' velocity-proportional loss in 1/s (default: the game's, 0).
-//   VALUE: the board smoothness setting, the board's friction coefficient (default 0.5).
+//   --smoothness: the board smoothness setting, the board's friction coefficient (default 0.5).
+//   --piece-on-piece-friction: the friction where two pieces meet (default: the game's, 0.01).
 // Every run is deterministic: the same arguments print the same lines.
 //
 // Sections: helpers; sliding; restitution and follow-through; board runs; break; pockets; off the
@@ -36,6 +38,7 @@ constexpr float kHardestMomentum = 95.0f;
 struct Settings {
   float linearDamping = kLinearDamping;
   float smoothness = kBoardSmoothness;
+  float pieceOnPieceFriction = kPieceOnPieceFriction;
 };
 
 void Print(const json& line) {
@@ -71,6 +74,7 @@ struct Bench {
   explicit Bench(const Settings& chosen) : settings(chosen) {
     table = BuildTable(*world);
     world->SetFriction(table.boardMaterial, settings.smoothness);
+    world->SetPairFriction(table.pieceMaterial, table.pieceMaterial, settings.pieceOnPieceFriction);
   }
   BodyId Puck(glm::vec3 position, Constraints constraints = Constraints::kFree) {
     return Tune(AddPuck(*world, table, position, constraints));
@@ -205,6 +209,31 @@ void MeasureCollisions(const Settings& settings) {
              {"angle_degrees", angle},
              {"approach_normal_speed", Round(approach, 0.01)},
              {"restitution", Round(rebound / approach, 0.001)}});
+    }
+  }
+  // The throw of a cut: the striker meets a resting puck off centre, and friction between the two
+  // turns the puck from the line of centres toward the striker's travel (degrees).
+  for (float speed : {10.0f, 40.0f}) {
+    for (float cut : {5.0f, 15.0f, 30.0f, 45.0f, 60.0f}) {
+      Bench bench(settings);
+      const float reach = 0.5f * (bench.table.dimensions.strikerDiameter + bench.table.dimensions.puckDiameter);
+      const float offset = reach * std::sin(cut * 3.14159265f / 180.0f);
+      const BodyId striker = bench.Striker({offset, bench.Rest(), 0.6f}, Constraints::kUpright);
+      const BodyId puck = bench.Puck({0, bench.Rest(), 0.0f}, Constraints::kUpright);
+      bench.world->Step();
+      bench.world->SetLinearVelocity(striker, {0, 0, -speed});
+      for (int i = 0; i < 40 && glm::length(bench.world->GetLinearVelocity(puck)) < 0.01f; ++i) {
+        bench.world->Step();
+      }
+      const glm::vec3 line = glm::normalize(glm::vec3(-offset, 0, -std::sqrt(reach * reach - offset * offset)));
+      const glm::vec3 velocity = bench.world->GetLinearVelocity(puck);
+      const glm::vec3 heading = glm::normalize(glm::vec3(velocity.x, 0, velocity.z));
+      const float throwDegrees =
+          std::atan2(glm::cross(line, heading).y, glm::dot(line, heading)) * 180.0f / 3.14159265f;
+      Print({{"measure", "cut_throw"},
+             {"striker_speed", speed},
+             {"cut_degrees", cut},
+             {"throw_degrees", Round(std::abs(throwDegrees), 0.01)}});
     }
   }
   // The striker's full hit on a resting puck: it follows through, at (M - e m) / (M + m) of its speed.
@@ -427,7 +456,8 @@ int main(int argc, char** argv) {
   Settings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if ((option == "--linear-damping" || option == "--smoothness") && i + 1 < argc) {
+    if ((option == "--linear-damping" || option == "--smoothness" || option == "--piece-on-piece-friction") &&
+        i + 1 < argc) {
       char* end = nullptr;
       const float value = std::strtof(argv[++i], &end);
       if (end == argv[i] || *end != '\0' || !(value >= 0.0f)) {
@@ -435,9 +465,13 @@ int main(int argc, char** argv) {
                      option.c_str(), argv[i]);
         return 2;
       }
-      (option == "--linear-damping" ? settings.linearDamping : settings.smoothness) = value;
+      (option == "--linear-damping" ? settings.linearDamping
+       : option == "--smoothness"   ? settings.smoothness
+                                    : settings.pieceOnPieceFriction) = value;
     } else {
-      std::fprintf(stderr, "usage: table_calibration_bench [--linear-damping RATE] [--smoothness VALUE]\n");
+      std::fprintf(stderr,
+                   "usage: table_calibration_bench [--linear-damping RATE] [--smoothness VALUE] "
+                   "[--piece-on-piece-friction VALUE]\n");
       return 2;
     }
   }
@@ -446,6 +480,7 @@ int main(int argc, char** argv) {
          {"angular_damping", kAngularDamping},
          {"board_smoothness", settings.smoothness},
          {"piece_friction", kPieceMaterial.friction},
+         {"piece_on_piece_friction", settings.pieceOnPieceFriction},
          {"piece_restitution", kPieceMaterial.restitution},
          {"rail_restitution", kRailMaterial.restitution},
          {"puck_mass", kPuckMass},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/board_geometry.hpp"
+#include "content/table_materials.hpp"
 #include "platform/physics/world.hpp"
 
 namespace table_calibration {
@@ -22,19 +23,25 @@ inline constexpr float kStrikerMass = 1.5f;
 /// The settings screen's default board smoothness, which is the board's friction coefficient.
 inline constexpr float kBoardSmoothness = 0.5f;
 
-/// Surface materials. Friction and restitution multiply in a contact: the pieces' friction of 0.2
-/// on the board's 0.5 gives a sliding friction of 0.1; the pieces' restitution of 0.92 gives
-/// 0.85 between pieces and 0.70 against the rails' 0.76.
-inline constexpr MaterialDef kBoardMaterial{.friction = kBoardSmoothness, .restitution = 0.5f};
-inline constexpr MaterialDef kPieceMaterial{.friction = 0.2f, .restitution = 0.92f};
-inline constexpr MaterialDef kRailMaterial{.friction = 0.5f, .restitution = 0.76f};
+/// The game's surface materials (content/table_materials.hpp). Friction and restitution multiply
+/// in a contact: the pieces' friction of 0.2 on the board's 0.5 gives a sliding friction of 0.1;
+/// the pieces' restitution of 0.92 gives 0.85 between pieces and 0.70 against the rails' 0.76.
+/// Two pieces meet with their own friction, kPieceOnPieceFriction.
+inline constexpr MaterialDef kBoardMaterial{.friction = kBoardSmoothness, .restitution = content::kBoardRestitution};
+inline constexpr MaterialDef kPieceMaterial{.friction = content::kPieceFriction,
+                                            .restitution = content::kPieceRestitution};
+inline constexpr MaterialDef kRailMaterial{.friction = content::kRailFriction,
+                                           .restitution = content::kRailRestitution};
 /// Behind the pockets and at their bottom: a piece that gets there stays.
-inline constexpr MaterialDef kPocketMaterial{.friction = 0.8f, .restitution = 0.0f};
-inline constexpr MaterialDef kFloorMaterial{.friction = 0.6f, .restitution = 0.3f};
+inline constexpr MaterialDef kPocketMaterial{.friction = content::kPocketFriction,
+                                             .restitution = content::kPocketRestitution};
+inline constexpr MaterialDef kFloorMaterial{.friction = content::kFloorFriction,
+                                            .restitution = content::kFloorRestitution};
+inline constexpr float kPieceOnPieceFriction = content::kPieceOnPieceFriction;
 
 /// Velocity-proportional loss of the pieces (1/s) and damping of their turning (1/s).
-inline constexpr float kLinearDamping = 0.0f;
-inline constexpr float kAngularDamping = 0.5f;
+inline constexpr float kLinearDamping = content::kPieceLinearDamping;
+inline constexpr float kAngularDamping = content::kPieceAngularDamping;
 
 struct Table {
   content::BoardDimensions dimensions;
@@ -67,6 +74,7 @@ inline Table BuildTable(World& world, const content::BoardDimensions& dimensions
   const content::BoardGeometry& g = table.geometry;
   table.boardMaterial = world.CreateMaterial(kBoardMaterial);
   table.pieceMaterial = world.CreateMaterial(kPieceMaterial);
+  world.SetPairFriction(table.pieceMaterial, table.pieceMaterial, kPieceOnPieceFriction);
   const MaterialId rail = world.CreateMaterial(kRailMaterial);
   const MaterialId pocket = world.CreateMaterial(kPocketMaterial);
   const MaterialId floor = world.CreateMaterial(kFloorMaterial);

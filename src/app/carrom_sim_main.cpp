@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
                  "With --measure-opponent: play with this friction of the pieces' material")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 10.0f));
+  cli.add_option("--piece-on-piece-friction", measureOptions.pieceOnPieceFriction,
+                 "With --measure-opponent: play with this friction where two pieces meet")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 10.0f));
   cli.add_option("--mouth-radius", measureOptions.mouthRadius,
                  "With --measure-opponent: count direct and combination shots as going in only when the puck's "
                  "line passes this close to a pocket's centre, plus the puck's radius")

@@ -12,6 +12,7 @@ TableMaterials TableMaterials::Create(platform::PhysicsSystem& physics) {
   materials.piece = world.CreateMaterial({.friction = kPieceFriction, .restitution = kPieceRestitution});
   materials.pocket = world.CreateMaterial({.friction = kPocketFriction, .restitution = kPocketRestitution});
   materials.floor = world.CreateMaterial({.friction = kFloorFriction, .restitution = kFloorRestitution});
+  world.SetPairFriction(materials.piece, materials.piece, kPieceOnPieceFriction);
   return materials;
 }
 

@@ -11,6 +11,8 @@ namespace content {
 /// The physics materials every table shares. Friction and restitution combine by multiplication:
 /// the board's friction (the "BoardSmoothness" setting, 0.5 by default) times a piece's 0.2 gives a
 /// sliding friction of 0.1; two pieces bounce with 0.92 × 0.92 = 0.85, a piece off a rail with 0.7.
+/// Where two pieces meet, their own friction (kPieceOnPieceFriction) replaces the product: polished,
+/// powdered pieces hardly grip each other, so a cut puck leaves close to the line of centres.
 /// docs/physics.md has the measurements behind these values.
 struct TableMaterials {
   platform::physics::MaterialId board;   // the playing surface
@@ -27,6 +29,7 @@ inline constexpr float kDefaultBoardFriction = 0.5f;  // until the stored settin
 inline constexpr float kBoardRestitution = 0.5f;
 inline constexpr float kPieceFriction = 0.2f;
 inline constexpr float kPieceRestitution = 0.92f;
+inline constexpr float kPieceOnPieceFriction = 0.01f;
 inline constexpr float kRailFriction = 0.5f;
 inline constexpr float kRailRestitution = 0.76f;
 inline constexpr float kPocketFriction = 0.8f;

@@ -804,6 +804,10 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     }
   }
   if (measure.pieceFriction) setup.services->physics->World().SetFriction(setup.services->content->materials.piece, *measure.pieceFriction);
+  if (measure.pieceOnPieceFriction) {
+    const platform::physics::MaterialId piece = setup.services->content->materials.piece;
+    setup.services->physics->World().SetPairFriction(piece, piece, *measure.pieceOnPieceFriction);
+  }
   // The hole's radius (the board's pocket diameter is in centimetres, 10 to a world unit).
   const float holeRadius = features != nullptr ? features->pocketDiameter / 10.0f * 0.5f : 0.22f;
   std::vector<glm::vec3> pockets;
@@ -816,6 +820,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"board", measure.board},
               {"linearDamping", Round4(measure.linearDamping.value_or(content::kPieceLinearDamping))},
               {"pieceFriction", Round4(measure.pieceFriction.value_or(content::kPieceFriction))},
+              {"pieceOnPieceFriction", Round4(measure.pieceOnPieceFriction.value_or(content::kPieceOnPieceFriction))},
               {"mouthRadius", measure.mouthRadius ? json(Round4(*measure.mouthRadius)) : json(nullptr)},
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},

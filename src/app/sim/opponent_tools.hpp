@@ -49,6 +49,7 @@ struct MeasureOptions {
   // What-if values for the pieces, put into the world for this run only (the templates' otherwise).
   std::optional<float> linearDamping;  // 1/s
   std::optional<float> pieceFriction;  // the piece material's friction (× the board's)
+  std::optional<float> pieceOnPieceFriction;  // where two pieces meet
   // What-if pocket mouth (world units): direct and combination shots count as going in only when
   // the puck's line passes the pocket's centre within this radius plus the puck's, as they would
   // with mouth triggers of that radius.

@@ -132,6 +132,9 @@ void World::DestroyMaterial(MaterialId material) {
   }
   if (LiveMaterial(*state_, material) != nullptr) {
     state_->materials.Remove(material);
+    std::erase_if(state_->pairFrictions, [material](const internal::PairFriction& pair) {
+      return pair.first == material || pair.second == material;
+    });
   }
 }
 
@@ -159,6 +162,38 @@ void World::SetRestitution(MaterialId material, float restitution) {
 float World::GetRestitution(MaterialId material) const {
   const MaterialRecord* record = LiveMaterial(*state_, material);
   return record != nullptr ? record->def.restitution : 0.0f;
+}
+
+void World::SetPairFriction(MaterialId a, MaterialId b, float friction) {
+  if (LiveMaterial(*state_, a) == nullptr || LiveMaterial(*state_, b) == nullptr) {
+    return;
+  }
+  const auto [first, second] = std::minmax(a, b);
+  const float value = NonNegative(friction, "friction");
+  for (internal::PairFriction& pair : state_->pairFrictions) {
+    if (pair.first == first && pair.second == second) {
+      pair.friction = value;
+      return;
+    }
+  }
+  state_->pairFrictions.push_back({first, second, value});
+}
+
+void World::ClearPairFriction(MaterialId a, MaterialId b) {
+  const auto [first, second] = std::minmax(a, b);
+  std::erase_if(state_->pairFrictions, [first, second](const internal::PairFriction& pair) {
+    return pair.first == first && pair.second == second;
+  });
+}
+
+std::optional<float> World::GetPairFriction(MaterialId a, MaterialId b) const {
+  const auto [first, second] = std::minmax(a, b);
+  for (const internal::PairFriction& pair : state_->pairFrictions) {
+    if (pair.first == first && pair.second == second) {
+      return pair.friction;
+    }
+  }
+  return std::nullopt;
 }
 
 // ---- Bodies ---------------------------------------------------------------------------------------

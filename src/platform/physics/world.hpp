@@ -50,6 +50,15 @@ class World {
   /// Clamped to [0, 1] with a log message when outside.
   void SetRestitution(MaterialId material, float restitution);
   [[nodiscard]] float GetRestitution(MaterialId material) const;
+  /// Where colliders of materials `a` and `b` meet (the same material twice: where two colliders
+  /// of it meet), `friction` replaces the two materials' combined values, from the next sub-step
+  /// on; changing either material's friction later does not change it. Negative values are a
+  /// misuse: logged and clamped to 0. Destroying either material drops the pair.
+  void SetPairFriction(MaterialId a, MaterialId b, float friction);
+  /// Back to the combined values.
+  void ClearPairFriction(MaterialId a, MaterialId b);
+  /// The friction set for the pair, if any.
+  [[nodiscard]] std::optional<float> GetPairFriction(MaterialId a, MaterialId b) const;
 
   // ---- Bodies ---------------------------------------------------------------------------------
 

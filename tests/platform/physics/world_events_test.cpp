@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "test_scene.hpp"
@@ -173,6 +175,67 @@ TEST_F(Events, ChangingAMaterialsFrictionChangesEveryColliderUsingItAtOnce) {
   const float expected = 4.0f * 4.0f / (2.0f * 0.05f * 98.1f);
   EXPECT_NEAR(world.GetPose(puck).position.x + 3.0f, expected, 0.02f * expected);
   EXPECT_EQ(world.GetFriction(table.boardMaterial), 0.25f);
+}
+
+// A striker meets a resting puck 30 degrees off centre. Friction between the two turns the puck
+// off the line of centres by atan(friction) while they slide on each other (degrees).
+float ThrowOfACut(World& world, const Table& table) {
+  const float reach = kStrikerRadius + kPuckRadius;
+  const float offset = reach * 0.5f;  // sin 30 degrees
+  const BodyId striker = MakeStriker(world, table, {offset, kRestY, 0.8f}, Constraints::kUpright);
+  const BodyId puck = MakePuck(world, table, {0, kRestY, 0}, Constraints::kUpright);
+  world.Step();
+  world.SetLinearVelocity(striker, {0, 0, -20});
+  for (int i = 0; i < 20 && glm::length(world.GetLinearVelocity(puck)) == 0.0f; ++i) {
+    world.Step();
+  }
+  const glm::vec3 line = glm::normalize(glm::vec3(-offset, 0, -std::sqrt(reach * reach - offset * offset)));
+  const glm::vec3 velocity = world.GetLinearVelocity(puck);
+  const glm::vec3 heading = glm::normalize(glm::vec3(velocity.x, 0, velocity.z));
+  return std::atan2(std::abs(glm::cross(line, heading).y), glm::dot(line, heading)) * 57.29578f;
+}
+
+TEST(PairFriction, SetsTheThrowOfACutInPlaceOfTheCombinedFriction) {
+  struct Case {
+    const char* name;
+    std::optional<float> pairFriction;
+    float expectedFriction;
+  };
+  for (const Case& c : {Case{"combined: 0.2 x 0.2", std::nullopt, 0.04f}, Case{"the pair's own", 0.01f, 0.01f},
+                        Case{"none at all", 0.0f, 0.0f}, Case{"negative is none", -0.5f, 0.0f}}) {
+    World world;
+    const Table table = MakeTable(world);
+    if (c.pairFriction) {
+      world.SetPairFriction(table.pieceMaterial, table.pieceMaterial, *c.pairFriction);
+    }
+    EXPECT_NEAR(ThrowOfACut(world, table), std::atan(c.expectedFriction) * 57.29578f, 0.1f) << c.name;
+  }
+}
+
+TEST(PairFriction, StaysWhenAMaterialChangesAndGoesWhenClearedOrDestroyed) {
+  World world;
+  const MaterialId a = world.CreateMaterial({.friction = 0.2f});
+  const MaterialId b = world.CreateMaterial({.friction = 0.5f});
+  world.SetPairFriction(b, a, 0.3f);
+  world.SetFriction(a, 0.9f);
+  EXPECT_EQ(world.GetPairFriction(a, b), 0.3f);
+  world.SetPairFriction(a, b, 0.4f);  // either order names the same pair
+  EXPECT_EQ(world.GetPairFriction(b, a), 0.4f);
+  EXPECT_FALSE(world.GetPairFriction(a, a).has_value());
+  world.ClearPairFriction(a, b);
+  EXPECT_FALSE(world.GetPairFriction(a, b).has_value());
+
+  world.SetPairFriction(a, b, 0.3f);
+  world.DestroyMaterial(b);
+  EXPECT_FALSE(world.GetPairFriction(a, b).has_value());
+}
+
+TEST(PairFriction, ACutWithTheCombinedFrictionAgainAfterClearing) {
+  World world;
+  const Table table = MakeTable(world);
+  world.SetPairFriction(table.pieceMaterial, table.pieceMaterial, 0.0f);
+  world.ClearPairFriction(table.pieceMaterial, table.pieceMaterial);
+  EXPECT_NEAR(ThrowOfACut(world, table), std::atan(0.04f) * 57.29578f, 0.1f);
 }
 
 struct BounceCase {

@@ -47,8 +47,7 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
   }
   const MaterialDef& material0 = state->MaterialOf(collider0);
   const MaterialDef& material1 = state->MaterialOf(collider1);
-  point.m_combinedFriction = CombineValues(material0.friction, material0.frictionCombine, material1.friction,
-                                           material1.frictionCombine);
+  point.m_combinedFriction = state->FrictionBetween(collider0, collider1);
   point.m_combinedRestitution = CombineValues(material0.restitution, material0.restitutionCombine,
                                               material1.restitution, material1.restitutionCombine);
   if (levelSupport) {
@@ -134,9 +133,29 @@ WorldState::~WorldState() {
 }
 
 const MaterialDef& WorldState::MaterialOf(ColliderId id) const {
+  return materials.Get(MaterialIdOf(id))->def;
+}
+
+MaterialId WorldState::MaterialIdOf(ColliderId id) const {
   const ColliderRecord* collider = colliders.Get(id);
-  const MaterialRecord* material = collider != nullptr ? materials.Get(collider->material) : nullptr;
-  return material != nullptr ? material->def : materials.Get(defaultMaterial)->def;
+  return collider != nullptr && materials.Get(collider->material) != nullptr ? collider->material
+                                                                               : defaultMaterial;
+}
+
+float WorldState::FrictionBetween(ColliderId a, ColliderId b) const {
+  const MaterialId materialA = MaterialIdOf(a);
+  const MaterialId materialB = MaterialIdOf(b);
+  if (!pairFrictions.empty()) {
+    const auto [first, second] = std::minmax(materialA, materialB);
+    for (const PairFriction& pair : pairFrictions) {
+      if (pair.first == first && pair.second == second) {
+        return pair.friction;
+      }
+    }
+  }
+  const MaterialDef& defA = materials.Get(materialA)->def;
+  const MaterialDef& defB = materials.Get(materialB)->def;
+  return CombineValues(defA.friction, defA.frictionCombine, defB.friction, defB.frictionCombine);
 }
 
 ColliderId WorldState::ColliderOf(const btCollisionObject* object, int childIndex) const {
@@ -375,10 +394,7 @@ void WorldState::ApplySupportFriction() {
     if (load <= 0) {
       continue;
     }
-    const MaterialDef& pieceMaterial = MaterialOf(ColliderOf(body, -1));
-    const MaterialDef& surfaceMaterial = MaterialOf(ColliderOf(surface, -1));
-    const btScalar friction = CombineValues(pieceMaterial.friction, pieceMaterial.frictionCombine,
-                                            surfaceMaterial.friction, surfaceMaterial.frictionCombine);
+    const btScalar friction = FrictionBetween(ColliderOf(body, -1), ColliderOf(surface, -1));
     // Coulomb friction through the centre: the sliding speed drops by friction x load / mass, and
     // a piece slower than that stops.
     const btVector3 velocity = body->getLinearVelocity();

@@ -41,6 +41,13 @@ struct MaterialRecord {
   MaterialDef def;
 };
 
+/// A friction that replaces the combined one wherever colliders of these two materials meet.
+struct PairFriction {
+  MaterialId first;   // the lower handle of the two
+  MaterialId second;
+  float friction = 0.0f;
+};
+
 /// Mesh data that Bullet references without copying, kept alive beside the shape.
 struct MeshData {
   std::vector<glm::vec3> vertices;
@@ -124,6 +131,7 @@ struct WorldState {
   SlotPool<BodyRecord, BodyId> bodies;
   SlotPool<ColliderRecord, ColliderId> colliders;
   MaterialId defaultMaterial;
+  std::vector<PairFriction> pairFrictions;
 
   ContactTracker tracker;
   std::uint64_t stepCount = 0;
@@ -132,6 +140,11 @@ struct WorldState {
   [[nodiscard]] BodyRecord* Body(BodyId id) const { return bodies.Get(id); }
   [[nodiscard]] ColliderRecord* Collider(ColliderId id) const { return colliders.Get(id); }
   [[nodiscard]] const MaterialDef& MaterialOf(ColliderId id) const;
+  /// The live material a collider uses: its own, or the default when it names none or a destroyed one.
+  [[nodiscard]] MaterialId MaterialIdOf(ColliderId id) const;
+  /// The friction where the two colliders meet: the pair's own if one is set, else the two
+  /// materials' values combined.
+  [[nodiscard]] float FrictionBetween(ColliderId a, ColliderId b) const;
 
   /// The collider a contact or hit on `object` belongs to; `childIndex` is the compound child index
   /// Bullet reports (ignored for objects that stand for one collider).
