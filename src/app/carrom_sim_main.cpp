@@ -117,6 +117,14 @@ int main(int argc, char** argv) {
                  "With --measure-opponent: play with this friction where two pieces meet")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 10.0f));
+  cli.add_option("--rail-restitution", measureOptions.railRestitution,
+                 "With --measure-opponent: play with this restitution of the rails' material (× the pieces')")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 1.0f));
+  cli.add_option("--rail-friction", measureOptions.railFriction,
+                 "With --measure-opponent: play with this friction of the rails' material (× the pieces')")
+      ->needs(measureOption)
+      ->check(CLI::Range(0.0f, 10.0f));
   cli.add_option("--mouth-radius", measureOptions.mouthRadius,
                  "With --measure-opponent: count direct and combination shots as going in only when the puck's "
                  "line passes this close to a pocket's centre, plus the puck's radius")

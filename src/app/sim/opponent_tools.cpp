@@ -808,6 +808,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     const platform::physics::MaterialId piece = setup.services->content->materials.piece;
     setup.services->physics->World().SetPairFriction(piece, piece, *measure.pieceOnPieceFriction);
   }
+  if (measure.railRestitution) setup.services->physics->World().SetRestitution(setup.services->content->materials.rail, *measure.railRestitution);
+  if (measure.railFriction) setup.services->physics->World().SetFriction(setup.services->content->materials.rail, *measure.railFriction);
   // The hole's radius (the board's pocket diameter is in centimetres, 10 to a world unit).
   const float holeRadius = features != nullptr ? features->pocketDiameter / 10.0f * 0.5f : 0.22f;
   std::vector<glm::vec3> pockets;
@@ -821,6 +823,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"linearDamping", Round4(measure.linearDamping.value_or(content::kPieceLinearDamping))},
               {"pieceFriction", Round4(measure.pieceFriction.value_or(content::kPieceFriction))},
               {"pieceOnPieceFriction", Round4(measure.pieceOnPieceFriction.value_or(content::kPieceOnPieceFriction))},
+              {"railRestitution", Round4(measure.railRestitution.value_or(content::kRailRestitution))},
+              {"railFriction", Round4(measure.railFriction.value_or(content::kRailFriction))},
               {"mouthRadius", measure.mouthRadius ? json(Round4(*measure.mouthRadius)) : json(nullptr)},
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},
