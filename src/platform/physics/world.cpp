@@ -168,32 +168,24 @@ void World::SetPairFriction(MaterialId a, MaterialId b, float friction) {
   if (LiveMaterial(*state_, a) == nullptr || LiveMaterial(*state_, b) == nullptr) {
     return;
   }
-  const auto [first, second] = std::minmax(a, b);
   const float value = NonNegative(friction, "friction");
-  for (internal::PairFriction& pair : state_->pairFrictions) {
-    if (pair.first == first && pair.second == second) {
-      pair.friction = value;
-      return;
-    }
+  if (internal::PairFriction* pair = state_->FindPairFriction(a, b)) {
+    pair->friction = value;
+    return;
   }
+  const auto [first, second] = std::minmax(a, b);
   state_->pairFrictions.push_back({first, second, value});
 }
 
 void World::ClearPairFriction(MaterialId a, MaterialId b) {
-  const auto [first, second] = std::minmax(a, b);
-  std::erase_if(state_->pairFrictions, [first, second](const internal::PairFriction& pair) {
-    return pair.first == first && pair.second == second;
-  });
+  if (internal::PairFriction* pair = state_->FindPairFriction(a, b)) {
+    state_->pairFrictions.erase(state_->pairFrictions.begin() + (pair - state_->pairFrictions.data()));
+  }
 }
 
 std::optional<float> World::GetPairFriction(MaterialId a, MaterialId b) const {
-  const auto [first, second] = std::minmax(a, b);
-  for (const internal::PairFriction& pair : state_->pairFrictions) {
-    if (pair.first == first && pair.second == second) {
-      return pair.friction;
-    }
-  }
-  return std::nullopt;
+  const internal::PairFriction* pair = state_->FindPairFriction(a, b);
+  return pair != nullptr ? std::optional<float>(pair->friction) : std::nullopt;
 }
 
 // ---- Bodies ---------------------------------------------------------------------------------------

@@ -145,17 +145,20 @@ MaterialId WorldState::MaterialIdOf(ColliderId id) const {
 float WorldState::FrictionBetween(ColliderId a, ColliderId b) const {
   const MaterialId materialA = MaterialIdOf(a);
   const MaterialId materialB = MaterialIdOf(b);
-  if (!pairFrictions.empty()) {
-    const auto [first, second] = std::minmax(materialA, materialB);
-    for (const PairFriction& pair : pairFrictions) {
-      if (pair.first == first && pair.second == second) {
-        return pair.friction;
-      }
-    }
+  if (const PairFriction* pair = FindPairFriction(materialA, materialB)) {
+    return pair->friction;
   }
   const MaterialDef& defA = materials.Get(materialA)->def;
   const MaterialDef& defB = materials.Get(materialB)->def;
   return CombineValues(defA.friction, defA.frictionCombine, defB.friction, defB.frictionCombine);
+}
+
+const PairFriction* WorldState::FindPairFriction(MaterialId a, MaterialId b) const {
+  const auto [first, second] = std::minmax(a, b);
+  const auto found = std::find_if(pairFrictions.begin(), pairFrictions.end(), [&](const PairFriction& pair) {
+    return pair.first == first && pair.second == second;
+  });
+  return found != pairFrictions.end() ? &*found : nullptr;
 }
 
 ColliderId WorldState::ColliderOf(const btCollisionObject* object, int childIndex) const {

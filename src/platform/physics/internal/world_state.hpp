@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/internal/contact_tracker.hpp"
@@ -145,6 +146,11 @@ struct WorldState {
   /// The friction where the two colliders meet: the pair's own if one is set, else the two
   /// materials' values combined.
   [[nodiscard]] float FrictionBetween(ColliderId a, ColliderId b) const;
+  /// The pair's own friction, in either order; null when it has none.
+  [[nodiscard]] const PairFriction* FindPairFriction(MaterialId a, MaterialId b) const;
+  [[nodiscard]] PairFriction* FindPairFriction(MaterialId a, MaterialId b) {
+    return const_cast<PairFriction*>(std::as_const(*this).FindPairFriction(a, b));
+  }
 
   /// The collider a contact or hit on `object` belongs to; `childIndex` is the compound child index
   /// Bullet reports (ignored for objects that stand for one collider).
