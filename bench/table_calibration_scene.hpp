@@ -32,6 +32,9 @@ inline constexpr MaterialDef kPieceMaterial{.friction = content::kPieceFriction,
                                             .restitution = content::kPieceRestitution};
 inline constexpr MaterialDef kRailMaterial{.friction = content::kRailFriction,
                                            .restitution = content::kRailRestitution};
+/// The walls lining the holes.
+inline constexpr MaterialDef kWallMaterial{.friction = content::kWallFriction,
+                                           .restitution = content::kWallRestitution};
 /// Behind the pockets and at their bottom: a piece that gets there stays.
 inline constexpr MaterialDef kPocketMaterial{.friction = content::kPocketFriction,
                                              .restitution = content::kPocketRestitution};
@@ -76,6 +79,7 @@ inline Table BuildTable(World& world, const content::BoardDimensions& dimensions
   table.pieceMaterial = world.CreateMaterial(kPieceMaterial);
   world.SetPairFriction(table.pieceMaterial, table.pieceMaterial, kPieceOnPieceFriction);
   const MaterialId rail = world.CreateMaterial(kRailMaterial);
+  const MaterialId wall = world.CreateMaterial(kWallMaterial);
   const MaterialId pocket = world.CreateMaterial(kPocketMaterial);
   const MaterialId floor = world.CreateMaterial(kFloorMaterial);
   table.body = world.CreateBody({.type = BodyType::kStatic});
@@ -90,7 +94,7 @@ inline Table BuildTable(World& world, const content::BoardDimensions& dimensions
       table.pocketBacks.push_back(AddBox(world, table.body, box, pocket));
     }
     for (const content::BoardBox& box : p.walls) {
-      table.pocketWalls.push_back(AddBox(world, table.body, box, rail));
+      table.pocketWalls.push_back(AddBox(world, table.body, box, wall));
     }
     table.sensors.push_back(AddBox(world, table.body, p.sensor, pocket));
   }

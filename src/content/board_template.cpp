@@ -68,26 +68,18 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
 // surface with their centres 0.035 above it (kRestHeight); world units throughout.
 
 /// The "Pocket" object of each pocket stands on the hole's axis this far under the surface and
-/// carries two triggers centred on it:
-/// - the mouth, a thin upright cylinder reaching up through the pieces' height. A puck swept toward
-///   the pocket touches it when its line passes within the puck's radius (0.16) and this of the
-///   centre before a pocket back stops it;
-/// - the rebound's disc, thin and wide. A puck-sized sphere at the pieces' height dips below the
-///   surface and would meet the outer top edges of the hole's walls (0.005 under the surface, out
-///   to the hole's radius plus the walls' thickness) long before it could reach the mouth; the
-///   disc, 0.01 to 0.02 under the surface and reaching just past the walls' outer faces, is met
-///   first, and no level sweep of a piece reaches it (their undersides lie on the surface).
+/// carries the mouth, a thin upright trigger cylinder reaching up through the pieces' height. A puck
+/// swept toward the pocket touches it when its line passes within the puck's radius (0.16) and this
+/// of the centre before a pocket back stops it; so does the rebound's puck-sized sphere, which dips
+/// below the surface: the hole's walls, whose top edges would stop it first, belong to the board's
+/// body, which the search hides.
 constexpr float kPocketDepth = 0.015f;
 constexpr float kMouthRadius = 0.006f;
 constexpr float kMouthHalfHeight = 0.09f;  // up to 0.005 above a lying piece's top
-/// The disc reaches this far past the outer faces of the hole's walls (their top edges are what
-/// would stop the sphere first).
-constexpr float kReboundDiscMargin = 0.03f;
-constexpr float kReboundDiscHalfHeight = 0.005f;
 /// Two guards per pocket, thin untagged triggers at the pieces' height, kGuardDistance from the
-/// centre and kGuardAngle either side of the diagonal into the board: a puck whose line passes
-/// farther than about 0.06 from the middle of what goes in touches a guard before the mouth, and
-/// the search does not take it for a pocketed shot. The rebound's disc reaches out past them.
+/// centre and kGuardAngle either side of the diagonal into the board: a puck (or the rebound's
+/// sphere) whose line passes farther than about 0.06 from the middle of what goes in touches a
+/// guard before the mouth, and the search does not take it for a pocketed shot.
 constexpr float kGuardDistance = 0.3f;
 constexpr float kGuardAngle = 50.0f;  // degrees
 constexpr float kGuardRadius = 0.005f;
@@ -114,8 +106,7 @@ void AddPocketMarkers(const Placed& root, const BoardGeometry& geometry, const T
   }
 }
 
-/// The "Pocket" objects, one per pocket: the mouth and the rebound's disc, and the two guards as
-/// untagged children.
+/// The "Pocket" objects, one per pocket: the mouth, and the two guards as untagged children.
 void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const TableMaterials& materials) {
   for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
     const glm::vec3 centre = geometry.pockets[pocket].centre;
@@ -123,14 +114,6 @@ void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const Ta
                                 {centre.x, root.at.y - kPocketDepth, centre.z});
     Object& mouth = placed.object;
     AddCollider(mouth, physics::CylinderShape{.radius = kMouthRadius, .halfHeight = kMouthHalfHeight}, materials.pocket, true);
-    float wallsOuter = 0.0f;
-    for (const BoardBox& wall : geometry.pockets[pocket].walls) {
-      const glm::vec2 offset(wall.centre.x - centre.x, wall.centre.z - centre.z);
-      wallsOuter = std::max(wallsOuter, glm::length(offset) + wall.halfExtents.z);
-    }
-    AddCollider(mouth,
-                physics::CylinderShape{.radius = wallsOuter + kReboundDiscMargin, .halfHeight = kReboundDiscHalfHeight},
-                materials.pocket, true);
     const glm::vec3 at{centre.x, match::kRestHeight, centre.z};
     const glm::vec2 intoBoard = -glm::normalize(glm::vec2(centre.x, centre.z));
     for (const float side : {1.0f, -1.0f}) {
@@ -166,9 +149,10 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   AddCollider(surface, std::move(mesh), materials.board);
   visuals::AddSurfaceLook(surface, index);
 
-  Object& thickness =
-      Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - visuals::kBoardBodyDrop, 0.0f}).object;
-  visuals::AddBodyLook(thickness, index);
+  // The board's body: its look, and the walls lining the holes through it (below).
+  const Placed thickness =
+      Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - visuals::kBoardBodyDrop, 0.0f});
+  visuals::AddBodyLook(thickness.object, index);
 
   Child(root, "PlayerRegion", tags::kPlayerRegion, geometry.playerSpot);
   Child(root, "BotRegion", tags::kBotRegion, geometry.opponentSpot);
@@ -212,7 +196,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
       AddBox(root, "PocketBack" + n + "_" + std::to_string(b), tags::kUntagged, p.backs[b], materials.pocket);
     }
     for (size_t w = 0; w < p.walls.size(); ++w) {
-      AddBox(root, "PocketWall" + n + "_" + std::to_string(w), tags::kUntagged, p.walls[w], materials.rail);
+      AddBox(thickness, "PocketWall" + n + "_" + std::to_string(w), tags::kUntagged, p.walls[w], materials.wall);
     }
     Object& sensor = AddBox(root, "PocketSensor" + n, tags::kUntagged, p.sensor, materials.pocket);
     sensor.AddComponent<match::PocketScript>();

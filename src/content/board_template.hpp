@@ -9,11 +9,12 @@ namespace content {
 
 /// The board of a catalogue entry, as a template: the root tagged "FullBoard" with its
 /// BoardFeatures at the board's resting position, and beneath it, in this order:
-///   PlayingSurface (mesh collider with the four pocket holes), BoardThickness, PlayerRegion,
+///   PlayingSurface (mesh collider with the four pocket holes), BoardThickness (the board's body,
+///   with the walls lining the holes as its children, so that hiding it clears them), PlayerRegion,
 ///   BotRegion, Boundaries (the player's baseline ends, smaller x first), DummyPockets (standing on
 ///   the first marker; a marker with a trigger per pocket, each with a break sensor), CameraControls
-///   (the five camera-control objects), four "Pocket" objects (each with the mouth and the rebound's
-///   disc the opponent's search looks for, and two untagged guards), four rails tagged "BoardBorder", the tray under the pockets
+///   (the five camera-control objects), four "Pocket" objects (each with the mouth the opponent's
+///   search looks for, and two untagged guards), four rails tagged "BoardBorder", the tray under the pockets
 ///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
 [[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials);
 

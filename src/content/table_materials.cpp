@@ -9,6 +9,7 @@ TableMaterials TableMaterials::Create(platform::PhysicsSystem& physics) {
   TableMaterials materials;
   materials.board = world.CreateMaterial({.friction = kDefaultBoardFriction, .restitution = kBoardRestitution});
   materials.rail = world.CreateMaterial({.friction = kRailFriction, .restitution = kRailRestitution});
+  materials.wall = world.CreateMaterial({.friction = kWallFriction, .restitution = kWallRestitution});
   materials.piece = world.CreateMaterial({.friction = kPieceFriction, .restitution = kPieceRestitution});
   materials.pocket = world.CreateMaterial({.friction = kPocketFriction, .restitution = kPocketRestitution});
   materials.floor = world.CreateMaterial({.friction = kFloorFriction, .restitution = kFloorRestitution});

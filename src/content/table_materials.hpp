@@ -16,7 +16,8 @@ namespace content {
 /// docs/physics.md has the measurements behind these values.
 struct TableMaterials {
   platform::physics::MaterialId board;   // the playing surface
-  platform::physics::MaterialId rail;    // rails and pocket walls
+  platform::physics::MaterialId rail;    // the rails
+  platform::physics::MaterialId wall;    // the walls lining the pocket holes
   platform::physics::MaterialId piece;   // pucks and striker
   platform::physics::MaterialId pocket;  // the deadened backs, the bottom and the sensor plates
   platform::physics::MaterialId floor;
@@ -30,8 +31,11 @@ inline constexpr float kBoardRestitution = 0.5f;
 inline constexpr float kPieceFriction = 0.2f;
 inline constexpr float kPieceRestitution = 0.92f;
 inline constexpr float kPieceOnPieceFriction = 0.01f;
-inline constexpr float kRailFriction = 0.5f;
-inline constexpr float kRailRestitution = 0.76f;
+inline constexpr float kRailFriction = 0.05f;
+inline constexpr float kRailRestitution = 0.66f;
+/// The holes' walls keep the values the pockets were calibrated with, whatever the rails have.
+inline constexpr float kWallFriction = 0.5f;
+inline constexpr float kWallRestitution = 0.76f;
 inline constexpr float kPocketFriction = 0.8f;
 inline constexpr float kPocketRestitution = 0.0f;
 inline constexpr float kFloorFriction = 0.6f;

@@ -56,27 +56,36 @@ INSTANTIATE_TEST_SUITE_P(Offsets, PocketLine,
                                            LineCase{"AQuarterOff", 0.25f, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(BotTable, TheReboundsSphereReachesAPocketButALevelSweepOverTheHolesRimDoesNot) {
+TEST_F(BotTable, TheReboundsSphereReachesAPocketWhileTheBoardsBodyIsHidden) {
   SearchRig rig(*this, *manager);
-  rig.search->EnterSearchState();
   const glm::vec3 pocket = PocketAt(0);
   const glm::vec3 in = glm::normalize(glm::vec3(pocket.x, 0.0f, pocket.z));
   const glm::vec3 side(-in.z, 0.0f, in.x);
+  const auto sphereAt = [&](float offset) {
+    return TagOf(manager->Physics().SphereCast(pocket - in * 1.5f + side * offset, 0.16f, in, 30.0f));
+  };
   // A sphere of a puck's radius at the pieces' height dips below the surface, where the top edges
-  // of the hole's walls stand round the hole: the rebound's disc is met before them and before the
-  // guards.
-  for (const float offset : {0.0f, 0.15f, -0.15f}) {
-    const glm::vec3 from = pocket - in * 1.5f + side * offset;
-    EXPECT_EQ(TagOf(manager->Physics().SphereCast(from, 0.16f, in, 30.0f)), tags::kPocket) << offset;
+  // of the hole's walls stand round the hole: on the table as it plays, they stop it.
+  EXPECT_NE(sphereAt(0.0f), tags::kPocket);
+  // The search hides the board's body and the walls with it: the sphere then takes the lines a
+  // swept puck takes.
+  rig.search->EnterSearchState();
+  for (const float offset : {0.0f, 0.04f, -0.04f}) {
+    EXPECT_EQ(sphereAt(offset), tags::kPocket) << offset;
   }
-  // A puck crossing the hole 0.3 from its centre, toward the rail behind it, passes over the
-  // rebound's disc and is stopped by the rail.
+  for (const float offset : {0.15f, -0.15f}) {
+    EXPECT_NE(sphereAt(offset), tags::kPocket) << offset;
+  }
+  // A puck crossing the hole 0.3 from its centre, toward the rail behind it, is stopped by the rail.
   const float sx = pocket.x > 0.0f ? 1.0f : -1.0f;
   const float sz = pocket.z > 0.0f ? 1.0f : -1.0f;
   RigidBody& puck = Put("WhitePuck1", pocket.x - 1.5f * sx, pocket.z - 0.3f * sz);
   const auto hit = manager->Physics().SweepTest(puck, {sx, 0.0f, 0.0f}, 100.0f, {.includeTriggers = true});
   ASSERT_TRUE(hit.has_value());
   EXPECT_NE(TagOf(hit), tags::kPocket);
+  // Put back, the walls are in the way again.
+  rig.search->LeaveSearchState();
+  EXPECT_NE(sphereAt(0.0f), tags::kPocket);
 }
 
 TEST_F(BotTable, ThePocketAimedShotAimsAtAPocketEvenFromTheBoardsCentre) {

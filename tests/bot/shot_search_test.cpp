@@ -203,8 +203,8 @@ float LeftRailFace(platform::PhysicsSystem& physics) {
 
 struct ReboundCase {
   const char* name;
-  glm::vec2 along;  // the puck's travel, toward the left rail and the player's end
-  float gap;        // how far the puck travels before it meets the rail
+  float gap;     // how far the puck travels before it meets the left rail
+  float wide;    // how far the rebound's line passes beside the pocket's centre
   bool found;
 };
 
@@ -212,13 +212,30 @@ void PrintTo(const ReboundCase& c, std::ostream* os) { *os << c.name; }
 
 class Rebound : public BotTable, public ::testing::WithParamInterface<ReboundCase> {};
 
-TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItButNotFromCloseToIt) {
+/// The travel toward the left rail that makes the search draw its rebound from `atRail` (the puck's
+/// centre against the rail) through `target`: the way in is measured from the back of the puck,
+/// where the striker meets it, to its contact with the rail, then mirrored and stretched 1.7 along
+/// the rail.
+glm::vec3 TravelIntoTheLeftRail(glm::vec3 atRail, glm::vec3 target, float gap, float radius) {
+  const glm::vec3 out = target - atRail;
+  const glm::vec3 in = glm::normalize(glm::vec3(-out.x, 0.0f, out.z / 1.7f));
+  // The way in is (gap + radius) x travel - radius x the rail's normal (+x); solve its length s.
+  const float reach = gap + radius;
+  const float s = -radius * in.x + std::sqrt(radius * radius * in.x * in.x - radius * radius + reach * reach);
+  return (s * in + glm::vec3(radius, 0.0f, 0.0f)) / reach;
+}
+
+TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItIntoThePocketsMouth) {
   const ReboundCase& c = GetParam();
   SearchRig rig(*this, *manager);
-  const glm::vec3 pocket = PocketAt(0);
+  // Off the left rail across the board into pocket 1, at the player's end on the right.
+  const glm::vec3 pocket = PocketAt(1);
+  ASSERT_GT(pocket.x, 0.0f);
   const float face = LeftRailFace(manager->Physics());
-  const glm::vec3 along = glm::normalize(glm::vec3(c.along.x, 0.0f, c.along.y));
-  const glm::vec3 atRail(face + 0.16f, match::kRestHeight, -2.0f);
+  const glm::vec3 atRail(face + 0.16f, match::kRestHeight, -0.5f);
+  const glm::vec3 toPocket = glm::normalize(pocket - atRail);
+  const glm::vec3 target = pocket + c.wide * glm::vec3(-toPocket.z, 0.0f, toPocket.x);
+  const glm::vec3 along = TravelIntoTheLeftRail(atRail, target, c.gap, 0.16f);
   const glm::vec3 start = atRail - along * c.gap;
   RigidBody& puck = Put("WhitePuck1", start.x, start.z);
   rig.search->EnterSearchState();
@@ -235,8 +252,9 @@ TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItButNotFromCloseToIt) {
   ASSERT_NE(shot.hit2.collider.Get(), nullptr);
   EXPECT_EQ(shot.hit2.collider.Get()->GetObject().Tag(), match::tags::kBoardBorder);
   EXPECT_NEAR(shot.hit2.distance, c.gap, 0.01f);
+  EXPECT_NEAR(shot.hit2.normal.x, 1.0f, 1e-4f);
+  // The board's own pocket 1 takes it, at its mouth on the hole's axis.
   ASSERT_NE(shot.hit3.collider.Get(), nullptr);
-  // The board's own pocket 0 takes it.
   const platform::Collider* mouth = shot.hit3.collider.Get();
   EXPECT_EQ(mouth->GetObject().Tag(), match::tags::kPocket);
   const glm::vec3 mouthAt = mouth->GetTransform().Position();
@@ -249,12 +267,17 @@ TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItButNotFromCloseToIt) {
   const auto expected = manager->Physics().SphereCast(shot.hit2.point + shot.hit2.normal * 0.16f, 0.16f, out, 30.0f);
   ASSERT_TRUE(expected.has_value());
   EXPECT_NEAR(shot.hit3.distance, expected->distance, 1e-3f);
-  EXPECT_NEAR(shot.hit2.normal.x, 1.0f, 1e-4f);
 }
 
+// The line must reach the mouth as a pocketed puck's would. It comes in 22 degrees off the
+// pocket's diagonal, where what goes in passes a little to the far side of the centre (the near
+// guard stands 0.14 from a line through the centre); two or three tenths beside it meets a guard or a
+// pocket's back instead.
 INSTANTIATE_TEST_SUITE_P(Gaps, Rebound,
-                         ::testing::Values(ReboundCase{"FarFromTheRail", {-0.05f, -1.0f}, 1.4f, true},
-                                           ReboundCase{"WithinTwoTenthsOfTheRail", {-0.5f, -0.866f}, 0.15f, false}),
+                         ::testing::Values(ReboundCase{"FarFromTheRail", 1.4f, 0.05f, true},
+                                           ReboundCase{"ThreeTenthsWide", 1.4f, 0.3f, false},
+                                           ReboundCase{"TwoTenthsWideTheOtherWay", 1.4f, -0.2f, false},
+                                           ReboundCase{"WithinTwoTenthsOfTheRail", 0.15f, 0.05f, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---- The whole search -----------------------------------------------------------------------------
