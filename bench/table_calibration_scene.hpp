@@ -25,7 +25,7 @@ inline constexpr float kBoardSmoothness = 0.5f;
 
 /// The game's surface materials (content/table_materials.hpp). Friction and restitution multiply
 /// in a contact: the pieces' friction of 0.2 on the board's 0.5 gives a sliding friction of 0.1;
-/// the pieces' restitution of 0.92 gives 0.85 between pieces and 0.70 against the rails' 0.76.
+/// the pieces' restitution of 0.92 gives 0.85 between pieces and 0.61 against the rails' 0.66.
 /// Two pieces meet with their own friction, kPieceOnPieceFriction.
 inline constexpr MaterialDef kBoardMaterial{.friction = kBoardSmoothness, .restitution = content::kBoardRestitution};
 inline constexpr MaterialDef kPieceMaterial{.friction = content::kPieceFriction,

@@ -10,7 +10,9 @@ namespace content {
 
 /// The physics materials every table shares. Friction and restitution combine by multiplication:
 /// the board's friction (the "BoardSmoothness" setting, 0.5 by default) times a piece's 0.2 gives a
-/// sliding friction of 0.1; two pieces bounce with 0.92 × 0.92 = 0.85, a piece off a rail with 0.7.
+/// sliding friction of 0.1; two pieces bounce with 0.92 × 0.92 = 0.85, a piece off a rail with
+/// 0.66 × 0.92 = 0.61 and a friction of 0.05 × 0.2 = 0.01: the rebound the computer opponent draws,
+/// the way in mirrored and stretched 1.7 along the rail, is what such a rail gives.
 /// Where two pieces meet, their own friction (kPieceOnPieceFriction) replaces the product: polished,
 /// powdered pieces hardly grip each other, so a cut puck leaves close to the line of centres.
 /// docs/physics.md has the measurements behind these values.
