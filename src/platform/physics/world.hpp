@@ -25,6 +25,7 @@ namespace platform::physics {
 
 namespace internal {
 struct WorldState;
+struct PlainQueries;
 }  // namespace internal
 
 class World {
@@ -187,6 +188,8 @@ class World {
                                                          const QueryFilter& filter = {}) const;
 
  private:
+  friend struct internal::PlainQueries;
+
   std::unique_ptr<internal::WorldState> state_;
 };
 

@@ -1,4 +1,5 @@
-// The world's immediate queries: ray cast, sphere cast, sweep test of a body and overlap sphere.
+// The world's immediate queries: ray cast, sphere cast, sweep test of a body and overlap sphere, and
+// the plain form of the sphere cast and the sweep test that the checks hold the fast ones to.
 
 #include <algorithm>
 #include <cassert>
@@ -6,6 +7,7 @@
 
 #include "platform/physics/internal/bullet_convert.hpp"
 #include "platform/physics/internal/exact_casts.hpp"
+#include "platform/physics/internal/plain_queries.hpp"
 #include "platform/physics/internal/sphere_overlap.hpp"
 #include "platform/physics/internal/sweep.hpp"
 #include "platform/physics/internal/world_state.hpp"
@@ -153,26 +155,25 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
 // What a sphere cast or a sweep test keeps: the nearest accepted contact that opposes the motion.
 class CastSink : public internal::SweepSink {
  public:
-  CastSink(const FilterCheck& check, const btVector3& motion) : check_(check), motion_(motion) {}
+  CastSink(const FilterCheck& check, const btVector3& motion)
+      : check_(check), motion_(motion), motionLength_(motion.length()) {}
 
   [[nodiscard]] bool Consider(const btCollisionObject& object) const override {
     return check_.MayMeetObject(&object);
   }
 
-  bool Accept(const internal::SweepHit& hit) override {
+  [[nodiscard]] bool Accepts(const internal::SweepHit& hit) const override {
     // A contact that does not oppose the motion is one the shape slides along.
-    if (check_.Filter().ignoreSlidingContacts &&
-        hit.normal.dot(motion_) > -kSlidingCosine * motion_.length()) {
+    if (check_.Filter().ignoreSlidingContacts && hit.normal.dot(motion_) > -kSlidingCosine * motionLength_) {
       return false;
     }
-    const ColliderId collider = check_.State().ColliderOf(hit.object, hit.childIndex);
-    if (!check_.MayMeetCollider(collider)) {
-      return false;
-    }
-    collider_ = collider;
+    return check_.MayMeetCollider(check_.State().ColliderOf(hit.object, hit.childIndex));
+  }
+
+  void Take(const internal::SweepHit& hit) override {
+    collider_ = check_.State().ColliderOf(hit.object, hit.childIndex);
     point_ = hit.point;
     normal_ = hit.normal;
-    return true;
   }
 
   ColliderId collider_;
@@ -182,6 +183,7 @@ class CastSink : public internal::SweepSink {
  private:
   const FilterCheck& check_;
   btVector3 motion_;
+  btScalar motionLength_;
 };
 
 // Unit direction and reach of a cast, or nothing for a zero direction or reach.
@@ -219,9 +221,15 @@ std::optional<RayHit> World::RayCast(glm::vec3 origin, glm::vec3 direction, floa
                  cast->direction, distance);
 }
 
-std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                        float maxDistance, const QueryFilter& filter) const {
-  const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
+namespace {
+
+// How a cast's shape goes through the world: `internal::SweepConvex` or its plain form.
+using SweepFunction = void (*)(const btCollisionWorld&, const btConvexShape&, const btTransform&,
+                               const btVector3&, int, int, bool, internal::SweepSink&);
+
+std::optional<RayHit> CastSphere(const WorldState& state, glm::vec3 origin, float radius, glm::vec3 direction,
+                                 float maxDistance, const QueryFilter& filter, SweepFunction sweep) {
+  const std::optional<Cast> cast = MakeCast(state, direction, maxDistance);
   if (!cast) {
     return std::nullopt;
   }
@@ -229,52 +237,74 @@ std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec
     assert(false && "physics: a sphere cast needs a positive radius");
     return std::nullopt;
   }
-  const FilterCheck check(*state_, filter, BodyId{});
+  const FilterCheck check(state, filter, BodyId{});
   const btVector3 motion = ToBt(cast->direction * cast->reach);
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   CastSink sink(check, motion);
-  internal::SweepConvex(*state_->world, sphere, from, motion, internal::kGroupAll, check.Mask(),
-                        filter.ignoreSlidingContacts, sink);
+  sweep(*state.world, sphere, from, motion, internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts,
+        sink);
   if (sink.collider_.IsNull()) {
     return std::nullopt;
   }
-  return MakeHit(*state_, sink.collider_, sink.point_, sink.normal_, cast->direction,
-                 sink.closest * cast->reach);
+  return MakeHit(state, sink.collider_, sink.point_, sink.normal_, cast->direction, sink.closest * cast->reach);
 }
 
-std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float maxDistance,
-                                       const QueryFilter& filter) const {
-  const internal::BodyRecord* record = state_->Body(body);
+std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 direction, float maxDistance,
+                                const QueryFilter& filter, SweepFunction sweep) {
+  const internal::BodyRecord* record = state.Body(body);
   assert(record != nullptr && "physics: stale or null body handle");
   if (record == nullptr || !record->enabled) {
     return std::nullopt;
   }
-  const std::optional<Cast> cast = MakeCast(*state_, direction, maxDistance);
+  const std::optional<Cast> cast = MakeCast(state, direction, maxDistance);
   if (!cast) {
     return std::nullopt;
   }
-  const FilterCheck check(*state_, filter, body);
+  const FilterCheck check(state, filter, body);
   const btVector3 motion = ToBt(cast->direction * cast->reach);
   std::optional<RayHit> best;
   for (ColliderId colliderId : record->colliders) {
-    const internal::ColliderRecord* collider = state_->Collider(colliderId);
+    const internal::ColliderRecord* collider = state.Collider(colliderId);
     if (collider == nullptr || !collider->enabled || collider->isTrigger || !collider->shape->isConvex()) {
       continue;
     }
-    const btTransform from = state_->ColliderTransform(*record, *collider);
+    const btTransform from = state.ColliderTransform(*record, *collider);
     CastSink sink(check, motion);
-    internal::SweepConvex(*state_->world, static_cast<const btConvexShape&>(*collider->shape), from, motion,
-                          internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts, sink);
+    sweep(*state.world, static_cast<const btConvexShape&>(*collider->shape), from, motion, internal::kGroupAll,
+          check.Mask(), filter.ignoreSlidingContacts, sink);
     if (sink.collider_.IsNull()) {
       continue;
     }
     const float distance = sink.closest * cast->reach;
     if (!best || distance < best->distance) {
-      best = MakeHit(*state_, sink.collider_, sink.point_, sink.normal_, cast->direction, distance);
+      best = MakeHit(state, sink.collider_, sink.point_, sink.normal_, cast->direction, distance);
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                        float maxDistance, const QueryFilter& filter) const {
+  return CastSphere(*state_, origin, radius, direction, maxDistance, filter, &internal::SweepConvex);
+}
+
+std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float maxDistance,
+                                       const QueryFilter& filter) const {
+  return SweepBody(*state_, body, direction, maxDistance, filter, &internal::SweepConvex);
+}
+
+std::optional<RayHit> internal::PlainQueries::SphereCast(const World& world, glm::vec3 origin, float radius,
+                                                         glm::vec3 direction, float maxDistance,
+                                                         const QueryFilter& filter) {
+  return CastSphere(*world.state_, origin, radius, direction, maxDistance, filter, &internal::SweepConvexPlain);
+}
+
+std::optional<RayHit> internal::PlainQueries::SweepTest(const World& world, BodyId body, glm::vec3 direction,
+                                                        float maxDistance, const QueryFilter& filter) {
+  return SweepBody(*world.state_, body, direction, maxDistance, filter, &internal::SweepConvexPlain);
 }
 
 namespace {

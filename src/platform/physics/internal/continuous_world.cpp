@@ -37,7 +37,7 @@ class MotionSink : public SweepSink {
            !object.getCollisionShape()->isConcave();
   }
 
-  bool Accept(const SweepHit& hit) override {
+  [[nodiscard]] bool Accepts(const SweepHit& hit) const override {
     // Only what the motion runs into counts, not what the body rests or lands on.
     const btScalar approach = -hit.normal.dot(motion_);
     if (btFabs(hit.normal.y()) > kSupportNormalY || approach < kApproachSlop) {

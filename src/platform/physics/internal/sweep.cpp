@@ -1,5 +1,6 @@
 #include "platform/physics/internal/sweep.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/internal/exact_casts.hpp"
@@ -12,28 +13,53 @@ namespace {
 // bounds are thinner than this (world units).
 constexpr btScalar kLevelSlope = 1e-4f;
 constexpr btScalar kLevelMeshThickness = 1e-4f;
+// How far (world units) outside an object's bounds a cast may still report meeting it. Bullet's
+// cast reports a hit once the shapes are within 0.001 of each other; the rest covers its distance
+// estimate and rounding.
+constexpr btScalar kBoundsSlack = 0.01f;
+// The exact casts take an upright target (tilted by up to about 3 degrees) and the cast disc as
+// standing straight. The disc then reaches past its own bounds by up to this share of its other
+// size (radius up and down, half height sideways), and a tilted target's bounds may be narrower
+// than its straight outline by up to kUprightLoss of their size.
+constexpr btScalar kTiltShare = 0.06f;
+constexpr btScalar kUprightLoss = 0.002f;
 
+bool IsLevelMesh(const btCollisionObject& object) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  if (!shape->isConcave()) {
+    return false;
+  }
+  btVector3 low;
+  btVector3 high;
+  shape->getAabb(object.getWorldTransform(), low, high);
+  // getAabb adds the mesh's margin on every side.
+  return high.y() - low.y() - 2 * shape->getMargin() < kLevelMeshThickness;
+}
+
+// The broad phase's candidates that the sink may meet, in the broad phase's order.
 class Candidates : public btBroadphaseAabbCallback {
  public:
-  Candidates(int group, int mask, const SweepSink& sink) : group_(group), mask_(mask), sink_(sink) {}
+  Candidates(int group, int mask, const SweepSink& sink, bool skipLevelMeshes,
+             std::vector<const btCollisionObject*>& objects)
+      : group_(group), mask_(mask), sink_(sink), skipLevelMeshes_(skipLevelMeshes), objects_(objects) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
     if ((proxy->m_collisionFilterGroup & mask_) == 0 || (group_ & proxy->m_collisionFilterMask) == 0) {
       return true;
     }
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (sink_.Consider(*object)) {
-      objects.push_back(object);
+    if (sink_.Consider(*object) && !(skipLevelMeshes_ && IsLevelMesh(*object))) {
+      objects_.push_back(object);
     }
     return true;
   }
-
-  std::vector<const btCollisionObject*> objects;
 
  private:
   int group_;
   int mask_;
   const SweepSink& sink_;
+  bool skipLevelMeshes_;
+  std::vector<const btCollisionObject*>& objects_;
 };
 
 // Bullet's cast against one object, handed on to the sink with the normal toward the caster.
@@ -60,7 +86,8 @@ class ObjectCast : public btCollisionWorld::ConvexResultCallback {
     hit.fraction = result.m_hitFraction;
     hit.normal = normal.length2() > 0 ? normal.normalized() : normal;
     hit.point = result.m_hitPointLocal;  // Bullet's name; the point is in world space
-    if (hit.fraction <= sink_.closest && sink_.Accept(hit)) {
+    if (hit.fraction <= sink_.closest && sink_.Accepts(hit)) {
+      sink_.Take(hit);
       sink_.closest = hit.fraction;
     }
     // Returning the nearest so far keeps Bullet looking at a mesh's other triangles.
@@ -73,43 +100,279 @@ class ObjectCast : public btCollisionWorld::ConvexResultCallback {
   btVector3 motion_;
 };
 
-bool IsLevelMesh(const btCollisionObject& object) {
-  const btCollisionShape* shape = object.getCollisionShape();
-  if (!shape->isConcave()) {
-    return false;
-  }
-  btVector3 low;
-  btVector3 high;
-  shape->getAabb(object.getWorldTransform(), low, high);
-  // getAabb adds the mesh's margin on every side.
-  return high.y() - low.y() - 2 * shape->getMargin() < kLevelMeshThickness;
+void CastAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                 const btVector3& motion, const btCollisionObject& object, SweepSink& sink) {
+  ObjectCast cast(sink, motion);
+  btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(&object),
+                                      object.getCollisionShape(), object.getWorldTransform(), cast, 0);
 }
 
-}  // namespace
+void OfferExact(const btCollisionObject& object, const ExactHit& exact, SweepSink& sink) {
+  const SweepHit hit{&object, -1, exact.fraction, exact.normal, exact.point};
+  if (exact.fraction <= sink.closest && sink.Accepts(hit)) {
+    sink.Take(hit);
+    sink.closest = exact.fraction;
+  }
+}
 
-void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                 const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
-                 SweepSink& sink) {
+// The bounds of the whole sweep, for the broad phase.
+void SweptBounds(const btConvexShape& shape, const btTransform& from, const btVector3& motion, btVector3& low,
+                 btVector3& high) {
   btTransform to = from;
   to.setOrigin(from.getOrigin() + motion);
-  btVector3 low;
-  btVector3 high;
   shape.getAabb(from, low, high);
   btVector3 lowEnd;
   btVector3 highEnd;
   shape.getAabb(to, lowEnd, highEnd);
   low.setMin(lowEnd);
   high.setMax(highEnd);
-  Candidates candidates(filterGroup, filterMask, sink);
-  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, candidates);
+}
 
+// A candidate whose bounds the moving shape's bounds meet, at `entry` (fraction of the motion) at
+// the earliest. Whether the exact cast covers it, and its hit, are worked out when first needed.
+struct Candidate {
+  const btCollisionObject* object = nullptr;
+  int index = 0;  // in the broad phase's order
+  btScalar entry = 0;
+  bool judged = false;
+  Exactness exactness = Exactness::kNotCovered;
+  ExactHit hit;
+  signed char accepted = -1;  // the sink's answer for `hit`: -1 not asked yet
+};
+
+// The moving shape's bounds at the start of the motion, and the motion.
+struct MovingBounds {
+  MovingBounds(const btVector3& startLow, const btVector3& startHigh, const btVector3& by)
+      : low(startLow), high(startHigh), motion(by) {
+    for (int axis = 0; axis < 3; ++axis) {
+      inverse[axis] = motion[axis] != 0 ? 1 / motion[axis] : 0;
+    }
+  }
+
+  /// The first fraction in [0, 1] at which these bounds moved meet [otherLow, otherHigh] grown by
+  /// `grow` of its size on every side, if they ever do. A coordinate that is not a number never
+  /// rules a meeting out.
+  bool Entry(const btVector3& otherLow, const btVector3& otherHigh, btScalar grow, btScalar& entry) const {
+    btScalar enter = 0;
+    btScalar leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      const btScalar margin = (otherHigh[axis] - otherLow[axis]) * grow;
+      // Along this axis they overlap while low + t d <= otherHigh and high + t d >= otherLow.
+      const btScalar reachLow = otherLow[axis] - margin - high[axis];
+      const btScalar reachHigh = otherHigh[axis] + margin - low[axis];
+      const btScalar d = motion[axis];
+      if (d == 0) {
+        if (reachLow > 0 || reachHigh < 0) {
+          return false;
+        }
+        continue;
+      }
+      const btScalar first = (d > 0 ? reachLow : reachHigh) * inverse[axis];
+      const btScalar last = (d > 0 ? reachHigh : reachLow) * inverse[axis];
+      enter = first > enter ? first : enter;
+      leave = last < leave ? last : leave;
+      if (enter > leave) {
+        return false;
+      }
+    }
+    entry = enter;
+    return true;
+  }
+
+  btVector3 low;
+  btVector3 high;
+  btVector3 motion;
+  btVector3 inverse;
+};
+
+// The broad phase's candidates that the moving shape's bounds really meet and the sink may meet,
+// in the broad phase's order.
+class MetCandidates : public btBroadphaseAabbCallback {
+ public:
+  MetCandidates(int group, int mask, const SweepSink& sink, bool skipLevelMeshes, const MovingBounds& moving,
+                std::vector<Candidate>& list)
+      : group_(group), mask_(mask), sink_(sink), skipLevelMeshes_(skipLevelMeshes), moving_(moving), list_(list) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((proxy->m_collisionFilterGroup & mask_) == 0 || (group_ & proxy->m_collisionFilterMask) == 0) {
+      return true;
+    }
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // The object's bounds at its pose now. A static object's bounds in the broad phase are made
+    // whenever it is placed; a body's may date from before the last sub-step's move.
+    btVector3 low = proxy->m_aabbMin;
+    btVector3 high = proxy->m_aabbMax;
+    if (object->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT || !object->isStaticObject()) {
+      object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    }
+    Candidate candidate;
+    if (!moving_.Entry(low, high, btScalar(0.5) * kUprightLoss, candidate.entry) || !sink_.Consider(*object) ||
+        (skipLevelMeshes_ && IsLevelMesh(*object))) {
+      return true;
+    }
+    candidate.object = object;
+    candidate.index = static_cast<int>(list_.size());
+    list_.push_back(candidate);
+    return true;
+  }
+
+ private:
+  int group_;
+  int mask_;
+  const SweepSink& sink_;
+  bool skipLevelMeshes_;
+  const MovingBounds& moving_;
+  std::vector<Candidate>& list_;
+};
+
+// Storage for the candidates reused from sweep to sweep: the search for a shot makes thousands.
+// A sweep made from inside another (from a sink) gets storage of its own.
+class CandidateStore {
+ public:
+  CandidateStore() {
+    candidates.swap(spareCandidates_);
+    order.swap(spareOrder_);
+    candidates.clear();
+    order.clear();
+  }
+  ~CandidateStore() {
+    candidates.swap(spareCandidates_);
+    order.swap(spareOrder_);
+  }
+  CandidateStore(const CandidateStore&) = delete;
+  CandidateStore& operator=(const CandidateStore&) = delete;
+
+  std::vector<Candidate> candidates;
+  std::vector<int> order;
+
+ private:
+  static thread_local std::vector<Candidate> spareCandidates_;
+  static thread_local std::vector<int> spareOrder_;
+};
+
+thread_local std::vector<Candidate> CandidateStore::spareCandidates_;
+thread_local std::vector<int> CandidateStore::spareOrder_;
+
+}  // namespace
+
+// Why this gives the plain form's answer. In the plain form the nearest so far only falls, and the
+// contact taken in the end is settled by the accepted contacts at the least fraction f*: the first
+// of them in the broad phase's order is taken, and which later ones are taken depends only on
+// whether the nearest so far is at f* yet. An exact hit does not depend on what came before, and
+// Bullet's cast of one object finds the same contacts whatever the nearest so far, which only
+// decides which of them it reports. A candidate whose bounds are first met beyond an accepted exact
+// hit has no contact at f*; without it, the others meet their contacts at f* in the same order and
+// with the nearest so far above f* or at it just as before. So the plain form is run over the
+// candidates met no later than the nearest accepted exact hit, and the exact hits are worked out
+// nearest bounds first to find that one early.
+void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                 const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
+                 SweepSink& sink) {
+  btVector3 low;
+  btVector3 high;
+  SweptBounds(shape, from, motion, low, high);
   const bool level = btFabs(motion.y()) <= kLevelSlope * motion.length();
+  // The moving shape's own bounds, holding the level disc the exact casts use as well.
+  btVector3 shapeLow;
+  btVector3 shapeHigh;
+  shape.getAabb(from, shapeLow, shapeHigh);
   CastDisc disc;
   const bool exact = AsCastDisc(shape, from, disc);
-  for (const btCollisionObject* object : candidates.objects) {
-    if (skipLevelMeshes && level && IsLevelMesh(*object)) {
+  if (exact) {
+    const btVector3 half(disc.radius + kTiltShare * disc.halfHeight, disc.halfHeight + kTiltShare * disc.radius,
+                         disc.radius + kTiltShare * disc.halfHeight);
+    shapeLow.setMin(disc.centre - half);
+    shapeHigh.setMax(disc.centre + half);
+  }
+  const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+  const MovingBounds moving(shapeLow - slack, shapeHigh + slack, motion);
+
+  CandidateStore store;
+  std::vector<Candidate>& list = store.candidates;
+  MetCandidates candidates(filterGroup, filterMask, sink, skipLevelMeshes && level, moving, list);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, candidates);
+  if (list.empty()) {
+    return;
+  }
+
+  const auto judge = [&](Candidate& candidate) {
+    if (!candidate.judged) {
+      candidate.exactness = ExactDiscCast(disc, motion, *candidate.object, candidate.hit);
+      candidate.judged = true;
+    }
+  };
+  const auto accepts = [&](Candidate& candidate) {
+    if (candidate.accepted < 0) {
+      const SweepHit hit{candidate.object, -1, candidate.hit.fraction, candidate.hit.normal, candidate.hit.point};
+      candidate.accepted = sink.Accepts(hit) ? 1 : 0;
+    }
+    return candidate.accepted == 1;
+  };
+
+  // The nearest accepted exact hit, looked for nearest bounds first. (The exact casts cover only
+  // level motions.)
+  btScalar reach = sink.closest;
+  if (exact && level) {
+    std::vector<int>& order = store.order;
+    for (const Candidate& candidate : list) {
+      order.push_back(candidate.index);
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return list[static_cast<std::size_t>(a)].entry < list[static_cast<std::size_t>(b)].entry;
+    });
+    for (const int index : order) {
+      Candidate& candidate = list[static_cast<std::size_t>(index)];
+      if (candidate.entry > reach) {
+        break;
+      }
+      judge(candidate);
+      if (candidate.exactness == Exactness::kHit && candidate.hit.fraction <= reach && accepts(candidate)) {
+        reach = candidate.hit.fraction;
+      }
+    }
+  }
+
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + motion);
+  for (Candidate& candidate : list) {
+    if (candidate.entry > reach) {
       continue;
     }
+    if (exact) {
+      judge(candidate);
+      if (candidate.exactness == Exactness::kMiss) {
+        continue;
+      }
+      if (candidate.exactness == Exactness::kHit) {
+        if (candidate.hit.fraction <= sink.closest && accepts(candidate)) {
+          const SweepHit hit{candidate.object, -1, candidate.hit.fraction, candidate.hit.normal,
+                             candidate.hit.point};
+          sink.Take(hit);
+          sink.closest = candidate.hit.fraction;
+        }
+        continue;
+      }
+    }
+    CastAgainst(shape, from, to, motion, *candidate.object, sink);
+  }
+}
+
+void SweepConvexPlain(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                      const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
+                      SweepSink& sink) {
+  btVector3 low;
+  btVector3 high;
+  SweptBounds(shape, from, motion, low, high);
+  const bool level = btFabs(motion.y()) <= kLevelSlope * motion.length();
+  std::vector<const btCollisionObject*> objects;
+  Candidates candidates(filterGroup, filterMask, sink, skipLevelMeshes && level, objects);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(low, high, candidates);
+
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + motion);
+  CastDisc disc;
+  const bool exact = AsCastDisc(shape, from, disc);
+  for (const btCollisionObject* object : objects) {
     if (exact) {
       ExactHit hit;
       const Exactness exactness = ExactDiscCast(disc, motion, *object, hit);
@@ -117,16 +380,11 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
         continue;
       }
       if (exactness == Exactness::kHit) {
-        const SweepHit sweepHit{object, -1, hit.fraction, hit.normal, hit.point};
-        if (hit.fraction <= sink.closest && sink.Accept(sweepHit)) {
-          sink.closest = hit.fraction;
-        }
+        OfferExact(*object, hit, sink);
         continue;
       }
     }
-    ObjectCast cast(sink, motion);
-    btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(object),
-                                        object->getCollisionShape(), object->getWorldTransform(), cast, 0);
+    CastAgainst(shape, from, to, motion, *object, sink);
   }
 }
 
