@@ -220,20 +220,11 @@ void MeasureCollisions(const Settings& settings) {
       const float offset = reach * std::sin(cut * 3.14159265f / 180.0f);
       const BodyId striker = bench.Striker({offset, bench.Rest(), 0.6f}, Constraints::kUpright);
       const BodyId puck = bench.Puck({0, bench.Rest(), 0.0f}, Constraints::kUpright);
-      bench.world->Step();
-      bench.world->SetLinearVelocity(striker, {0, 0, -speed});
-      for (int i = 0; i < 40 && glm::length(bench.world->GetLinearVelocity(puck)) < 0.01f; ++i) {
-        bench.world->Step();
-      }
-      const glm::vec3 line = glm::normalize(glm::vec3(-offset, 0, -std::sqrt(reach * reach - offset * offset)));
-      const glm::vec3 velocity = bench.world->GetLinearVelocity(puck);
-      const glm::vec3 heading = glm::normalize(glm::vec3(velocity.x, 0, velocity.z));
-      const float throwDegrees =
-          std::atan2(glm::cross(line, heading).y, glm::dot(line, heading)) * 180.0f / 3.14159265f;
+      const float throwDegrees = CutThrowDegrees(*bench.world, striker, puck, speed, offset, reach);
       Print({{"measure", "cut_throw"},
              {"striker_speed", speed},
              {"cut_degrees", cut},
-             {"throw_degrees", Round(std::abs(throwDegrees), 0.01)}});
+             {"throw_degrees", Round(throwDegrees, 0.01)}});
     }
   }
   // The striker's full hit on a resting puck: it follows through, at (M - e m) / (M + m) of its speed.

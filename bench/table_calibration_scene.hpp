@@ -125,6 +125,22 @@ inline BodyId AddStriker(World& world, const Table& table, glm::vec3 position,
   return AddPiece(world, table, position, table.dimensions.strikerDiameter, kStrikerMass, constraints);
 }
 
+/// The throw of a cut (degrees, unsigned): `striker`, placed `offset` to the side of the resting
+/// `puck` and ahead of it along +z, is sent at it along -z at `speed`; friction between the two
+/// turns the puck from the line of centres toward the striker's travel. `reach` is the distance of
+/// their centres at contact (the sum of their radii).
+inline float CutThrowDegrees(World& world, BodyId striker, BodyId puck, float speed, float offset, float reach) {
+  world.Step();
+  world.SetLinearVelocity(striker, {0, 0, -speed});
+  for (int i = 0; i < 40 && glm::length(world.GetLinearVelocity(puck)) < 0.01f; ++i) {
+    world.Step();
+  }
+  const glm::vec3 line = glm::normalize(glm::vec3(-offset, 0, -std::sqrt(reach * reach - offset * offset)));
+  const glm::vec3 velocity = world.GetLinearVelocity(puck);
+  const glm::vec3 heading = glm::normalize(glm::vec3(velocity.x, 0, velocity.z));
+  return std::abs(std::atan2(glm::cross(line, heading).y, glm::dot(line, heading))) * 180.0f / 3.14159265f;
+}
+
 /// The 19 places of the rack around the centre: a hexagonal packing of touching pucks (x, z).
 inline std::vector<glm::vec2> RackPlaces(const content::BoardDimensions& dimensions) {
   std::vector<glm::vec2> places;

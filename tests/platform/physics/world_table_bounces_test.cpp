@@ -64,15 +64,7 @@ TEST(PieceCut, ACutPuckLeavesWithinThreeQuartersOfADegreeOfTheLineOfCentres) {
     const float offset = reach * std::sin(cut * kDegrees);
     const BodyId striker = AddStriker(world, table, {offset, rest, 0.8f}, Constraints::kUpright);
     const BodyId puck = AddPuck(world, table, {0.0f, rest, 0.0f}, Constraints::kUpright);
-    world.Step();
-    world.SetLinearVelocity(striker, {0.0f, 0.0f, -20.0f});
-    for (int i = 0; i < 20 && glm::length(world.GetLinearVelocity(puck)) == 0.0f; ++i) {
-      world.Step();
-    }
-    const glm::vec3 line = glm::normalize(glm::vec3(-offset, 0.0f, -std::sqrt(reach * reach - offset * offset)));
-    const glm::vec3 velocity = world.GetLinearVelocity(puck);
-    const glm::vec3 heading = glm::normalize(glm::vec3(velocity.x, 0.0f, velocity.z));
-    const float thrown = std::acos(std::min(1.0f, glm::dot(line, heading))) / kDegrees;
+    const float thrown = CutThrowDegrees(world, striker, puck, 20.0f, offset, reach);
     EXPECT_LT(thrown, 0.75f) << cut << " degrees";
   }
 }
