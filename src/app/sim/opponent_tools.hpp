@@ -50,7 +50,7 @@ struct MeasureOptions {
   std::optional<float> linearDamping;  // 1/s
   std::optional<float> pieceFriction;  // the piece material's friction (× the board's)
   std::optional<float> pieceOnPieceFriction;  // where two pieces meet
-  std::optional<float> railRestitution;       // the rails' and pocket walls' material
+  std::optional<float> railRestitution;       // the rails' material (the holes' walls have their own)
   std::optional<float> railFriction;
   // What-if pocket mouth (world units): direct and combination shots count as going in only when
   // the puck's line passes the pocket's centre within this radius plus the puck's, as they would
