@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace match {
 
@@ -18,6 +19,13 @@ struct ScriptedStroke {
   int pocket = 0;
 };
 
+/// A body that was still moving when the table was stopped by force: its object name and speed
+/// (units/s).
+struct MovingBody {
+  std::string name;
+  float speed = 0.0f;
+};
+
 /// Hears what happens in a match, for tools that report it (the simulator's scenario runner) and
 /// for tests. Provided to the engine as a service; the game calls it where each event happens.
 class MatchObserver {
@@ -31,6 +39,11 @@ class MatchObserver {
   virtual void OnFloor(const std::string& /*name*/) {}
   /// Every body of the table is at rest after a stroke.
   virtual void OnRest() {}
+  /// The table had not come to rest 30 game seconds after a stroke: every body was stopped where it
+  /// was and the rules run now. `moving` lists the bodies that were still moving.
+  virtual void OnForcedRest(const std::vector<MovingBody>& /*moving*/) {}
+  /// A body had left the room (below the floor or past its walls) and was put back on the floor.
+  virtual void OnBodyRecovered(const std::string& /*name*/) {}
   virtual void OnGameOver(bool /*hasWon*/, const std::string& /*title*/) {}
   /// The game-over count-up has come to rest on this value.
   virtual void OnScoreShown(int /*value*/) {}
