@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "content/json_file.hpp"
 #include "content/json_locations.hpp"
 
 namespace content {
@@ -38,7 +39,11 @@ struct NumberRule {
 constexpr NumberRule kPocketDiameterRule{3.0, 7.0, false, "a number from 3 to 7 cm"};
 constexpr NumberRule kScoreBonusRule{1.0, 100.0, false, "a number from 1 to 100"};
 constexpr NumberRule kForceAccuracyRule{0.0, 100.0, false, "a number from 0 to 100 (percent)"};
-constexpr NumberRule kSweepOffsetRule{0.0, 1.0, true, "a number above 0 and at most 1 (world units)"};
+// The opponent's search tries every step along its baseline (about 4.4 units), so its time grows as
+// the step shrinks: 0.05 already takes twice as long as the shipped boards' finest step, 0.1.
+constexpr NumberRule kSweepOffsetRule{
+    0.05, 1.0, false,
+    "a number from 0.05 to 1 (world units; the opponent's search takes longer the smaller the step)"};
 constexpr NumberRule kUnitRule{0.0, 1.0, false, "a number from 0 to 1"};
 constexpr NumberRule kGrainSpacingRule{0.1, 5.0, false, "a number from 0.1 to 5 cm"};
 constexpr NumberRule kFrameWidthRule{4.0, 12.0, false, "a number from 4 to 12 cm"};
@@ -84,17 +89,7 @@ constexpr std::array<ChoiceName<RingStyle>, 3> kRingStyles{{
 
 // A value as the file has it, short enough for a one-line message.
 std::string Shown(const Json& value) {
-  constexpr std::size_t kMaxLength = 40;
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > kMaxLength) {
-    std::size_t cut = kMaxLength - 3;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
-      --cut;  // not inside a UTF-8 sequence
-    }
-    text.resize(cut);
-    text += "...";
-  }
-  return text;
+  return JsonExcerpt(value);
 }
 
 std::string Quoted(std::string_view text) {
@@ -575,52 +570,19 @@ std::vector<Item> ReadList(FileContext& file, const Json& root, const ListKind& 
 
 // ---- Reading a file from disk ---------------------------------------------------------------------
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file, or why it could not be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::string& failure) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) {
-    failure = "it is a folder";
-    return false;
-  }
-  errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    failure = std::generic_category().message(errno);
-    return false;
-  }
-  std::array<char, 8192> buffer{};
-  while (true) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    text.append(buffer.data(), got);
-    if (got < buffer.size()) {
-      break;
-    }
-  }
-  if (std::ferror(file.get()) != 0) {
-    failure = std::generic_category().message(errno);
-    return false;
-  }
-  return true;
-}
-
 template <typename Item, typename Read>
 std::vector<Item> LoadList(const std::filesystem::path& path, const ListKind& kind, Read read,
                            std::vector<CatalogueError>& errors) {
-  std::string text;
-  std::string failure;
-  if (!ReadWholeFile(path, text, failure)) {
-    errors.push_back(CatalogueError{path, 0, FormatError(path, 0, "cannot read the file: " + failure)});
+  const JsonFileResult parsed = ReadJsonFile(path);
+  if (parsed.readFailure.has_value()) {
+    errors.push_back(
+        CatalogueError{path, 0, FormatError(path, 0, "cannot read the file: " + *parsed.readFailure)});
     return {};
   }
-  const JsonParseResult parsed = ParseJson(text);
-  if (parsed.error.has_value()) {
-    const int line = parsed.error->line;
+  if (parsed.syntax.has_value()) {
+    const int line = parsed.syntax->line;
     errors.push_back(
-        CatalogueError{path, line, FormatError(path, line, "not valid JSON: " + parsed.error->message)});
+        CatalogueError{path, line, FormatError(path, line, "not valid JSON: " + parsed.syntax->message)});
     return {};
   }
   FileContext file(path, parsed.locations);

@@ -143,12 +143,13 @@ struct [[nodiscard]] CatalogueResult {
   [[nodiscard]] std::string Message() const;
 };
 
-/// Reads the three catalogue files from `directory`. What each must hold:
+/// Reads the three catalogue files from `directory`. A file that is not a regular file, is larger than
+/// kMaxJsonFileBytes or nests deeper than kMaxJsonDepth is refused unread. What each must hold:
 /// - a list of exactly 10 boards, 9 strikers or 2 puck sets, each an object with exactly the keys
 ///   below (a missing key, an unknown key and a key given twice are all errors);
 /// - boards: `name` (text, unique), `boardDimen` ("<side>x<side> cm", where side = 74 cm plus twice
 ///   `look.frameWidth`), `difficulty` (text), `pocketDiameter` (cm, 3 to 7), `scoreBonus` (1 to
-///   100), `forceAccuracy` (percent, 0 to 100), `sweepOffset` (world units, above 0, at most 1),
+///   100), `forceAccuracy` (percent, 0 to 100), `sweepOffset` (world units, 0.05 to 1),
 ///   `sweepAngle` (whole degrees, 1 to 10) and `look`: `surfaceColour`, `frameColour`, `lineColour`,
 ///   `accentColour`, `pocketNetColour` ("#rrggbb"), `grainStrength` (0 to 1), `grainSpacing` (cm,
 ///   0.1 to 5), `frameWidth` (cm, 4 to 12), `centreDesign`;

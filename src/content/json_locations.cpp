@@ -398,10 +398,42 @@ std::string PlainParserMessage(std::string_view text) {
   return std::string(text);
 }
 
+// The offset of the bracket that opens a list or object nested deeper than `maxDepth`, if any. One
+// pass, no recursion; brackets inside strings do not count. Syntax is the parser's business.
+std::optional<std::size_t> FirstTooDeep(std::string_view text, std::size_t maxDepth) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character, a quote included
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) {
+        return i;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) {
   JsonParseResult result;
+  if (const std::optional<std::size_t> tooDeep = FirstTooDeep(text, kMaxJsonDepth)) {
+    result.error = JsonSyntaxError{JsonLocations::LineAtOffset(text, *tooDeep),
+                                   "lists and objects nested more than " + std::to_string(kMaxJsonDepth) +
+                                       " deep; the game's data files need only a few levels"};
+    return result;
+  }
   DomBuilder builder;
   try {
     nlohmann::json::sax_parse(text, &builder);

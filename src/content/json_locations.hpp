@@ -69,8 +69,15 @@ struct [[nodiscard]] JsonParseResult {
   std::optional<JsonSyntaxError> error;
 };
 
+/// How deep lists and objects may nest in a text `ParseJson` accepts. The game's data files are a few
+/// levels deep; the cap keeps a hostile or broken file from costing memory and time with the square
+/// of its depth (every value's location is kept under its full pointer) or overflowing the stack of
+/// code that walks a value recursively.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
 /// Parses `text` as strict JSON (no comments, nothing after the value) and scans its locations. Never
-/// throws: every fault, a number beyond the range of a double included, comes back as `error`.
+/// throws: every fault, a number beyond the range of a double and nesting deeper than kMaxJsonDepth
+/// included, comes back as `error`.
 [[nodiscard]] JsonParseResult ParseJson(std::string_view text);
 
 }  // namespace content

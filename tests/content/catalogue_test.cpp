@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "content/json_file.hpp"
 
 namespace content {
 namespace {
@@ -278,14 +281,24 @@ const BrokenCase kBrokenCases[] = {
      .find = "\"sweepOffset\": 0.125",
      .replace = "\"sweepOffset\": 0",
      .line = 72,
-     .what = "board 3 \"sweepOffset\": expected a number above 0 and at most 1 (world units), got 0"},
+     .what = "board 3 \"sweepOffset\": expected a number from 0.05 to 1 (world units; the opponent's search "
+             "takes longer the smaller the step), got 0"},
+    {.name = "SweepOffsetTooFineForTheSearchToEnd",
+     .file = kBoardsFile,
+     .anchor = "Board 3",
+     .find = "\"sweepOffset\": 0.125",
+     .replace = "\"sweepOffset\": 1e-30",
+     .line = 72,
+     .what = "board 3 \"sweepOffset\": expected a number from 0.05 to 1 (world units; the opponent's search "
+             "takes longer the smaller the step), got 1e-30"},
     {.name = "SweepOffsetAboveOne",
      .file = kBoardsFile,
      .anchor = "Board 3",
      .find = "\"sweepOffset\": 0.125",
      .replace = "\"sweepOffset\": 1.5",
      .line = 72,
-     .what = "board 3 \"sweepOffset\": expected a number above 0 and at most 1 (world units), got 1.5"},
+     .what = "board 3 \"sweepOffset\": expected a number from 0.05 to 1 (world units; the opponent's search "
+             "takes longer the smaller the step), got 1.5"},
     {.name = "SweepAngleFraction",
      .file = kBoardsFile,
      .anchor = "Board 3",
@@ -622,6 +635,56 @@ TEST_F(CatalogueFolderTest, ReportsAFolderInPlaceOfAFile) {
   EXPECT_EQ(result.errors[0].text,
             (directory_ / kPuckSetsFile).string() + ": cannot read the file: it is a folder");
 }
+
+// Files that would hang the loader, exhaust memory or the stack: each is refused as a whole, at once,
+// with what is wrong and the figure it broke.
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // puts the hostile thing at the boards file's path
+  int line;
+  std::string_view what;  // after "<file>:<line>: "
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const UnreadableCase kUnreadableCases[] = {
+    {"EndlessDevice", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, 0,
+     "cannot read the file: it is not a regular file (a device, a pipe or a socket)"},
+    {"PipeNobodyWrites", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, 0,
+     "cannot read the file: it is not a regular file (a device, a pipe or a socket)"},
+    {"LargerThanADataFile",
+     [](const fs::path& path) { WriteText(path, "[" + std::string(kMaxJsonFileBytes, ' ') + "]"); }, 0,
+     "cannot read the file: it is 1048578 bytes; a data file may be at most 1048576 bytes"},
+    // 80 KB of nested lists once took 3 GB: every value's location is kept under its full pointer.
+    {"NestedFortyThousandDeep",
+     [](const fs::path& path) { WriteText(path, std::string(40000, '[') + std::string(40000, ']')); }, 1,
+     "not valid JSON: lists and objects nested more than 64 deep; the game's data files need only a few "
+     "levels"},
+};
+
+class UnreadableCatalogueTest : public CatalogueFolderTest,
+                                public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableCatalogueTest, IsRefusedAtOnceWithTheReason) {
+  const UnreadableCase& c = GetParam();
+  WriteFiles(FixtureFiles{});
+  const fs::path path = directory_ / kBoardsFile;
+  fs::remove(path);
+  c.make(path);
+  const CatalogueResult result = LoadCatalogue(directory_);
+  EXPECT_FALSE(result.Ok());
+  ASSERT_EQ(result.errors.size(), 1U) << result.Message();
+  EXPECT_EQ(result.errors[0].line, c.line);
+  const std::string where = c.line > 0 ? path.string() + ":" + std::to_string(c.line) : path.string();
+  EXPECT_EQ(result.errors[0].text, where + ": " + std::string(c.what));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableCatalogueTest, testing::ValuesIn(kUnreadableCases),
+                         [](const testing::TestParamInfo<UnreadableCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(CatalogueFolderTest, ReportsEveryFaultInFileOrderThenLineOrder) {
   FixtureFiles files;

@@ -141,6 +141,28 @@ TEST(ParseJsonTest, GivesTheValueAndItsLocations) {
   EXPECT_EQ(result.locations.LineOf("/list/4/1/1"), 9);
 }
 
+// 65 levels: objects and lists in turn, the last list on a line of its own.
+const std::string kTooDeepText = [] {
+  std::string text = "{\"a\":\n";
+  for (int level = 2; level <= 64; ++level)
+    text += level % 2 == 0 ? "[" : "{\"a\":";
+  text += "\n[1,";
+  return text;
+}();
+const std::string_view kTooDeep = kTooDeepText;
+
+TEST(ParseJsonTest, CapsNestingButNotBracketsInsideStrings) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const JsonParseResult atTheCap = ParseJson(nested(kMaxJsonDepth));
+  EXPECT_FALSE(atTheCap.error.has_value()) << atTheCap.error->message;
+  EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth + 1)).error.has_value());
+  // Brackets in strings, an escaped quote among them, open nothing.
+  const std::string inStrings = "[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]";
+  const JsonParseResult strings = ParseJson(inStrings);
+  ASSERT_FALSE(strings.error.has_value()) << strings.error->message;
+  EXPECT_EQ(strings.value[0].get<std::string>().size(), 201U);
+}
+
 struct SyntaxCase {
   const char* name;
   std::string_view text;
@@ -158,6 +180,8 @@ const SyntaxCase kSyntaxCases[] = {
     {"TextAfterTheValue", "[1]\n\nx", 3, "syntax error"},
     {"Comment", "[\n// a note\n1]", 2, "syntax error"},
     {"NumberBeyondDouble", "[\n  1,\n  1e400\n]", 3, "number overflow"},
+    // The 65th level opens on line 3; what follows it is never looked at.
+    {"NestedTooDeep", kTooDeep, 3, "lists and objects nested more than 64 deep"},
 };
 
 class ParseJsonSyntaxTest : public testing::TestWithParam<SyntaxCase> {};
