@@ -13,7 +13,7 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
+#include "meta/board_smoothness.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -60,7 +60,7 @@ platform::Routine GameManager::PlayBreak(int pattern) {
   striker = strikerRef.Get();
   if (striker == nullptr) co_return;
   PlayStrikerSound();
-  const float s = (meta::GetPref(Prefs(), meta::kBoardSmoothness) - 0.5f) + 1.0f;
+  const float s = (meta::BoardSmoothness(Prefs()) - 0.5f) + 1.0f;
   striker->AddForce(s * (glm::normalize(to) * force) * (0.01f / platform::Time::kFixedStep));
 }
 

@@ -7,7 +7,7 @@
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
+#include "meta/board_smoothness.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
@@ -67,7 +67,7 @@ bot::PushInputs GameManager::PushInputsNow() const {
   if (const platform::RigidBody* striker = StrikerBody()) in.strikerMass = striker->Mass();
   const std::vector<platform::RigidBody*> pucks = PuckBodies(false);
   if (!pucks.empty()) in.puckMass = pucks.front()->Mass();
-  in.smoothness = (meta::GetPref(Prefs(), meta::kBoardSmoothness) - 0.5f) + 1.0f;
+  in.smoothness = (meta::BoardSmoothness(Prefs()) - 0.5f) + 1.0f;
   return in;
 }
 

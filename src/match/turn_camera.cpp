@@ -10,6 +10,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "meta/leader_board_script.hpp"
+#include "meta/board_smoothness.hpp"
 #include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -100,7 +101,7 @@ platform::Routine TurnCamera::SetUpBoard() {
   platform::Prefs* prefs = GetEngine().FindService<platform::Prefs>();
   platform::PhysicsSystem* physics = GetEngine().FindService<platform::PhysicsSystem>();
   if (prefs == nullptr || physics == nullptr || boardPhysics.IsNull()) co_return;
-  physics->World().SetFriction(boardPhysics, meta::GetPref(*prefs, meta::kBoardSmoothness));
+  physics->World().SetFriction(boardPhysics, meta::BoardSmoothness(*prefs));
 }
 
 void TurnCamera::startTurnMet() {

@@ -33,6 +33,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "meta/board_smoothness.hpp"
 #include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -440,7 +441,7 @@ class DuelBoard : public match::MatchObserver {
     const glm::vec3 from(end->GetTransform().Position().x, match::kRestHeight, spot->GetTransform().Position().z);
     const float radians = pattern.angle * 0.017453292f;
     const glm::vec3 to(std::cos(radians), 0.0f, std::sin(radians));
-    const float s = (meta::GetPref(manager.Prefs(), meta::kBoardSmoothness) - 0.5f) + 1.0f;
+    const float s = (meta::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
     const glm::vec3 push = s * (to * force) * (0.01f / platform::Time::kFixedStep);
     Strike(manager, Mirrored(from), Mirrored(push), Constraints::kUpright);
   }
@@ -829,7 +830,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},
               {"forceAccuracy", 100},
-              {"smoothness", Round4(meta::GetPref(manager.Prefs(), meta::kBoardSmoothness))},
+              {"smoothness", Round4(meta::BoardSmoothness(manager.Prefs()))},
               {"seed", options.seed}});
 
   platform::Random tables(options.seed * 7919u + 17u);

@@ -1,10 +1,16 @@
 #include "app/sim/scenario.hpp"
 
-#include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <set>
-#include <sstream>
 
+#include "content/board_geometry.hpp"
 #include "content/catalogue.hpp"
+#include "content/json_file.hpp"
+#include "match/game_manager.hpp"
+#include "meta/board_smoothness.hpp"
 #include "meta/pref_keys.hpp"
 
 namespace app {
@@ -12,6 +18,19 @@ namespace app {
 namespace {
 
 using nlohmann::json;
+
+/// The numbers a field takes, and how a message says so.
+struct NumberRange {
+  double min = 0.0;
+  double max = 0.0;
+  bool aboveMin = false;  // min itself is refused
+  std::string expected;
+};
+
+/// A value as the file has it, short enough for a one-line message.
+std::string Shown(const json& value) {
+  return content::JsonExcerpt(value);
+}
 
 /// Collects errors, each prefixed with the path of the field it is about.
 class Checker {
@@ -27,25 +46,34 @@ class Checker {
     }
   }
 
-  std::optional<float> Number(const json& object, const std::string& path, const std::string& key, bool required) {
+  /// Refuses a number outside [range.min, range.max] (or at min when `range.aboveMin`), naming the
+  /// range and what it means.
+  std::optional<float> Number(const json& object, const std::string& path, const std::string& key,
+                              bool required, const NumberRange& range) {
     if (!object.contains(key)) {
       if (required) Fail(Join(path, key), "missing (a number is needed)");
       return std::nullopt;
     }
     const json& value = object.at(key);
     if (!value.is_number()) {
-      Fail(Join(path, key), "expected a number, got " + value.dump());
+      Fail(Join(path, key), "expected a number, got " + Shown(value));
       return std::nullopt;
     }
-    return value.get<float>();
+    const double number = value.get<double>();
+    const bool aboveMin = range.aboveMin ? number > range.min : number >= range.min;
+    if (!aboveMin || !(number <= range.max)) {
+      Fail(Join(path, key), "expected " + std::string(range.expected) + ", got " + Shown(value));
+      return std::nullopt;
+    }
+    return static_cast<float>(number);
   }
 
   std::optional<int> Integer(const json& object, const std::string& path, const std::string& key, int low, int high) {
     if (!object.contains(key)) return std::nullopt;
     const json& value = object.at(key);
-    if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high) {
-      Fail(Join(path, key), "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                                ", got " + value.dump());
+    if (!WholeNumberIn(value, low, high)) {
+      Fail(Join(path, key), "expected a whole number from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", got " + Shown(value));
       return std::nullopt;
     }
     return value.get<int>();
@@ -55,7 +83,7 @@ class Checker {
     if (!object.contains(key)) return std::nullopt;
     const json& value = object.at(key);
     if (!value.is_boolean()) {
-      Fail(Join(path, key), "expected true or false, got " + value.dump());
+      Fail(Join(path, key), "expected true or false, got " + Shown(value));
       return std::nullopt;
     }
     return value.get<bool>();
@@ -66,7 +94,7 @@ class Checker {
     if (!object.contains(key)) return std::nullopt;
     const json& value = object.at(key);
     if (!value.is_string() || !allowed.contains(value.get<std::string>())) {
-      Fail(Join(path, key), "expected one of " + List(allowed) + ", got " + value.dump());
+      Fail(Join(path, key), "expected one of " + List(allowed) + ", got " + Shown(value));
       return std::nullopt;
     }
     return value.get<std::string>();
@@ -78,8 +106,19 @@ class Checker {
       const std::string text = value.get<std::string>();
       if (text.size() == 8 && text.rfind("pocket:", 0) == 0 && text[7] >= '0' && text[7] <= '3') return text[7] - '0';
     }
-    Fail(path, "expected \"pocket:0\" to \"pocket:3\", got " + value.dump());
+    Fail(path, "expected \"pocket:0\" to \"pocket:3\", got " + Shown(value));
     return std::nullopt;
+  }
+
+  /// A whole number from low to high; an unsigned one beyond what a signed 64-bit one holds is not.
+  static bool WholeNumberIn(const json& value, std::int64_t low, std::int64_t high) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned()) {
+      return high >= 0 && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high) &&
+             static_cast<std::int64_t>(value.get<std::uint64_t>()) >= low;
+    }
+    const std::int64_t number = value.get<std::int64_t>();
+    return number >= low && number <= high;
   }
 
   static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
@@ -90,6 +129,33 @@ class Checker {
     return text;
   }
 };
+
+// Where a position may be: a stroke's x between the baseline's two ends, as a drag puts the striker; a
+// puck over the table or the floor around it (a puck put beyond the rails falls to the floor and is
+// returned, which tests rely on). Further out a body would fall past the floor's edge for ever.
+const content::BoardDimensions kTable;
+const double kBaselineEndX = 0.5 * (kTable.baselineLength - kTable.baselineWidth);
+const double kPuckReach = kTable.floorHalfSize - 0.5 * kTable.puckDiameter;
+
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+const NumberRange kStrokeXRange{-kBaselineEndX, kBaselineEndX, false,
+                                "a number from " + Figure(-kBaselineEndX) + " to " + Figure(kBaselineEndX) +
+                                    " (world units: the baseline's ends)"};
+const NumberRange kPuckPlaceRange{-kPuckReach, kPuckReach, false,
+                                  "a number from " + Figure(-kPuckReach) + " to " + Figure(kPuckReach) +
+                                      " (world units: over the table or the floor around it)"};
+const NumberRange kAngleRange{-360.0, 360.0, false, "a number of degrees from -360 to 360"};
+const NumberRange kStrengthRange{0.0, match::GameManager::kMaxStrokeStrength, true,
+                                 "a number above 0 (0 is no stroke) and at most " +
+                                     Figure(match::GameManager::kMaxStrokeStrength) +
+                                     " (the force slider's top)"};
+// A million game seconds is more than eleven days of play: anything longer is a mistake.
+const NumberRange kSecondsRange{0.0, 1e6, true, "a positive number of seconds, at most 1000000"};
 
 const std::set<std::string> kTurns{"PlayerTurn", "BotTurn"};
 const std::set<std::string> kPuckTags{"WhitePuck", "BlackPuck", "RedPuck"};
@@ -103,9 +169,12 @@ std::set<std::string> PuckNames() {
   return names;
 }
 
-void CheckPref(Checker& check, const std::string& key, const json& value) {
+// A preset as the store will hold it, in the key's own type (a whole number given for a float key is
+// that float), or nullopt when it is refused.
+std::optional<json> CheckPref(Checker& check, const std::string& key, const json& value) {
   const std::string path = "prefs." + key;
   for (const meta::AnyPrefKey& any : meta::kAllPrefKeys) {
+    std::optional<json> stored;
     bool matched = false;
     std::visit(
         [&](const auto& known) {
@@ -113,17 +182,38 @@ void CheckPref(Checker& check, const std::string& key, const json& value) {
           matched = true;
           using Value = std::decay_t<decltype(known.defaultValue)>;
           if constexpr (std::is_same_v<Value, std::int32_t>) {
-            if (!value.is_number_integer()) check.Fail(path, "expected a whole number, got " + value.dump());
+            constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+            constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+            if (!Checker::WholeNumberIn(value, kLow, kHigh)) {
+              check.Fail(path, "expected a whole number from " + std::to_string(kLow) + " to " +
+                                   std::to_string(kHigh) + " (the store keeps 32 bits), got " + Shown(value));
+              return;
+            }
+            stored = static_cast<std::int32_t>(value.get<std::int64_t>());
           } else if constexpr (std::is_same_v<Value, float>) {
-            if (!value.is_number()) check.Fail(path, "expected a number, got " + value.dump());
+            const bool smoothness = known.name == meta::kBoardSmoothness.name;
+            const double low = smoothness ? meta::kMinBoardSmoothness : -std::numeric_limits<float>::max();
+            const double high = smoothness ? meta::kMaxBoardSmoothness : std::numeric_limits<float>::max();
+            if (!value.is_number() || !(value.get<double>() >= low && value.get<double>() <= high)) {
+              check.Fail(path, smoothness ? "expected a number from " + Figure(low) + " to " + Figure(high) +
+                                                " (the smoothness slider's range), got " + Shown(value)
+                                          : "expected a number a 32-bit float holds, got " + Shown(value));
+              return;
+            }
+            stored = static_cast<float>(value.get<double>());
           } else {
-            if (!value.is_string()) check.Fail(path, "expected a text, got " + value.dump());
+            if (!value.is_string()) {
+              check.Fail(path, "expected a text, got " + Shown(value));
+              return;
+            }
+            stored = value;
           }
         },
         any);
-    if (matched) return;
+    if (matched) return stored;
   }
   check.Fail(path, "not a stored key of the game");
+  return std::nullopt;
 }
 
 void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
@@ -190,9 +280,9 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
       puck.name = entry.at("name").get<std::string>();
       if (!seen.insert(puck.name).second) check.Fail(puckPath + ".name", "\"" + puck.name + "\" is listed twice");
       puck.active = check.Bool(entry, puckPath, "active");
-      puck.x = check.Number(entry, puckPath, "x", false);
-      puck.z = check.Number(entry, puckPath, "z", false);
-      if (puck.x.has_value() != puck.z.has_value()) check.Fail(puckPath, "give both x and z, or neither");
+      puck.x = check.Number(entry, puckPath, "x", false, kPuckPlaceRange);
+      puck.z = check.Number(entry, puckPath, "z", false, kPuckPlaceRange);
+      if (entry.contains("x") != entry.contains("z")) check.Fail(puckPath, "give both x and z, or neither");
       if (entry.contains("at")) {
         puck.pocket = check.Pocket(entry.at("at"), puckPath + ".at");
         if (puck.x || puck.active == false) check.Fail(puckPath + ".at", "a puck dropped into a pocket takes no x, z or \"active\": false");
@@ -226,12 +316,9 @@ void ParseStrokes(Checker& check, const json& strokes, std::vector<ScenarioStrok
     } else {
       check.OnlyKnown(entry, path, {"x", "angle", "strength"});
       stroke.kind = ScenarioStroke::Kind::Strike;
-      stroke.x = check.Number(entry, path, "x", true).value_or(0.0f);
-      stroke.angle = check.Number(entry, path, "angle", true).value_or(0.0f);
-      if (auto strength = check.Number(entry, path, "strength", true)) {
-        if (*strength <= 0.0f) check.Fail(path + ".strength", "expected a positive number (0 is no stroke)");
-        stroke.strength = *strength;
-      }
+      stroke.x = check.Number(entry, path, "x", true, kStrokeXRange).value_or(0.0f);
+      stroke.angle = check.Number(entry, path, "angle", true, kAngleRange).value_or(0.0f);
+      stroke.strength = check.Number(entry, path, "strength", true, kStrengthRange).value_or(0.0f);
     }
     out.push_back(stroke);
   }
@@ -245,8 +332,9 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
     } else if (text == "gameOver") {
       out.kind = ScenarioUntil::Kind::GameOver;
     } else {
-      check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " +
-                              until.dump());
+      check.Fail("until",
+                 "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " +
+                     Shown(until));
     }
     return;
   }
@@ -257,12 +345,11 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
   }
   if (until.is_object() && until.size() == 1 && until.contains("seconds")) {
     out.kind = ScenarioUntil::Kind::Seconds;
-    const auto seconds = check.Number(until, "until", "seconds", true);
-    if (seconds && *seconds <= 0.0f) check.Fail("until.seconds", "expected a positive number of seconds");
-    out.seconds = seconds.value_or(0.0f);
+    out.seconds = check.Number(until, "until", "seconds", true, kSecondsRange).value_or(0.0f);
     return;
   }
-  check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " + until.dump());
+  check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " +
+                          Shown(until));
 }
 
 }  // namespace
@@ -277,8 +364,8 @@ ScenarioParse ParseScenario(const json& document) {
   if (auto mode = check.OneOf(document, "", "mode", {"QuickPlay"})) scenario.mode = *mode;
   if (document.contains("seed")) {
     const json& seed = document.at("seed");
-    if (!seed.is_number_integer() || seed.get<long long>() < 0) {
-      check.Fail("seed", "expected a whole number of 0 or more, got " + seed.dump());
+    if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<std::int64_t>() >= 0)) {
+      check.Fail("seed", "expected a whole number of 0 or more, got " + Shown(seed));
     } else {
       scenario.seed = seed.get<uint64_t>();
     }
@@ -292,8 +379,9 @@ ScenarioParse ParseScenario(const json& document) {
       check.Fail("prefs", "expected an object of stored keys");
     } else {
       for (const auto& [key, value] : prefs.items()) {
-        CheckPref(check, key, value);
-        scenario.prefs[key] = value;
+        if (std::optional<json> stored = CheckPref(check, key, value)) {
+          scenario.prefs[key] = *stored;
+        }
       }
     }
   }
@@ -307,8 +395,7 @@ ScenarioParse ParseScenario(const json& document) {
   if (auto opponent = check.OneOf(document, "", "opponent", {"computer", "builtIn"})) {
     scenario.builtInOpponent = *opponent == "builtIn";
   }
-  if (auto limit = check.Number(document, "", "timeLimit", false)) {
-    if (*limit <= 0.0f) check.Fail("timeLimit", "expected a positive number of seconds");
+  if (auto limit = check.Number(document, "", "timeLimit", false, kSecondsRange)) {
     scenario.timeLimit = *limit;
   }
   if (!check.errors.empty()) return {std::nullopt, check.errors};
@@ -316,21 +403,16 @@ ScenarioParse ParseScenario(const json& document) {
 }
 
 ScenarioParse LoadScenario(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {std::nullopt, {path + ": cannot be read"}};
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string content = text.str();
-  json document;
-  try {
-    document = json::parse(content);
-  } catch (const json::parse_error& error) {
-    // The byte offset of the error, as a line number.
-    const size_t offset = std::min(static_cast<size_t>(error.byte), content.size());
-    const auto line = 1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
-    return {std::nullopt, {path + ":" + std::to_string(line) + ": not valid JSON (" + error.what() + ")"}};
+  const content::JsonFileResult file = content::ReadJsonFile(path);
+  if (file.readFailure) {
+    return {std::nullopt, {path + ": cannot be read: " + *file.readFailure}};
   }
-  ScenarioParse parsed = ParseScenario(document);
+  if (file.syntax) {
+    return {
+        std::nullopt,
+        {path + ":" + std::to_string(file.syntax->line) + ": not valid JSON (" + file.syntax->message + ")"}};
+  }
+  ScenarioParse parsed = ParseScenario(file.value);
   for (std::string& error : parsed.errors) error = path + ": " + error;
   return parsed;
 }

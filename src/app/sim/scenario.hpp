@@ -82,7 +82,8 @@ struct [[nodiscard]] ScenarioParse {
 };
 
 [[nodiscard]] ScenarioParse ParseScenario(const nlohmann::json& document);
-/// Reads and parses a file; syntax errors name the line.
+/// Reads and parses a file; syntax errors name the line. A file that is not a regular file, is larger
+/// than content::kMaxJsonFileBytes or nests deeper than content::kMaxJsonDepth is refused.
 [[nodiscard]] ScenarioParse LoadScenario(const std::string& path);
 
 }  // namespace app
