@@ -14,6 +14,7 @@
 #include "app/sim/opponent_tools.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
+#include "app/sim/sim_option_checks.hpp"
 #include "app/sim/table_printer.hpp"
 #include "platform/core/version.hpp"
 
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
                "With --measure-opponent: print one line per shot (distances, angles, the line's offset from the "
                "pocket's centre, the outcome)")
       ->needs(measureOption);
+  app::CheckSimOptions(cli);
   CLI11_PARSE(cli, argc, argv);
   if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure)) {
     std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel or --measure-opponent\n";
