@@ -201,7 +201,9 @@ int main(int argc, char** argv) {
   }
   if (soak) {
     soakOptions.boards = duelOptions.boards;
-    if (boardOption->count() > 0) soakOptions.board = board;
+    if (boardOption->count() > 0) {
+      soakOptions.board = board;
+    }
     if (const std::string problem = app::CheckSoakOptions(
             options, soakOptions, static_cast<int>(services.content->catalogue.boards.size()));
         !problem.empty()) {
