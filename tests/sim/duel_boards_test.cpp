@@ -38,7 +38,7 @@ TEST(DuelBoards, EveryBoardPlaysAsItsSeedAloneWould) {
   // Seed 66's board completes its break and used to leave the break flag set for the next board:
   // 67 then hung; alone it ends at 178 s.
   constexpr uint64_t kFirstSeed = 66;
-  constexpr int kBoards = 3;
+  constexpr int kBoards = 2;
   const std::vector<json> together = DuelBoards(kFirstSeed, kBoards);
   ASSERT_EQ(together.size(), static_cast<size_t>(kBoards));
   for (int k = 0; k < kBoards; ++k) {

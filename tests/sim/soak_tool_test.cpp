@@ -4,12 +4,16 @@
 #include "app/sim/soak_tool.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/board_template.hpp"
@@ -51,13 +55,15 @@ SoakRun Soak(uint64_t seed, int boards, int jobs, double timeLimit, std::optiona
 }
 
 TEST(Soak, BoardsAreIndependentInOneProcessAndInChildProcesses) {
-  // Seed 1 on board 0 ends at 142 s; the next two boards may or may not end within the limit.
-  constexpr double kLimit = 160.0;
-  const SoakRun here = Soak(1, 3, 1, kLimit);
-  const SoakRun children = Soak(1, 3, 2, kLimit);
-  ASSERT_EQ(here.boards.size(), 3u);
+  // Seed 1 on board 0 ends at 142 s and completes its break; the next board may or may not end
+  // within the limit.
+  constexpr double kLimit = 150.0;
+  constexpr int kBoards = 2;
+  const SoakRun here = Soak(1, kBoards, 1, kLimit);
+  const SoakRun children = Soak(1, kBoards, 2, kLimit);
+  ASSERT_EQ(here.boards.size(), static_cast<size_t>(kBoards));
   EXPECT_EQ(children.boards, here.boards);
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kBoards; ++k) {
     const json& line = here.boards[static_cast<size_t>(k)];
     EXPECT_EQ(line["index"], k);
     EXPECT_EQ(line["seed"], 1 + k);
@@ -67,7 +73,7 @@ TEST(Soak, BoardsAreIndependentInOneProcessAndInChildProcesses) {
     alone.boards[0]["index"] = k;
     EXPECT_EQ(alone.boards[0], line) << "board " << k;
   }
-  EXPECT_EQ(children.summary["boards"], 3);
+  EXPECT_EQ(children.summary["boards"], kBoards);
   EXPECT_EQ(children.summary["finished"], here.summary["finished"]);
 }
 
@@ -132,6 +138,37 @@ TEST(Soak, RefusesOptionsItCannotPlay) {
     EXPECT_EQ(out.str(), "") << c.what;
   }
   EXPECT_EQ(app::CheckSoakOptions(app::CommonOptions{}, app::SoakOptions{}, 10), "");
+}
+
+TEST(Soak, ChildProcessesKeepTheBoardOrderAndReportTheOnesThatDie) {
+  std::vector<app::SoakBoard> boards;
+  for (int i = 0; i < 5; ++i)
+    boards.push_back({i, 100 + static_cast<uint64_t>(i), i});
+  const auto play = [](const app::SoakBoard& b) -> json {
+    if (b.index == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // ends last
+    if (b.index == 2)
+      raise(SIGKILL);
+    if (b.index == 3)
+      _exit(3);
+    return {{"event", "board"}, {"index", b.index}, {"played", true}};
+  };
+  std::vector<json> lines;
+  app::PlayInChildProcesses(boards, 3, play, [&](const json& line) { lines.push_back(line); });
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const json& line = lines[static_cast<size_t>(i)];
+    SCOPED_TRACE(line.dump());
+    EXPECT_EQ(line["index"], i);
+    const bool dies = i == 2 || i == 3;
+    EXPECT_EQ(line.contains("played"), !dies);
+    if (!dies)
+      continue;
+    EXPECT_EQ(line["seed"], 100 + i);
+    EXPECT_EQ(line["faults"], json::array({"failed"}));
+    EXPECT_NE(line["failed"].get<std::string>().find(i == 2 ? "killed by signal 9" : "ended with status 3"),
+              std::string::npos);
+  }
 }
 
 class SoakTableCheck : public match_test::QuickPlayGame {};

@@ -219,22 +219,15 @@ class SoakWatch : public match::MatchObserver {
 
 // ---- 2. One board ----------------------------------------------------------------------------------
 
-struct BoardToPlay {
-  int index = 0;
-  uint64_t seed = 1;
-  int board = 0;
-};
-
 /// The line of a board that could not be played or whose process died.
-json FailedBoard(const BoardToPlay& b, const std::string& what) {
+json FailedBoard(const SoakBoard& b, const std::string& what) {
   return {{"event", "board"},  {"index", b.index}, {"seed", b.seed}, {"board", b.board},
           {"finished", false}, {"winner", "none"}, {"failed", what}, {"faults", json::array({"failed"})}};
 }
 
 /// Plays one Quick Play board as a program of its own would, the computer opponent against the
 /// built-in player, and returns its line.
-json PlayBoard(const CommonOptions& common, const SoakOptions& soak, const BoardToPlay& b,
-               float frameSeconds) {
+json PlayBoard(const CommonOptions& common, const SoakOptions& soak, const SoakBoard& b, float frameSeconds) {
   const auto start = std::chrono::steady_clock::now();
   StartFreshGame();
   CommonOptions options = common;
@@ -298,117 +291,6 @@ json PlayBoard(const CommonOptions& common, const SoakOptions& soak, const Board
 }
 
 // ---- 3. Many boards --------------------------------------------------------------------------------
-
-/// Runs `play` for every board, at most `jobs` at once, each in a child process, and hands the
-/// lines to `done` in board order as soon as each and all before it have come.
-template <class Play, class Done>
-void PlayInChildren(const std::vector<BoardToPlay>& boards, int jobs, Play play, Done done) {
-  struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    size_t slot = 0;
-    std::string text;
-  };
-  std::vector<std::optional<json>> lines(boards.size());
-  std::vector<Child> running;
-  size_t next = 0;
-  size_t printed = 0;
-  const auto flushReady = [&] {
-    while (printed < lines.size() && lines[printed])
-      done(*lines[printed++]);
-  };
-  while (printed < boards.size()) {
-    while (next < boards.size() && running.size() < static_cast<size_t>(jobs)) {
-      int pipeFds[2];
-      if (pipe(pipeFds) != 0) {
-        lines[next] = FailedBoard(boards[next], fmt::format("cannot make a pipe: {}", std::strerror(errno)));
-        ++next;
-        continue;
-      }
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(pipeFds[0]);
-        const std::string text = play(boards[next]).dump() + "\n";
-        size_t written = 0;
-        while (written < text.size()) {
-          const ssize_t n = write(pipeFds[1], text.data() + written, text.size() - written);
-          if (n < 0 && errno == EINTR)
-            continue;
-          if (n <= 0)
-            _exit(3);
-          written += static_cast<size_t>(n);
-        }
-        _exit(0);
-      }
-      close(pipeFds[1]);
-      if (pid < 0) {
-        close(pipeFds[0]);
-        lines[next] =
-            FailedBoard(boards[next], fmt::format("cannot start a process: {}", std::strerror(errno)));
-        ++next;
-        continue;
-      }
-      running.push_back({pid, pipeFds[0], next, {}});
-      ++next;
-    }
-    flushReady();
-    if (running.empty())
-      continue;
-    std::vector<pollfd> fds;
-    for (const Child& child : running)
-      fds.push_back({child.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      spdlog::error("soak: waiting for the boards' processes failed: {}", std::strerror(errno));
-      break;
-    }
-    for (size_t i = fds.size(); i-- > 0;) {
-      if (fds[i].revents == 0)
-        continue;
-      Child& child = running[i];
-      char buffer[4096];
-      const ssize_t n = read(child.fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n > 0) {
-        child.text.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      // The end of the child's output: the line it wrote, or why it wrote none.
-      close(child.fd);
-      int status = 0;
-      while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      const BoardToPlay& b = boards[child.slot];
-      json line = json::parse(child.text, nullptr, false);
-      if (line.is_discarded() || !line.is_object()) {
-        const std::string how =
-            WIFSIGNALED(status)
-                ? fmt::format("killed by signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)))
-                : fmt::format("ended with status {} and no result",
-                              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        line = FailedBoard(b, "the board's process " + how);
-      }
-      lines[child.slot] = std::move(line);
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    flushReady();
-  }
-  // Only after a failure of poll: whatever has not come is reported as failed.
-  for (Child& child : running) {
-    close(child.fd);
-    kill(child.pid, SIGKILL);
-    waitpid(child.pid, nullptr, 0);
-    lines[child.slot] = FailedBoard(boards[child.slot], "left when waiting for its process failed");
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i])
-      lines[i] = FailedBoard(boards[i], "not played");
-  }
-  flushReady();
-}
 
 /// The totals of the boards' lines.
 class Summary {
@@ -499,6 +381,116 @@ class Summary {
 
 }  // namespace
 
+void PlayInChildProcesses(const std::vector<SoakBoard>& boards, int jobs,
+                          const std::function<json(const SoakBoard&)>& play,
+                          const std::function<void(const json&)>& done) {
+  struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+    size_t slot = 0;
+    std::string text;
+  };
+  std::vector<std::optional<json>> lines(boards.size());
+  std::vector<Child> running;
+  size_t next = 0;
+  size_t printed = 0;
+  const auto flushReady = [&] {
+    while (printed < lines.size() && lines[printed])
+      done(*lines[printed++]);
+  };
+  while (printed < boards.size()) {
+    while (next < boards.size() && running.size() < static_cast<size_t>(jobs)) {
+      int pipeFds[2];
+      if (pipe(pipeFds) != 0) {
+        lines[next] = FailedBoard(boards[next], fmt::format("cannot make a pipe: {}", std::strerror(errno)));
+        ++next;
+        continue;
+      }
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(pipeFds[0]);
+        const std::string text = play(boards[next]).dump() + "\n";
+        size_t written = 0;
+        while (written < text.size()) {
+          const ssize_t n = write(pipeFds[1], text.data() + written, text.size() - written);
+          if (n < 0 && errno == EINTR)
+            continue;
+          if (n <= 0)
+            _exit(3);
+          written += static_cast<size_t>(n);
+        }
+        _exit(0);
+      }
+      close(pipeFds[1]);
+      if (pid < 0) {
+        close(pipeFds[0]);
+        lines[next] =
+            FailedBoard(boards[next], fmt::format("cannot start a process: {}", std::strerror(errno)));
+        ++next;
+        continue;
+      }
+      running.push_back({pid, pipeFds[0], next, {}});
+      ++next;
+    }
+    flushReady();
+    if (running.empty())
+      continue;
+    std::vector<pollfd> fds;
+    for (const Child& child : running)
+      fds.push_back({child.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      spdlog::error("soak: waiting for the boards' processes failed: {}", std::strerror(errno));
+      break;
+    }
+    for (size_t i = fds.size(); i-- > 0;) {
+      if (fds[i].revents == 0)
+        continue;
+      Child& child = running[i];
+      char buffer[4096];
+      const ssize_t n = read(child.fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n > 0) {
+        child.text.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      // The end of the child's output: the line it wrote, or why it wrote none.
+      close(child.fd);
+      int status = 0;
+      while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      const SoakBoard& b = boards[child.slot];
+      json line = json::parse(child.text, nullptr, false);
+      if (line.is_discarded() || !line.is_object()) {
+        const std::string how =
+            WIFSIGNALED(status)
+                ? fmt::format("killed by signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)))
+                : fmt::format("ended with status {} and no result",
+                              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        line = FailedBoard(b, "the board's process " + how);
+      }
+      lines[child.slot] = std::move(line);
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    flushReady();
+  }
+  // Only after a failure of poll: whatever has not come is reported as failed.
+  for (Child& child : running) {
+    close(child.fd);
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    lines[child.slot] = FailedBoard(boards[child.slot], "left when waiting for its process failed");
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i])
+      lines[i] = FailedBoard(boards[i], "not played");
+  }
+  flushReady();
+}
+
 std::vector<MisplacedPiece> FindMisplacedPieces(const match::GameManager& manager,
                                                 const content::BoardDimensions& dimensions) {
   std::vector<MisplacedPiece> found;
@@ -556,7 +548,7 @@ int RunSoak(const CommonOptions& options, const SoakOptions& soak, int boardCoun
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
-  std::vector<BoardToPlay> boards;
+  std::vector<SoakBoard> boards;
   for (int i = 0; i < soak.boards; ++i) {
     boards.push_back({i, options.seed + static_cast<uint64_t>(i), soak.board ? *soak.board : i % boardCount});
   }
@@ -565,12 +557,12 @@ int RunSoak(const CommonOptions& options, const SoakOptions& soak, int boardCoun
     summary.Add(line);
     out << line.dump() << '\n' << std::flush;
   };
-  const auto play = [&](const BoardToPlay& b) { return PlayBoard(options, soak, b, frameSeconds); };
+  const auto play = [&](const SoakBoard& b) { return PlayBoard(options, soak, b, frameSeconds); };
   if (soak.jobs == 1) {
-    for (const BoardToPlay& b : boards)
+    for (const SoakBoard& b : boards)
       done(play(b));
   } else {
-    PlayInChildren(boards, soak.jobs, play, done);
+    PlayInChildProcesses(boards, soak.jobs, play, done);
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out << summary.Line(elapsed).dump() << '\n' << std::flush;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -53,6 +54,21 @@ struct SoakOptions {
 /// What is wrong with the options for a catalogue of `boardCount` boards (empty when nothing is).
 [[nodiscard]] std::string CheckSoakOptions(const CommonOptions& options, const SoakOptions& soak,
                                            int boardCount);
+
+/// One board of a soak: its number in the run, its seed and its catalogue board.
+struct SoakBoard {
+  int index = 0;
+  uint64_t seed = 1;
+  int board = 0;
+};
+
+/// Runs `play` for every board in a child process of its own, at most `jobs` at once, and hands
+/// each board's line (the JSON `play` returns) to `done` in board order, as soon as it and every
+/// board before it have come. A child that dies or returns nothing gives a line with "failed"
+/// saying how it ended.
+void PlayInChildProcesses(const std::vector<SoakBoard>& boards, int jobs,
+                          const std::function<nlohmann::json(const SoakBoard&)>& play,
+                          const std::function<void(const nlohmann::json&)>& done);
 
 /// Plays `soak.boards` boards, board i with seed options.seed + i on catalogue board i mod the
 /// catalogue's size (or soak.board), and prints one line per board in board order and the summary.
