@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,7 +144,7 @@ TEST(Soak, RefusesOptionsItCannotPlay) {
 
 TEST(Soak, ChildProcessesKeepTheBoardOrderAndReportTheOnesThatDie) {
   std::vector<app::SoakBoard> boards;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 6; ++i)
     boards.push_back({i, 100 + static_cast<uint64_t>(i), i});
   const auto play = [](const app::SoakBoard& b) -> json {
     if (b.index == 0)
@@ -151,23 +153,26 @@ TEST(Soak, ChildProcessesKeepTheBoardOrderAndReportTheOnesThatDie) {
       raise(SIGKILL);
     if (b.index == 3)
       _exit(3);
+    if (b.index == 4)
+      throw std::runtime_error("a board that throws");
     return {{"event", "board"}, {"index", b.index}, {"played", true}};
   };
   std::vector<json> lines;
   app::PlayInChildProcesses(boards, 3, play, [&](const json& line) { lines.push_back(line); });
-  ASSERT_EQ(lines.size(), 5u);
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(lines.size(), 6u);
+  const std::map<int, std::string> deaths = {
+      {2, "killed by signal 9"}, {3, "ended with status 3"}, {4, "ended with status 4"}};
+  for (int i = 0; i < 6; ++i) {
     const json& line = lines[static_cast<size_t>(i)];
     SCOPED_TRACE(line.dump());
     EXPECT_EQ(line["index"], i);
-    const bool dies = i == 2 || i == 3;
+    const bool dies = deaths.contains(i);
     EXPECT_EQ(line.contains("played"), !dies);
     if (!dies)
       continue;
     EXPECT_EQ(line["seed"], 100 + i);
     EXPECT_EQ(line["faults"], json::array({"failed"}));
-    EXPECT_NE(line["failed"].get<std::string>().find(i == 2 ? "killed by signal 9" : "ended with status 3"),
-              std::string::npos);
+    EXPECT_NE(line["failed"].get<std::string>().find(deaths.at(i)), std::string::npos);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -410,7 +411,16 @@ void PlayInChildProcesses(const std::vector<SoakBoard>& boards, int jobs,
       const pid_t pid = fork();
       if (pid == 0) {
         close(pipeFds[0]);
-        const std::string text = play(boards[next]).dump() + "\n";
+        // The child plays its board and ends here, whatever happens: it never goes on with the loop.
+        std::string text;
+        try {
+          text = play(boards[next]).dump() + "\n";
+        } catch (const std::exception& e) {
+          spdlog::error("soak: board {}: {}", boards[next].index, e.what());
+          _exit(4);
+        } catch (...) {
+          _exit(4);
+        }
         size_t written = 0;
         while (written < text.size()) {
           const ssize_t n = write(pipeFds[1], text.data() + written, text.size() - written);
