@@ -34,6 +34,12 @@ PiecePlace ClassifyPiecePlace(const BoardDimensions& d, glm::vec3 c) {
   if (!insideRails && x <= outer && z <= outer && c.y >= railTop - thickness && c.y <= railTop + largest) {
     return PiecePlace::kOnFrame;
   }
+  // Inside the table's body: from the tray under the surface up to the surface, or up to the
+  // frame's top beyond the rails' inner faces.
+  if (x <= outer && z <= outer && c.y >= bottomTop - thickness &&
+      c.y < (insideRails ? lowestOnSurface : railTop - thickness)) {
+    return PiecePlace::kInsideTable;
+  }
   // On the floor: a piece that lands there is held where it touched, flat or on its edge.
   if (x <= d.floorHalfSize && z <= d.floorHalfSize && c.y >= d.floorTop - thickness &&
       c.y <= d.floorTop + largest) {
@@ -52,6 +58,8 @@ const char* PiecePlaceName(PiecePlace place) {
       return "frame";
     case PiecePlace::kOnFloor:
       return "floor";
+    case PiecePlace::kInsideTable:
+      return "insideTable";
     case PiecePlace::kElsewhere:
       return "elsewhere";
     case PiecePlace::kNonFinite:

@@ -10,13 +10,15 @@
 namespace content {
 
 enum class PiecePlace {
-  kOnSurface,  // on the playing surface, between the rails: flat, tilted on a pocket's lip, or lying
-               // on another piece
-  kInPocket,   // in a pocket's hole, below the surface: on its way down to the pocket's sensor
-  kOnFrame,    // on the frame's top, outside the playing area
-  kOnFloor,    // on the room's floor below the table, where the floor's return pass picks it up
-  kElsewhere,  // anywhere else: in the air, inside the table's body, beyond the floor, falling
-  kNonFinite,  // a coordinate is NaN or infinite
+  kOnSurface,    // on the playing surface, between the rails: flat, tilted on a pocket's lip, or lying
+                 // on another piece
+  kInPocket,     // in a pocket's hole, below the surface: on its way down to the pocket's sensor
+  kOnFrame,      // on the frame's top, outside the playing area
+  kOnFloor,      // on the room's floor below the table, where the floor's return pass picks it up
+  kInsideTable,  // within the table's body: under the playing surface (on the tray the pockets drain
+                 // to) or inside the frame
+  kElsewhere,    // anywhere else: in the air, inside the table's body, beyond the floor, falling
+  kNonFinite,    // a coordinate is NaN or infinite
 };
 
 /// Where a piece of the table `dimensions` make lies, its centre at `centre` (world units). For a
@@ -24,7 +26,7 @@ enum class PiecePlace {
 /// other place (and not pocketed) is out of play for good.
 [[nodiscard]] PiecePlace ClassifyPiecePlace(const BoardDimensions& dimensions, glm::vec3 centre);
 
-/// "surface", "pocket", "frame", "floor", "elsewhere", "nonFinite".
+/// "surface", "pocket", "frame", "floor", "insideTable", "elsewhere", "nonFinite".
 [[nodiscard]] const char* PiecePlaceName(PiecePlace place);
 
 }  // namespace content

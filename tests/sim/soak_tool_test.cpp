@@ -202,7 +202,7 @@ TEST_F(SoakTableCheck, FindsThePucksOutOfPlayAndTheNonFinitePieces) {
   const std::vector<std::pair<std::string, content::PiecePlace>> expected = {
       {"Striker", content::PiecePlace::kNonFinite},
       {pucks[0]->GetObject().Name(), content::PiecePlace::kOnFrame},
-      {pucks[1]->GetObject().Name(), content::PiecePlace::kElsewhere},
+      {pucks[1]->GetObject().Name(), content::PiecePlace::kInsideTable},
       {pucks[2]->GetObject().Name(), content::PiecePlace::kInPocket},
       {pucks[3]->GetObject().Name(), content::PiecePlace::kNonFinite},
   };

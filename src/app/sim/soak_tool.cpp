@@ -43,6 +43,9 @@ namespace {
 using nlohmann::json;
 using platform::RigidBody;
 
+/// A body slower than this (units/s) is at rest, as the game's wait for rest has it.
+constexpr float kAtRest = 1e-5f;
+
 /// Four decimals: a tenth of a millimetre in world units, a tenth of a millisecond in seconds.
 double Round4(double value) {
   return std::round(value * 10000.0) / 10000.0;
@@ -99,13 +102,18 @@ class SoakWatch : public match::MatchObserver {
     return manager != nullptr && manager->Enabled() ? manager : nullptr;
   }
 
-  /// Looks at every piece and lists each one out of place, once, where it was first found.
-  void CheckTable() {
+  /// Looks at every piece and lists each one out of place, once, where it was first found. On a
+  /// table still moving (a board stopped at its time limit) only the pieces at rest count: one in
+  /// flight is where it is for a moment.
+  void CheckTable(bool restingOnly = false) {
     match::GameManager* manager = Manager();
     if (manager == nullptr)
       return;
     const double t = engine_.GetTime().gameTime;
     for (const MisplacedPiece& piece : FindMisplacedPieces(*manager, dimensions_)) {
+      const bool resting = std::isfinite(piece.speed) && piece.speed < kAtRest;
+      if (restingOnly && !resting && piece.place != content::PiecePlace::kNonFinite)
+        continue;
       switch (piece.place) {
         case content::PiecePlace::kOnFrame:
           faults_.Add(faults_.onFrame, "onFrame", piece.name, piece.place, piece.at, t);
@@ -133,7 +141,7 @@ class SoakWatch : public match::MatchObserver {
       bodies.emplace_back(puck->GetObject().Name(), puck);
     for (const auto& [name, body] : bodies) {
       const float speed = glm::length(body->Velocity());
-      if (std::isfinite(speed) && speed < 1e-5f)
+      if (std::isfinite(speed) && speed < kAtRest)
         continue;
       moving.push_back(BodyJson(name, speed));
     }
@@ -254,7 +262,7 @@ json PlayBoard(const CommonOptions& common, const SoakOptions& soak, const SoakB
   SoakWatch watch(runner, engine, dimensions);
   engine.ProvideService<match::MatchObserver>(&watch);
   const bool finished = runner.Run() == 0;
-  watch.CheckTable();
+  watch.CheckTable(!finished);
   const json stuckBodies = finished ? json() : watch.MovingBodies();
   engine.ProvideService<match::MatchObserver>(nullptr);
 
@@ -508,13 +516,13 @@ std::vector<MisplacedPiece> FindMisplacedPieces(const match::GameManager& manage
     const glm::vec3 at = striker->GetTransform().Position();
     const content::PiecePlace place = content::ClassifyPiecePlace(dimensions, at);
     if (place == content::PiecePlace::kNonFinite)
-      found.push_back({"Striker", place, at});
+      found.push_back({"Striker", place, at, glm::length(striker->Velocity())});
   }
   for (const RigidBody* puck : manager.PuckBodies(false)) {
     const glm::vec3 at = puck->GetTransform().Position();
     const content::PiecePlace place = content::ClassifyPiecePlace(dimensions, at);
     if (place != content::PiecePlace::kOnSurface && place != content::PiecePlace::kOnFloor) {
-      found.push_back({puck->GetObject().Name(), place, at});
+      found.push_back({puck->GetObject().Name(), place, at, glm::length(puck->Velocity())});
     }
   }
   return found;

@@ -28,6 +28,7 @@ struct MisplacedPiece {
   std::string name;  // the puck's object name, or "Striker"
   content::PiecePlace place;
   glm::vec3 at{0.0f};
+  float speed = 0.0f;  // units/s
 };
 
 /// The pieces of the table out of place now: every puck on the board (not pocketed) that lies
