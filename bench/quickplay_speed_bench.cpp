@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/common/fresh_game.hpp"
 #include "app/common/game_services.hpp"
 #include "app/sim/scenario_runner.hpp"
 
@@ -18,6 +19,7 @@ void RunBoards(benchmark::State& state, bool builtInOpponent) {
   double wallSeconds = 0.0;
   uint64_t seed = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
+    app::StartFreshGame();  // the board its seed names, whatever ran before it
     app::CommonOptions options;
     options.seed = seed;
     app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);

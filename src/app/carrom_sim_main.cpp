@@ -15,6 +15,7 @@
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
 #include "app/sim/sim_option_checks.hpp"
+#include "app/sim/soak_tool.hpp"
 #include "app/sim/table_printer.hpp"
 #include "platform/core/version.hpp"
 
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
                                    "Print one JSON line per object of the assembled table and exit")
                           ->excludes(scenarioOption)
                           ->excludes(quickPlayOption);
-  auto* boardOption = cli.add_option(
-      "--board", board, "With --print-table, --bench-rebound, --duel or --measure-opponent: the board's catalogue index");
+  auto* boardOption = cli.add_option("--board", board,
+                                     "With --print-table, --bench-rebound, --duel, --measure-opponent or "
+                                     "--soak: the board's catalogue index");
   cli.add_option("--striker", striker, "With --print-table: the striker's catalogue index")->needs(printOption);
   cli.add_option("--puck-set", puckSet, "With --print-table: the puck set's catalogue index")->needs(printOption);
   auto* framesOption = cli.add_option("--frames", limits.frames, "Stop after this many frames")
@@ -86,10 +88,11 @@ int main(int argc, char** argv) {
                          ->excludes(quickPlayOption)
                          ->excludes(printOption)
                          ->excludes(benchOption);
-  cli.add_option("--boards", duelOptions.boards, "With --duel: how many boards (seeds --seed, --seed + 1, ...)")
-      ->needs(duelOption)
-      ->check(CLI::Range(1, 100000))
-      ->capture_default_str();
+  auto* boardsOption =
+      cli.add_option("--boards", duelOptions.boards,
+                     "With --duel or --soak: how many boards (seeds --seed, --seed + 1, ...)")
+          ->check(CLI::Range(1, 100000))
+          ->capture_default_str();
   auto* measureOption = cli.add_flag("--measure-opponent", measure,
                                      "Play the computer's chosen shots from random tables and its openings, and "
                                      "print how often they pocket (docs/opponent.md)")
@@ -135,10 +138,46 @@ int main(int argc, char** argv) {
                "With --measure-opponent: print one line per shot (distances, angles, the line's offset from the "
                "pocket's centre, the outcome)")
       ->needs(measureOption);
+  // The soak (src/app/sim/soak_tool.hpp).
+  bool soak = false;
+  app::SoakOptions soakOptions;
+  auto* soakOption =
+      cli.add_flag("--soak", soak,
+                   "Play many independent boards, check the table at every stroke, and print each "
+                   "board's result, its faults and the totals")
+          ->excludes(scenarioOption)
+          ->excludes(quickPlayOption)
+          ->excludes(printOption)
+          ->excludes(benchOption)
+          ->excludes(duelOption)
+          ->excludes(measureOption);
+  cli.add_option("--mode", soakOptions.mode, "With --soak: the mode its boards play (quickplay)")
+      ->needs(soakOption)
+      ->capture_default_str();
+  cli.add_option("--jobs", soakOptions.jobs,
+                 "With --soak: boards played at once, each in a process of its own")
+      ->needs(soakOption)
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  cli.add_option("--time-limit", soakOptions.timeLimit,
+                 "With --soak: game seconds after which a board that has not ended is reported stuck")
+      ->needs(soakOption)
+      ->check(CLI::Range(1.0, 1e6))
+      ->capture_default_str();
   app::CheckSimOptions(cli);
   CLI11_PARSE(cli, argc, argv);
-  if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure)) {
-    std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel or --measure-opponent\n";
+  if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure || soak)) {
+    std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel, --measure-opponent "
+                 "or --soak\n";
+    return 2;
+  }
+  if (boardsOption->count() > 0 && !(duel || soak)) {
+    std::cerr << "carrom-sim: --boards goes with --duel or --soak\n";
+    return 2;
+  }
+  if (soak && options.dataDir) {
+    std::cerr << "carrom-sim: --soak plays every board with a fresh store of its own; --data-dir does not go "
+                 "with it\n";
     return 2;
   }
   app::LogToStderr();
@@ -161,6 +200,20 @@ int main(int argc, char** argv) {
   if (duel) {
     duelOptions.board = board;
     return app::RunDuel(options, duelOptions, std::cout, frameTime);
+  }
+  if (soak) {
+    soakOptions.boards = duelOptions.boards;
+    if (boardOption->count() > 0) {
+      soakOptions.board = board;
+    }
+    if (const std::string problem = app::CheckSoakOptions(
+            options, soakOptions, static_cast<int>(services.content->catalogue.boards.size()));
+        !problem.empty()) {
+      std::cerr << "carrom-sim: " << problem << '\n';
+      return 2;
+    }
+    return app::RunSoak(options, soakOptions, static_cast<int>(services.content->catalogue.boards.size()),
+                        std::cout, frameTime);
   }
   if (measure) {
     measureOptions.board = board;

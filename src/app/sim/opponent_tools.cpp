@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "app/common/fresh_game.hpp"
 #include "bot/break_shot.hpp"
 #include "bot/force_model.hpp"
 #include "bot/striker_test.hpp"
@@ -503,6 +504,8 @@ int RunDuel(const CommonOptions& options, const DuelOptions& duel, std::ostream&
   for (int i = 0; i < duel.boards; ++i) {
     CommonOptions boardOptions = options;
     boardOptions.seed = options.seed + static_cast<uint64_t>(i);
+    // Every board as a program of its own would play it: nothing of the board before carries over.
+    StartFreshGame();
     GameSetup setup = MakeGameServices(boardOptions, PrefsPlace::kInMemory, Looks::kNone);
     if (!setup.services) {
       spdlog::error("duel: {}", setup.error);

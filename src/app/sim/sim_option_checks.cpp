@@ -89,6 +89,8 @@ void CheckSimOptions(CLI::App& cli) {
   Check(cli, "--boards", WholeNumber(1, 100000));
   Check(cli, "--shots", WholeNumber(1, 1000000));
   Check(cli, "--breaks", WholeNumber(0, 1000000));
+  Check(cli, "--jobs", WholeNumber(1, 256));
+  Check(cli, "--time-limit", FiniteNumber(1.0, 1e6, false, "game seconds"));
   // Equipment: an index past the catalogue would silently play its first entry under the wrong label.
   Check(cli, "--board", WholeNumber(0, content::kBoardCount - 1, Index(content::kBoardCount, "a board")));
   Check(cli, "--striker",

@@ -1,0 +1,14 @@
+#include "app/common/fresh_game.hpp"
+
+#include "match/pocket_script.hpp"
+#include "meta/leader_board_script.hpp"
+
+namespace app {
+
+void StartFreshGame() {
+  match::PocketScript::ResetCounters();
+  match::PocketScript2::isBreakComplete = false;
+  meta::LeaderBoardScript::myRank = "UNKNOWN";
+}
+
+}  // namespace app
