@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
 #include "app/common/app_options.hpp"
+#include "app/common/display_check.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/headless_runner.hpp"
@@ -61,6 +63,14 @@ int main(int argc, char** argv) {
     size = *parsed;
   }
 
+  // A window for the player needs a display; --headless and --screenshot do without one.
+  if (!headless && screenshot.empty()) {
+    if (std::optional<std::string> why = app::WhyNoVisibleWindow()) {
+      std::cerr << "carrom: " << app::NoDisplayMessage(*why) << '\n';
+      return 1;
+    }
+  }
+
   app::GameSetup setup = app::MakeGameServices(options);
   if (!setup.services) {
     std::cerr << "carrom: " << setup.error << '\n';
@@ -90,9 +100,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<app::GameWindow> window = app::GameWindow::Open(services, def, error);
   if (!window) {
-    std::cerr << "carrom: no game window: " << error
-              << "\ncarrom: on a machine without a display, 'carrom --headless' runs the game without one and "
-                 "'carrom-sim --quickplay' plays a board in text.\n";
+    std::cerr << "carrom: no game window: " << error << ".\ncarrom: " << app::WithoutAWindow() << '\n';
     return 1;
   }
   services.engine->LoadScene(content::kMainSceneIndex);

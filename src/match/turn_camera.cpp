@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
@@ -28,11 +29,11 @@ using platform::Object;
 
 namespace {
 
-/// A stored catalogue index, or 0 (with a message) when the store holds one that does not exist.
+/// A chosen catalogue index, or 0 (with a message) when the choice names one that does not exist.
 const platform::Template& Chosen(const std::vector<platform::Template>& catalogue, int index, const char* what) {
   assert(!catalogue.empty() && "TurnCamera: a catalogue is empty; the main scene must set all three");
   if (index < 0 || static_cast<size_t>(index) >= catalogue.size()) {
-    spdlog::warn("stored {} index {} is not in the catalogue (0 to {}); using the first", what, index,
+    spdlog::warn("chosen {} index {} is not in the catalogue (0 to {}); using the first", what, index,
                  catalogue.size() - 1);
     return catalogue.front();
   }
@@ -64,12 +65,18 @@ void TurnCamera::OnEnable() {
     spdlog::error("TurnCamera: the table catalogues are not set; no table is built");
     return;
   }
-  scene.Clone(Chosen(allBoards, meta::GetPref(*prefs, meta::kMyCarromBoard), "board"));
+  // A tool's own choice for its run wins over the player's, which it leaves stored as it is.
+  const EquipmentChoice* toolChoice = engine.FindService<EquipmentChoice>();
+  const auto pick = [&](std::optional<int> EquipmentChoice::*field, meta::IntPrefKey key) {
+    return toolChoice != nullptr && (toolChoice->*field) ? *(toolChoice->*field) : meta::GetPref(*prefs, key);
+  };
+  scene.Clone(Chosen(allBoards, pick(&EquipmentChoice::board, meta::kMyCarromBoard), "board"));
   StartRoutine(SetUpBoard());
-  const platform::Template& strikerTemplate = Chosen(strikers, meta::GetPref(*prefs, meta::kMyStriker), "striker");
+  const platform::Template& strikerTemplate =
+      Chosen(strikers, pick(&EquipmentChoice::striker, meta::kMyStriker), "striker");
   striker = scene.Clone(strikerTemplate).SelfRef();
   MakeDummyStriker(scene, strikerTemplate);
-  scene.Clone(Chosen(puckSets, meta::GetPref(*prefs, meta::kMyPuckSet), "puck set"));
+  scene.Clone(Chosen(puckSets, pick(&EquipmentChoice::puckSet, meta::kMyPuckSet), "puck set"));
   rotateCamera = StartRoutine(verticalMovement());
   if (FirstRunOnPhone()) {
     if (Object* menu = menuCanvas.Get()) menu->SetActive(false);

@@ -1,10 +1,5 @@
 #include "meta/pref_keys.hpp"
 
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
-#include <limits>
-
 namespace meta {
 
 std::int32_t GetPref(const platform::Prefs& prefs, IntPrefKey key) {
@@ -36,14 +31,9 @@ bool SetPref(platform::Prefs& prefs, StringPrefKey key, std::string_view value) 
 }
 
 bool AddToCounter(platform::Prefs& prefs, IntPrefKey key, std::int32_t amount) {
-  // Counters start at 0 whatever the key's default, so the read names 0 itself.
-  const std::int64_t sum = std::int64_t{prefs.GetInt(key.name, 0)} + amount;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  if (sum < kMin || sum > kMax) {
-    spdlog::warn("Counter \"{}\" would leave the 32-bit range; it stays at its limit.", key.name);
-  }
-  return prefs.SetInt(key.name, static_cast<std::int32_t>(std::clamp(sum, kMin, kMax)));
+  // Counters start at 0 whatever the key's default; the store reads, adds and writes in one
+  // transaction, so a copy of the game raising the same counter at the same moment loses nothing.
+  return prefs.AddToInt(key.name, amount).has_value();
 }
 
 }  // namespace meta

@@ -102,7 +102,9 @@ bool DeletePref(platform::Prefs& prefs, PrefKey<T> key) {
 }
 
 /// The one way a counter changes: one read of the key with default 0, one addition, one write of the
-/// same key. A sum beyond the 32-bit range stops at the limit (logged) instead of wrapping.
+/// same key, all in one transaction of the store (another copy of the game raising the counter at the
+/// same moment loses nothing). A sum beyond the 32-bit range stops at the limit (logged) instead of
+/// wrapping.
 bool AddToCounter(platform::Prefs& prefs, IntPrefKey key, std::int32_t amount);
 
 }  // namespace meta

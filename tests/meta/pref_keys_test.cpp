@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "platform/prefs/child_processes.hpp"
 #include "platform/prefs/test_files.hpp"
 
 namespace meta {
@@ -156,6 +158,35 @@ TEST(PrefKeysTest, CountersAccumulateAcrossCalls) {
   ASSERT_TRUE(AddToCounter(prefs, kTotalPucksPocketed, 1));
   EXPECT_EQ(GetPref(prefs, kTotalPucksPocketed), 3);
   EXPECT_EQ(GetPref(prefs, kTournamentsPlayed), 0);  // other counters untouched
+}
+
+// Copies of the game playing at the same time on one store: each raise is one read-add-write that no
+// other copy's raise can fall between, so none is lost.
+TEST(PrefKeysTest, CopiesRaisingACounterTogetherLoseNoRaise) {
+  constexpr int kCopies = 8;
+  constexpr int kRaises = 100;
+  platform::test::TempDir dir;
+  {
+    platform::PrefsOpenResult made = platform::Prefs::Open(dir.path());
+    ASSERT_EQ(made.outcome, platform::PrefsOpenOutcome::kOpened) << made.message;
+    ASSERT_TRUE(SetPref(made.prefs, kTotalPucksPocketed, 5));
+  }
+  const std::vector<int> codes = platform::test::RunChildrenAtOnce(kCopies, [&](int) {
+    platform::PrefsOpenResult opened = platform::Prefs::Open(dir.path());
+    if (opened.outcome != platform::PrefsOpenOutcome::kOpened)
+      return 10;
+    for (int i = 0; i < kRaises; ++i) {
+      if (!AddToCounter(opened.prefs, kTotalPucksPocketed, 1))
+        return 11;
+    }
+    return 0;
+  });
+  for (int i = 0; i < kCopies; ++i) {
+    EXPECT_EQ(codes[static_cast<std::size_t>(i)], 0)
+        << "copy " << i << " (10: not opened, 11: a raise failed)";
+  }
+  platform::PrefsOpenResult after = platform::Prefs::Open(dir.path());
+  EXPECT_EQ(GetPref(after.prefs, kTotalPucksPocketed), 5 + kCopies * kRaises);
 }
 
 }  // namespace

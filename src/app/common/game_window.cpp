@@ -3,9 +3,11 @@
 #include <cctype>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <csignal>
 #include <thread>
 
+#include "app/common/display_check.hpp"
 #include "app/common/headless_runner.hpp"
 
 namespace app {
@@ -39,6 +41,14 @@ std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameW
   if (!opened.window) {
     error = opened.error;
     return nullptr;
+  }
+  // A window for the player on a driver that shows nothing would run unseen for ever.
+  if (!def.window.offscreen) {
+    if (std::optional<std::string> why =
+            WhyNoVisibleWindow(platform::SystemEnvironment, opened.videoDriver)) {
+      error = *why;
+      return nullptr;
+    }
   }
   std::unique_ptr<GameWindow> game(new GameWindow(services));
   game->window_ = std::move(opened.window);

@@ -27,6 +27,7 @@
 #include "content/piece_sizes.hpp"
 #include "content/table_materials.hpp"
 #include "match/board_features.hpp"
+#include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
@@ -96,12 +97,17 @@ class ShotEvents : public match::MatchObserver {
 class Table {
  public:
   Table(GameServices& services, float frameSeconds) : services_(services), frameSeconds_(frameSeconds) {}
+  ~Table() { Engine().ProvideService<match::EquipmentChoice>(nullptr); }
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
 
   [[nodiscard]] platform::Engine& Engine() { return *services_.engine; }
 
   /// Loads the main scene; the menu side builds the table during the first frame.
   void Load(int board) {
-    meta::SetPref(*services_.prefs, meta::kMyCarromBoard, board);
+    // The tool's board for this run; the player's stored choice stays as it is.
+    equipment_.board = board;
+    Engine().ProvideService<match::EquipmentChoice>(&equipment_);
     Engine().LoadScene(content::kMainSceneIndex);
     Frame();
   }
@@ -180,6 +186,7 @@ class Table {
  private:
   GameServices& services_;
   float frameSeconds_;
+  match::EquipmentChoice equipment_;
 };
 
 /// Puts a puck on the board at rest, free.

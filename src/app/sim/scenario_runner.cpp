@@ -1,6 +1,8 @@
 #include "app/sim/scenario_runner.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <spdlog/spdlog.h>
 
@@ -48,12 +50,19 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services,
     : scenario_(scenario), services_(services), out_(out), frameSeconds_(frameSeconds),
       strokes_(scenario.strokes.begin(), scenario.strokes.end()) {
   platform::Prefs& prefs = *services_.prefs;
-  // The equipment first, then the presets (which may name the same keys and then win).
-  meta::SetPref(prefs, meta::kMyCarromBoard, scenario_.board);
-  meta::SetPref(prefs, meta::kMyStriker, scenario_.striker);
-  meta::SetPref(prefs, meta::kMyPuckSet, scenario_.puckSet);
+  // The equipment is this run's own and never written to the store (which may be the player's, with
+  // --data-dir). Presets of the same keys win over the scenario's fields, as any preset would.
+  equipment_ = {scenario_.board, scenario_.striker, scenario_.puckSet};
+  const std::pair<meta::IntPrefKey, std::optional<int> match::EquipmentChoice::*> equipmentKeys[] = {
+      {meta::kMyCarromBoard, &match::EquipmentChoice::board},
+      {meta::kMyStriker, &match::EquipmentChoice::striker},
+      {meta::kMyPuckSet, &match::EquipmentChoice::puckSet}};
   for (const auto& [key, value] : scenario_.prefs) {
-    if (value.is_number_integer()) {
+    const auto equipment = std::find_if(std::begin(equipmentKeys), std::end(equipmentKeys),
+                                        [&key = key](const auto& entry) { return entry.first.name == key; });
+    if (equipment != std::end(equipmentKeys) && value.is_number_integer()) {
+      equipment_.*(equipment->second) = value.get<int32_t>();
+    } else if (value.is_number_integer()) {
       prefs.SetInt(key, value.get<int32_t>());
     } else if (value.is_number()) {
       prefs.SetFloat(key, value.get<float>());
@@ -63,6 +72,7 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services,
   }
   services_.engine->GetRandom().Seed(scenario_.seed);
   services_.engine->ProvideService<match::MatchObserver>(this);
+  services_.engine->ProvideService<match::EquipmentChoice>(&equipment_);
   prefs.SetWriteListener([this](std::string_view key, const platform::PrefValue& value) {
     Emit({{"event", "pref"}, {"key", key}, {"value", PrefValueJson(value)}});
   });
@@ -73,6 +83,7 @@ ScenarioRunner::~ScenarioRunner() {
   services_.prefs->SetWriteListener({});
   services_.leaderBoard->onUsage = {};
   services_.engine->ProvideService<match::MatchObserver>(nullptr);
+  services_.engine->ProvideService<match::EquipmentChoice>(nullptr);
 }
 
 void ScenarioRunner::Emit(json event) {

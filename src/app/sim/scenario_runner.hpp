@@ -8,6 +8,7 @@
 
 #include "app/common/game_services.hpp"
 #include "app/sim/scenario.hpp"
+#include "match/equipment_choice.hpp"
 #include "match/match_observer.hpp"
 
 namespace match {
@@ -63,6 +64,8 @@ class ScenarioRunner : public match::MatchObserver {
   std::ostream& out_;
   float frameSeconds_;
   std::deque<ScenarioStroke> strokes_;
+  /// The scenario's board, striker and puck set: the table is built from them, never from the store.
+  match::EquipmentChoice equipment_;
   bool setupDone_ = false;
   bool playerStrokeDue_ = false;
   int strokesPlayed_ = 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/game_content.hpp"
+#include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -43,12 +44,13 @@ int PrintTable(GameServices& services, int board, int striker, int puckSet, std:
       !InRange(puckSet, content.puckSets.size(), "--puck-set", err)) {
     return 2;
   }
-  meta::SetPref(*services.prefs, meta::kMyCarromBoard, board);
-  meta::SetPref(*services.prefs, meta::kMyStriker, striker);
-  meta::SetPref(*services.prefs, meta::kMyPuckSet, puckSet);
+  // The table asked for, built without writing the player's stored choice.
+  match::EquipmentChoice equipment{board, striker, puckSet};
   platform::Engine& engine = *services.engine;
+  engine.ProvideService<match::EquipmentChoice>(&equipment);
   engine.LoadScene(content::kMainSceneIndex);
   engine.RunFrame(1.0f / 60.0f);  // the menu side assembles the table when the scene comes up
+  engine.ProvideService<match::EquipmentChoice>(nullptr);
   platform::Scene& scene = engine.CurrentScene();
   for (size_t i = 0; i < scene.RootCount(); ++i) {
     platform::Object& root = scene.Root(i);

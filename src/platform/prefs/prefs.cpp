@@ -2,6 +2,7 @@
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -219,6 +220,65 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
     BindText(statement, 2, prefs_internal::kTypeString);
     BindText(statement, 3, value);
   }), key, std::string(value));
+}
+
+std::optional<std::int32_t> Prefs::AddToInt(std::string_view key, std::int32_t amount) {
+  Store* store = store_.get();
+  assert(store != nullptr && "Prefs used after being moved from");
+  if (store == nullptr || !FitsSqliteLength(key)) {
+    return std::nullopt;
+  }
+  std::int32_t written = 0;
+  {
+    std::lock_guard lock(store->mutex);
+    sqlite3* db = store->db.get();
+    const auto fail = [&](const char* step) -> std::optional<std::int32_t> {
+      Log().error("Cannot add to preference \"{}\" in {} ({}): {}; the old value stays.", key,
+                  DescribeFile(*store), step, sqlite3_errmsg(db));
+      if (sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return std::nullopt;
+    };
+    // IMMEDIATE takes the write lock before the read (waiting for it while another copy holds it), so no
+    // other write can come between the read and the write.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return fail("begin");
+    std::int64_t stored = 0;
+    {
+      StatementUse use(store->selectValue.get());
+      BindText(use.get(), 1, key);
+      const int rc = sqlite3_step(use.get());
+      if (rc == SQLITE_ROW && ColumnText(use.get(), 0) == prefs_internal::kTypeInt &&
+          sqlite3_column_type(use.get(), 1) == SQLITE_INTEGER) {
+        stored = sqlite3_column_int64(use.get(), 1);
+        if (stored < std::numeric_limits<std::int32_t>::min() ||
+            stored > std::numeric_limits<std::int32_t>::max()) {
+          stored = 0;  // as GetInt reads it
+        }
+      } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        return fail("read");
+      }
+    }
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t sum = stored + amount;
+    if (sum < kMin || sum > kMax) {
+      Log().warn("Counter \"{}\" would leave the 32-bit range; it stays at its limit.", key);
+    }
+    written = static_cast<std::int32_t>(std::clamp(sum, kMin, kMax));
+    {
+      StatementUse use(store->upsertValue.get());
+      BindText(use.get(), 1, key);
+      BindText(use.get(), 2, prefs_internal::kTypeInt);
+      sqlite3_bind_int64(use.get(), 3, written);
+      if (sqlite3_step(use.get()) != SQLITE_DONE)
+        return fail("write");
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return fail("commit");
+  }
+  Told(store, true, key, written);
+  return written;
 }
 
 bool Prefs::HasKey(std::string_view key) const {

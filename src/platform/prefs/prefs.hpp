@@ -4,8 +4,10 @@
 // file in the game's data folder. Every write is its own transaction and has reached the operating
 // system when the call returns, so a crash of the game loses nothing written.
 //
-// Opening never stops the game: a damaged file is moved aside and a fresh store is made; when no file
-// can be made at all, the store lives in memory for this run. Every call is safe from any thread.
+// Opening never stops the game: a damaged file is moved aside and a fresh store is made; a file that
+// cannot be written is read into memory and left as it is; when no file can be made at all, the store
+// lives in memory for this run. Every call is safe from any thread, and copies of the game may share
+// one file: a counter raised by two of them at once gets both raises.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +66,13 @@ class Prefs {
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
+  /// Adds `amount` to the integer under `key` as one transaction: the read, the sum and the write, so
+  /// that another copy of the game raising the same key at the same moment loses nothing and makes
+  /// nothing lost. A key never written, or holding another type or an integer beyond 32 bits, counts
+  /// as 0; a sum beyond the 32-bit range stops at the limit (logged as a warning). The new value, or
+  /// nullopt (logged) when the write failed; the old value then stays.
+  std::optional<std::int32_t> AddToInt(std::string_view key, std::int32_t amount);
+
   /// Whether the key holds a value of any type.
   [[nodiscard]] bool HasKey(std::string_view key) const;
   /// Removes the key; true also when it did not exist. False (logged) when the write failed.
@@ -87,6 +96,8 @@ enum class PrefsOpenOutcome {
   kOpened,           ///< The file was opened, or created on first launch.
   kReplacedDamaged,  ///< The file was damaged or unreadable: moved to `movedAsidePath`, fresh store made.
   kInMemory,         ///< No file could be made: values last only for this run.
+  kReadOnly,  ///< The file cannot be written: what it holds was read into memory, where this run's changes
+              ///< stay.
 };
 
 struct [[nodiscard]] PrefsOpenResult {

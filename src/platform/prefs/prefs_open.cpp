@@ -2,12 +2,20 @@
 // and falling back to memory when no file can be had.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/prefs/internal/store.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -31,6 +39,9 @@ constexpr sqlite3_int64 kApplicationId = 0x4352524D;
 constexpr sqlite3_int64 kSchemaVersion = 1;
 // Another copy of the game on the same folder may hold the write lock for a moment (milliseconds).
 constexpr int kBusyTimeoutMs = 2000;
+// Copies of the game started together contend for the new file while it is being made and switched to
+// write-ahead logging; an opening that finds it busy tries again for this long before giving up.
+constexpr auto kOpenRetryFor = std::chrono::seconds(10);
 
 // The value column has no declared type, so SQLite keeps each value in its own storage class (a text
 // "12" stays text); the check keeps the stored type name and the value's class in step.
@@ -60,12 +71,14 @@ struct Attempt {
   std::unique_ptr<Store> store;  // set when failure is kNone
   Failure failure = Failure::kNone;
   std::string reason;
+  int code = SQLITE_OK;  // the SQLite result behind the failure, when there was one
 };
 
 Failure Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
     case SQLITE_NOMEM:
     case SQLITE_INTERRUPT:
     case SQLITE_FULL:
@@ -76,13 +89,21 @@ Failure Classify(int rc) {
   }
 }
 
+// Another connection holds a lock the opening needs: worth another try in a moment.
+bool IsContention(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_PROTOCOL;
+}
+
 Attempt Fail(Failure failure, std::string reason) {
   return Attempt{nullptr, failure, std::move(reason)};
 }
 
 Attempt FailWith(int rc, sqlite3* db, const std::string& what) {
   const char* detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return Fail(Classify(rc), what + ": " + detail);
+  Attempt attempt = Fail(Classify(rc), what + ": " + detail);
+  attempt.code = rc;
+  return attempt;
 }
 
 // Runs a query whose first row's first column is an integer.
@@ -122,16 +143,60 @@ int Exec(sqlite3* db, const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-// Creates the table and marks the file as ours, all in one transaction.
-int CreateSchema(sqlite3* db) {
-  const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateTable +
-                          "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
-  const int rc = Exec(db, sql);
+// What marks a file as this game's store, and whether it holds anything at all.
+struct Header {
+  sqlite3_int64 applicationId = 0;
+  sqlite3_int64 schemaVersion = 0;
+  sqlite3_int64 objectCount = 0;
+  [[nodiscard]] bool Empty() const { return applicationId == 0 && schemaVersion == 0 && objectCount == 0; }
+};
+
+int QueryHeader(sqlite3* db, Header& out) {
+  for (auto [sql, value] : std::array<std::pair<const char*, sqlite3_int64*>, 3>{
+           {{"PRAGMA application_id", &out.applicationId},
+            {"PRAGMA user_version", &out.schemaVersion},
+            {"SELECT count(*) FROM sqlite_master", &out.objectCount}}}) {
+    if (const int rc = QueryInt(db, sql, *value); rc != SQLITE_OK) {
+      return rc;
+    }
+  }
+  return SQLITE_OK;
+}
+
+// Ends the transaction that `rc` says failed, if it is still open.
+int RollBackOnFailure(sqlite3* db, int rc) {
   if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
     Exec(db, "ROLLBACK");
   }
   return rc;
+}
+
+// Reads the header in one read transaction: another copy of the game making the table at this moment
+// is seen either not at all or whole, never half (a table without the marks would look foreign).
+int ReadHeader(sqlite3* db, Header& out) {
+  int rc = Exec(db, "BEGIN");
+  if (rc == SQLITE_OK)
+    rc = QueryHeader(db, out);
+  if (rc == SQLITE_OK)
+    rc = Exec(db, "COMMIT");
+  return RollBackOnFailure(db, rc);
+}
+
+// Makes the table in an empty file and marks the file as ours, in one write transaction. Another copy
+// of the game may have made it since the file was found empty: the transaction looks again and then
+// leaves the file as it is; `header` is what the file holds afterwards.
+int CreateSchema(sqlite3* db, Header& header) {
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK)
+    rc = QueryHeader(db, header);
+  if (rc == SQLITE_OK && header.Empty()) {
+    rc = Exec(db, std::string(kCreateTable) + "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+    header = Header{kApplicationId, kSchemaVersion, 1};
+  }
+  if (rc == SQLITE_OK)
+    rc = Exec(db, "COMMIT");
+  return RollBackOnFailure(db, rc);
 }
 
 int Prepare(sqlite3* db, const char* sql, Statement& out) {
@@ -160,6 +225,34 @@ Attempt Finish(Connection db, fs::path path) {
   return Attempt{std::move(store), Failure::kNone, {}};
 }
 
+// Checks that a file holding something is a sound preferences store of this game whose statements
+// compile against the table as it is.
+Attempt CheckContent(sqlite3* db, const Header& header) {
+  if (header.applicationId != kApplicationId) {
+    return Fail(Failure::kDamaged, "it is not a preferences file of this game (it holds " +
+                                       std::to_string(header.objectCount) +
+                                       " tables or indexes of another program)");
+  }
+  if (header.schemaVersion != kSchemaVersion) {
+    return Fail(Failure::kDamaged, "it has layout version " + std::to_string(header.schemaVersion) +
+                                       ", this build reads version " + std::to_string(kSchemaVersion));
+  }
+  std::string verdict;
+  if (const int rc = QueryText(db, "PRAGMA integrity_check(1)", verdict); rc != SQLITE_OK) {
+    return FailWith(rc, db, "its integrity check cannot run");
+  }
+  if (verdict != "ok") {
+    return Fail(Failure::kDamaged, "it fails the integrity check: " + verdict);
+  }
+  for (const char* sql : {kSelectValue, kUpsertValue, kDeleteValue}) {
+    Statement statement;
+    if (const int rc = Prepare(db, sql, statement); rc != SQLITE_OK) {
+      return FailWith(rc, db, "its table is not shaped as expected");
+    }
+  }
+  return Attempt{};
+}
+
 // Opens the file, checks that it is a sound preferences store of this game (making the schema in a
 // new, empty file), and readies the connection for use.
 Attempt OpenFile(const fs::path& path) {
@@ -179,43 +272,15 @@ Attempt OpenFile(const fs::path& path) {
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
-  sqlite3_int64 applicationId = 0;
-  sqlite3_int64 schemaVersion = 0;
-  sqlite3_int64 objectCount = 0;
-  for (auto [sql, out] : std::array<std::pair<const char*, sqlite3_int64*>, 3>{
-           {{"PRAGMA application_id", &applicationId},
-            {"PRAGMA user_version", &schemaVersion},
-            {"SELECT count(*) FROM sqlite_master", &objectCount}}}) {
-    if (const int rc = QueryInt(db.get(), sql, *out); rc != SQLITE_OK) {
-      return FailWith(rc, db.get(), "it cannot be read");
-    }
+  Header header;
+  if (const int rc = ReadHeader(db.get(), header); rc != SQLITE_OK) {
+    return FailWith(rc, db.get(), "it cannot be read");
   }
-
-  const bool empty = applicationId == 0 && schemaVersion == 0 && objectCount == 0;
+  const bool empty = header.Empty();
   if (!empty) {
-    if (applicationId != kApplicationId) {
-      return Fail(Failure::kDamaged, "it is not a preferences file of this game (it holds " +
-                                         std::to_string(objectCount) +
-                                         " tables or indexes of another program)");
-    }
-    if (schemaVersion != kSchemaVersion) {
-      return Fail(Failure::kDamaged, "it has layout version " + std::to_string(schemaVersion) +
-                                         ", this build reads version " + std::to_string(kSchemaVersion));
-    }
-    std::string verdict;
-    if (const int rc = QueryText(db.get(), "PRAGMA integrity_check(1)", verdict); rc != SQLITE_OK) {
-      return FailWith(rc, db.get(), "its integrity check cannot run");
-    }
-    if (verdict != "ok") {
-      return Fail(Failure::kDamaged, "it fails the integrity check: " + verdict);
-    }
-    // Before anything is written (the journal mode below is written into the file's header): the
-    // statements must compile against the table as it is.
-    for (const char* sql : {kSelectValue, kUpsertValue, kDeleteValue}) {
-      Statement statement;
-      if (const int rc = Prepare(db.get(), sql, statement); rc != SQLITE_OK) {
-        return FailWith(rc, db.get(), "its table is not shaped as expected");
-      }
+    // Before anything is written (the journal mode below is written into the file's header).
+    if (Attempt checked = CheckContent(db.get(), header); checked.failure != Failure::kNone) {
+      return checked;
     }
   }
 
@@ -238,21 +303,133 @@ Attempt OpenFile(const fs::path& path) {
     return FailWith(rc, db.get(), "its sync mode cannot be set");
   }
   if (empty) {
-    if (const int rc = CreateSchema(db.get()); rc != SQLITE_OK) {
-      // An empty file holds nothing to keep: whatever failed here is the machine's (full, read-only).
-      return Fail(Failure::kUnavailable,
-                  std::string("its table cannot be created: ") + sqlite3_errmsg(db.get()));
+    if (const int rc = CreateSchema(db.get(), header); rc != SQLITE_OK) {
+      // An empty file holds nothing to keep: whatever failed here is the machine's (full, read-only)
+      // or the moment's (another copy of the game holding the file).
+      Attempt failed = Fail(Failure::kUnavailable,
+                            std::string("its table cannot be created: ") + sqlite3_errmsg(db.get()));
+      failed.code = rc;
+      return failed;
     }
+    // Another copy of the game made the table first: checked like any file found in place.
+    if (Attempt checked = CheckContent(db.get(), header); checked.failure != Failure::kNone) {
+      return checked;
+    }
+  }
+  // SQLite opens a file it may not write for reading only, without a word: found out here, before the
+  // game's first write would be.
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    Attempt failed = Fail(Failure::kUnavailable, "SQLite can open it for reading only");
+    failed.code = SQLITE_READONLY;
+    return failed;
   }
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return Finish(std::move(db), path);
+}
+
+// OpenFile, tried again while other copies of the game hold the file (they make and switch it to
+// write-ahead logging in the same milliseconds when started together).
+Attempt OpenFileRetrying(const fs::path& path) {
+  const auto giveUp = std::chrono::steady_clock::now() + kOpenRetryFor;
+  std::minstd_rand jitter(static_cast<unsigned>(getpid()));
+  for (;;) {
+    Attempt attempt = OpenFile(path);
+    if (attempt.failure != Failure::kUnavailable || !IsContention(attempt.code) ||
+        std::chrono::steady_clock::now() >= giveUp) {
+      return attempt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + jitter() % 20));
+  }
+}
+
+// Why the game may not write the file or make its log beside it; nullopt when it may (as far as
+// permissions and a read-only disk say).
+std::optional<std::string> WhyNotWritable(const fs::path& file) {
+  for (const fs::path& place : {file, file.parent_path()}) {
+    if (access(place.c_str(), W_OK) == 0)
+      continue;
+    const int error = errno;
+    if (error != EACCES && error != EPERM && error != EROFS)
+      continue;  // not about writing: OpenFile says
+    return (place == file ? std::string("the file") : "its folder " + place.string()) + " is not writable (" +
+           std::strerror(error) + ")";
+  }
+  return std::nullopt;
+}
+
+// A file URI for SQLite: the path with every byte but letters, digits, "/" and "-._~" escaped.
+std::string FileUri(const fs::path& path, const char* query) {
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Reads a store that cannot be written into a store in memory, for this run to use and change.
+Attempt CopyIntoMemory(const fs::path& path) {
+  std::string reason;
+  // First as one reader among others, with what the file's log holds; when no log can be read (its
+  // shared-memory file cannot be made beside it), the file alone as it stands.
+  for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection file(raw);
+    Header header;
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(file.get(), 1);
+      sqlite3_busy_timeout(file.get(), kBusyTimeoutMs);
+      sqlite3_db_config(file.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      sqlite3_db_config(file.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      rc = ReadHeader(file.get(), header);
+    }
+    if (rc == SQLITE_OK && !header.Empty()) {
+      Attempt checked = CheckContent(file.get(), header);
+      if (checked.failure != Failure::kNone && checked.code == SQLITE_OK) {
+        return checked;  // what it holds is not a sound store: no other way of reading changes that
+      }
+      rc = checked.code;
+    }
+    if (rc != SQLITE_OK) {
+      reason = file != nullptr ? sqlite3_errmsg(file.get()) : sqlite3_errstr(rc);
+      continue;
+    }
+    sqlite3* memoryRaw = nullptr;
+    rc = sqlite3_open_v2(":memory:", &memoryRaw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection memory(memoryRaw);
+    if (rc == SQLITE_OK && header.Empty()) {
+      rc = CreateSchema(memory.get(), header);
+    } else if (rc == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", file.get(), "main");
+      rc = backup == nullptr ? sqlite3_errcode(memory.get()) : sqlite3_backup_step(backup, -1);
+      if (backup != nullptr)
+        sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+      return Fail(Failure::kUnavailable,
+                  std::string("it cannot be copied into memory: ") + sqlite3_errstr(rc));
+    }
+    return Finish(std::move(memory), {});
+  }
+  return Fail(Failure::kUnavailable, "it cannot be read: " + reason);
 }
 
 std::unique_ptr<Store> OpenMemoryStore() {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
-  if (rc == SQLITE_OK && CreateSchema(db.get()) == SQLITE_OK) {
+  Header header;
+  if (rc == SQLITE_OK && CreateSchema(db.get(), header) == SQLITE_OK) {
     Attempt attempt = Finish(std::move(db), {});
     if (attempt.store != nullptr) {
       return std::move(attempt.store);
@@ -330,6 +507,24 @@ PrefsOpenResult InMemory(fs::path path, fs::path movedAside, const std::string& 
                          std::move(movedAside), std::move(message)};
 }
 
+// The store of a file that cannot be written: what it holds, in memory, said so once.
+PrefsOpenResult ReadOnly(fs::path path, const std::string& why) {
+  Attempt copy = CopyIntoMemory(path);
+  if (copy.failure != Failure::kNone) {
+    return InMemory(path, {},
+                    "The preferences file " + path.string() + " cannot be written (" + why + ") nor read (" +
+                        copy.reason + "); it is left as it is");
+  }
+  std::string message =
+      "The preferences file " + path.string() + " cannot be written: " + why +
+      ". The game starts with the settings and statistics stored in it, but changes are kept "
+      "in memory only and will be lost when the game quits. Make the file and its folder "
+      "writable, or choose another folder with --data-dir or CARROM_DATA_DIR.";
+  Log().warn("{}", message);
+  return PrefsOpenResult{
+      Prefs(std::move(copy.store)), PrefsOpenOutcome::kReadOnly, std::move(path), {}, std::move(message)};
+}
+
 }  // namespace
 
 Prefs Prefs::OpenInMemory() {
@@ -350,10 +545,19 @@ PrefsOpenResult Prefs::Open(const fs::path& directory) {
   }
   fs::path path = directory / kFileName;
   const bool existed = fs::exists(fs::symlink_status(path, ec)) || ec;
+  if (existed) {
+    // Never moved aside or written: a file the player may not write is not damaged.
+    if (std::optional<std::string> why = WhyNotWritable(path)) {
+      return ReadOnly(std::move(path), *why);
+    }
+  }
 
-  Attempt first = OpenFile(path);
+  Attempt first = OpenFileRetrying(path);
   if (first.failure == Failure::kNone) {
     return PrefsOpenResult{Prefs(std::move(first.store)), PrefsOpenOutcome::kOpened, std::move(path), {}, {}};
+  }
+  if (existed && (first.code & 0xff) == SQLITE_READONLY) {
+    return ReadOnly(std::move(path), first.reason);
   }
   if (first.failure == Failure::kUnavailable || !existed) {
     return InMemory(path, {}, "Cannot use the preferences file " + path.string() + ": " + first.reason);

@@ -79,6 +79,9 @@ WindowResult Window::Open(const WindowDef& def) {
     result.error = std::string("cannot start SDL's video: ") + SDL_GetError();
     return result;
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver()) {
+    result.videoDriver = driver;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -47,6 +47,8 @@ class Window {
 struct WindowResult {
   std::unique_ptr<Window> window;
   std::string error;  // why there is no window
+  /// The video driver SDL started ("x11", "wayland", "offscreen", ...), when it started one.
+  std::string videoDriver;
 };
 
 /// Writes a picture as a PNG file; false (and a message in `error`) when the file cannot be written.
