@@ -13,6 +13,7 @@
 #include "app/common/game_window.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
+#include "app/common/number_checks.hpp"
 #include "app/common/screen_capture.hpp"
 #include "app/common/touch_player.hpp"
 
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
   bool demo = false;
   std::string demoShot;
   auto* headlessFlag = cli.add_flag("--headless", headless, "Run the game without a window (until interrupted, or the limits below)");
-  cli.add_option("--frames", limits.frames, "Stop after this many frames")->check(CLI::Range(uint64_t{1}, UINT64_MAX));
+  cli.add_option("--frames", limits.frames, "Stop after this many frames")->check(app::WholeNumber(1, UINT64_MAX));
   cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
-      ->check(CLI::Range(1e-3, 1e9));
+      ->check(app::FiniteNumber(1e-3, 1e9, false, "game seconds"));
   auto* shotOption = cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
                          ->excludes(headlessFlag);
   cli.add_option("--screen", screenName, "With --screenshot: menu, match, pause, loading or gameover")

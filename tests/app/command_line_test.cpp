@@ -1,5 +1,6 @@
 // The executables refuse what they cannot do soundly, with a message and a non-zero exit, before
-// touching the player's store: an empty --data-dir, and a window with no display to show it on.
+// touching the player's store: an empty --data-dir, a window with no display to show it on, and
+// numbers that would wrap or never be reached.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -56,6 +57,10 @@ const RefusalCase kRefusals[] = {
     {"SimEmptyDataDir", kSim + " --data-dir '' --frames 1", {"--data-dir", "empty"}},
     {"SimEmptyDataDirWithATool", kSim + " --data-dir '' --print-table --board 3", {"--data-dir", "empty"}},
     {"GameWindowWithoutADisplay", kGame, {"display", "--headless", "--screenshot"}},
+    // A negative count or seed would wrap to a huge one, a NaN limit would never be reached.
+    {"GameNegativeSeed", kGame + " --headless --frames 1 --seed -5", {"--seed", "whole number"}},
+    {"GameNegativeFrames", kGame + " --headless --frames -1", {"--frames", "whole number"}},
+    {"GameNaNSeconds", kGame + " --headless --seconds nan", {"--seconds", "a number from"}},
 };
 
 class CommandLineRefusalTest : public testing::TestWithParam<RefusalCase> {};

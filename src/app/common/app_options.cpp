@@ -1,12 +1,17 @@
 #include "app/common/app_options.hpp"
 
+#include <cstdint>
+
+#include "app/common/number_checks.hpp"
 #include "platform/core/version.hpp"
 
 namespace app {
 
 void AddCommonOptions(CLI::App& cli, CommonOptions& options) {
   cli.set_version_flag("--version", std::string("carrom ") + platform::kVersion);
-  cli.add_option("--seed", options.seed, "Seed of the game's random generator")->capture_default_str();
+  cli.add_option("--seed", options.seed, "Seed of the game's random generator")
+      ->check(WholeNumber(0, UINT64_MAX))
+      ->capture_default_str();
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of the preferences store (default: $CARROM_DATA_DIR, else $XDG_DATA_HOME/carrom, "
                  "else ~/.local/share/carrom)")

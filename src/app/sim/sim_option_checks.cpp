@@ -1,24 +1,16 @@
 #include "app/sim/sim_option_checks.hpp"
 
 #include <cassert>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <limits>
-#include <string_view>
-#include <system_error>
+#include <string>
 
+#include "app/common/number_checks.hpp"
 #include "content/catalogue.hpp"
 
 namespace app {
 
 namespace {
-
-std::string Figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
 
 void Check(CLI::App& cli, const std::string& name, const CLI::Validator& validator) {
   CLI::Option* option = cli.get_option_no_throw(name);
@@ -31,51 +23,7 @@ std::string Index(std::size_t count, const char* what) {
   return "the index of " + std::string(what) + " (the catalogue has " + std::to_string(count) + ")";
 }
 
-CLI::Validator FiniteNumberWithin(double min, double max, bool aboveMin, const std::string& expected) {
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        double value = 0.0;
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        const bool read = !text.empty() && error == std::errc{} && stop == end;
-        const bool inRange =
-            read && std::isfinite(value) && (aboveMin ? value > min : value >= min) && value <= max;
-        if (inRange)
-          return {};
-        return "expected " + expected + ", got \"" + text + "\"";
-      },
-      expected);
-}
-
 }  // namespace
-
-CLI::Validator FiniteNumber(double min, double max, bool aboveMin, const std::string& meaning) {
-  const std::string expected = (aboveMin ? "a number above " : "a number from ") + Figure(min) +
-                               (aboveMin ? " and at most " : " to ") + Figure(max) +
-                               (meaning.empty() ? "" : " (" + meaning + ")");
-  return FiniteNumberWithin(min, max, aboveMin, expected);
-}
-
-CLI::Validator FiniteNumber() {
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  return FiniteNumberWithin(-kLargest, kLargest, false, "a finite number");
-}
-
-CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max, const std::string& meaning) {
-  const std::string expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                               (meaning.empty() ? "" : ", " + meaning);
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        std::uint64_t value = 0;
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        if (digits && error == std::errc{} && stop == end && value >= min && value <= max)
-          return {};
-        return "expected " + expected + ", got \"" + text + "\"";
-      },
-      expected);
-}
 
 void CheckSimOptions(CLI::App& cli) {
   constexpr std::uint64_t kAnyCount = std::numeric_limits<std::uint64_t>::max();
@@ -83,8 +31,7 @@ void CheckSimOptions(CLI::App& cli) {
   Check(cli, "--frame-time", FiniteNumber(1e-4, 1.0, false, "seconds"));
   Check(cli, "--seconds", FiniteNumber(0.0, 1e9, true, "game seconds"));
   Check(cli, "--trace", FiniteNumber(0.001, 100.0, false, "game seconds"));
-  // Counts and the seed.
-  Check(cli, "--seed", WholeNumber(0, kAnyCount));
+  // Counts (the seed is checked with the options every program shares).
   Check(cli, "--frames", WholeNumber(1, kAnyCount));
   Check(cli, "--boards", WholeNumber(1, 100000));
   Check(cli, "--shots", WholeNumber(1, 1000000));

@@ -1,29 +1,15 @@
 #pragma once
 
-// Checks on the numbers carrom-sim takes on its command line. CLI11's own range check lets a NaN
-// through (every comparison with it is false) and its conversion to an unsigned number wraps a
-// negative one ("-1" becomes 18446744073709551615), so these look at the text as given.
+// The ranges of the numbers carrom-sim takes on its command line (see app/common/number_checks.hpp
+// for why they read the text as given).
 
 #include <CLI/CLI.hpp>
-#include <cstdint>
-#include <string>
 
 namespace app {
 
-/// A finite number from `min` to `max` (above `min` when `aboveMin`); "nan", "inf" and text that is
-/// not wholly a number are refused. `meaning` (units, what the range is) joins the message.
-[[nodiscard]] CLI::Validator FiniteNumber(double min, double max, bool aboveMin = false,
-                                          const std::string& meaning = "");
-/// Any finite number, for options whose range is declared with them.
-[[nodiscard]] CLI::Validator FiniteNumber();
-
-/// A whole number from `min` to `max`, written with digits only: no sign, no fraction, no exponent.
-[[nodiscard]] CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max,
-                                         const std::string& meaning = "");
-
-/// Adds the checks above to carrom-sim's options, declared on `cli` beforehand: the frame time and
-/// the seconds finite and positive, every count and the seed non-negative and in range, the board,
-/// striker and puck-set indices those of existing entries, positions on the board.
+/// Adds checks to carrom-sim's options, declared on `cli` beforehand: the frame time and the
+/// seconds finite and positive, every count non-negative and in range, the board, striker and
+/// puck-set indices those of existing entries, positions on the board.
 void CheckSimOptions(CLI::App& cli);
 
 }  // namespace app
