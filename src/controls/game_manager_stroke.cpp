@@ -6,7 +6,7 @@
 
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
-#include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
@@ -70,7 +70,7 @@ void GameManager::PlayerStrike() {
 
 void GameManager::PlayStrikerSound() {
   if (auto* source = GetObject().GetComponentInParent<platform::audio::AudioSource>()) {
-    source->volume = meta::GetPref(Prefs(), meta::kSoundVolume);
+    source->volume = meta::SoundVolume(Prefs());
   }
 }
 

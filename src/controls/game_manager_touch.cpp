@@ -13,7 +13,7 @@
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -140,7 +140,7 @@ void GameManager::TouchBegan(const platform::input::Input& input, const Touch& t
 }
 
 void GameManager::TouchMoved(glm::vec2 delta) {
-  const float k = meta::GetPref(Prefs(), meta::kTouchSensitivity) * 0.5f;
+  const float k = meta::TouchSensitivity(Prefs()) * 0.5f;
   float dx = delta.x;
   const float dy = delta.y;
   if (moveStriker && strikerTouched) {

@@ -11,7 +11,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "meta/leader_board_script.hpp"
-#include "meta/board_smoothness.hpp"
+#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/audio/audio_source.hpp"

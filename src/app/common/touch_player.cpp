@@ -11,6 +11,7 @@
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
 #include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -79,7 +80,7 @@ bool TouchPlayer::Settled(match::GameManager& manager) const {
 void TouchPlayer::PlanStroke(match::GameManager& manager) {
   const match::ScriptedStroke chosen = bot::ChooseSimpleStroke(manager, false);
   auto* prefs = engine_.FindService<platform::Prefs>();
-  const float sensitivity = prefs != nullptr ? meta::GetPref(*prefs, meta::kTouchSensitivity) : 1.5f;
+  const float sensitivity = prefs != nullptr ? meta::TouchSensitivity(*prefs) : meta::kTouchSensitivity.defaultValue;
   auto* input = engine_.FindService<platform::input::Input>();
   platform::RigidBody* striker = manager.StrikerBody();
   platform::render::Camera* camera = MainCamera(engine_);

@@ -35,7 +35,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/board_smoothness.hpp"
+#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"

@@ -10,7 +10,7 @@
 #include "content/catalogue.hpp"
 #include "content/json_file.hpp"
 #include "match/game_manager.hpp"
-#include "meta/board_smoothness.hpp"
+#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
 
 namespace app {
