@@ -106,7 +106,9 @@ bool WriteByRename(const fs::path& path, std::string_view bytes, std::string* er
   if (fd < 0)
     return Fail(error, "cannot write " + path.string() + ": " + Reason(errno));
 
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  // On the disk before the rename, so a crash leaves the old picture or the new one. A file system
+  // that cannot flush (EINVAL) still gets the picture.
+  bool ok = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
   int failure = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
