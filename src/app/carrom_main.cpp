@@ -16,6 +16,7 @@
 #include "app/common/number_checks.hpp"
 #include "app/common/screen_capture.hpp"
 #include "app/common/touch_player.hpp"
+#include "platform/render/window.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"carrom: a carrom game against the computer"};
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
   app::LogToStderr();
+  // A picture that could not be saved is said so now, before the game starts and draws it.
+  for (const std::string* picture : {&screenshot, &demoShot}) {
+    std::string error;
+    if (!picture->empty() && !platform::render::CheckPngPath(*picture, &error)) {
+      std::cerr << "carrom: " << error << '\n';
+      return 1;
+    }
+  }
 
   glm::ivec2 size = screenshot.empty() ? glm::ivec2(540, 960) : glm::ivec2(720, 1280);
   if (!sizeText.empty()) {

@@ -18,6 +18,7 @@
 #include "app/sim/soak_tool.hpp"
 #include "app/sim/table_printer.hpp"
 #include "platform/core/version.hpp"
+#include "platform/render/window.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"carrom-sim: runs the carrom game headless and prints its events as JSON lines"};
@@ -181,6 +182,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   app::LogToStderr();
+  // The picture of the end is checked for somewhere to go before the match is played.
+  if (std::string error; !endShot.empty() && !platform::render::CheckPngPath(endShot, &error)) {
+    std::cerr << "carrom-sim: " << error << '\n';
+    return 1;
+  }
 
   // A simulation plays with a fresh store of its own unless --data-dir names one, and makes the
   // game's look only when it is to render a picture.

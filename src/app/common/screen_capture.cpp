@@ -87,6 +87,9 @@ std::optional<glm::ivec2> ParseSize(std::string_view text) {
 
 bool BringToScreen(GameWindow& window, Screen screen) {
   platform::Engine& engine = window.Engine();
+  // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
+  // the time (drawing is nearly all of the work of the frames on the way).
+  window.SetDrawing(false);
   if (!RunUntil(window, 10.0f, [&] { return MenuShown(engine); })) {
     std::cerr << "carrom: the menu did not come up within 10 game seconds\n";
     return false;
@@ -97,7 +100,6 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     return true;
   }
   if (!Press(engine, "QuickPlayButton")) return false;
-  window.SetDrawing(false);
   if (screen != Screen::kGameOver) {
     // The camera glides down to the table and the toss decides who begins.
     const auto placedForPlayer = [&] {
@@ -110,7 +112,6 @@ bool BringToScreen(GameWindow& window, Screen screen) {
       std::cerr << "carrom: the match did not reach the player's first placement\n";
       return false;
     }
-    window.SetDrawing(true);
     RunUntil(window, 0.5f, [] { return false; });
     if (screen == Screen::kMatch) return true;
     if (!Press(engine, "PauseButton")) return false;
@@ -134,7 +135,6 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     std::cerr << "carrom: the board did not end within 30 game minutes\n";
     return false;
   }
-  window.SetDrawing(true);
   // The score counts up on the panel.
   RunUntil(window, 4.0f, [] { return false; });
   return true;
@@ -142,6 +142,10 @@ bool BringToScreen(GameWindow& window, Screen screen) {
 
 int CaptureScreen(GameServices& services, const CaptureDef& def) {
   std::string error;
+  if (!platform::render::CheckPngPath(def.path, &error)) {
+    std::cerr << "carrom: " << error << '\n';
+    return 1;
+  }
   std::unique_ptr<GameWindow> window = GameWindow::OpenOffscreen(services, def.size, error);
   if (!window) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
@@ -159,12 +163,17 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
 
 int CaptureCurrentScreen(GameServices& services, const std::string& path, glm::ivec2 size) {
   std::string error;
+  if (!platform::render::CheckPngPath(path, &error)) {
+    std::cerr << "carrom: " << error << '\n';
+    return 1;
+  }
   std::unique_ptr<GameWindow> window = GameWindow::OpenOffscreen(services, size, error);
   if (!window) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
     return 1;
   }
-  // The game-over panel's score counts up for a few seconds.
+  // The game-over panel's score counts up for a few seconds; only the last frame is drawn.
+  window->SetDrawing(false);
   RunUntil(*window, 4.0f, [] { return false; });
   if (!window->FrameToPng(kFrame, path, error)) {
     std::cerr << "carrom: " << error << '\n';

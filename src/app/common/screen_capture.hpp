@@ -35,12 +35,15 @@ class GameWindow;
 /// Brings a game whose main scene has just been loaded in `window` to a screen: waits for the menu,
 /// presses Quick Play, lets the camera glide down and the player's first placement come (for the
 /// match), or has the built-in player play the player's side, undrawn, to game over (for the
-/// game-over panel), and lets the screen settle. False with a message on stderr when it never comes.
+/// game-over panel), and lets the screen settle. Every frame on the way is run undrawn; the next
+/// frame the window draws (FrameToImage) is the screen. False with a message on stderr when it never
+/// comes.
 [[nodiscard]] bool BringToScreen(GameWindow& window, Screen screen);
 
 /// Starts the game off-screen, brings it to the screen (pressing what a player would press; the
 /// player's side of a board to game over is played by the built-in player, undrawn), lets it settle,
-/// and writes that frame as a PNG. Returns 0, or 1 with a message on stderr.
+/// and writes that frame, the only one drawn, as a PNG. The path is checked before anything is drawn.
+/// Returns 0, or 1 with a message on stderr.
 [[nodiscard]] int CaptureScreen(GameServices& services, const CaptureDef& def);
 
 /// Renders the game as it stands (its current scene, after a few frames for the screen to settle)

@@ -51,7 +51,15 @@ struct WindowResult {
   std::string videoDriver;
 };
 
-/// Writes a picture as a PNG file; false (and a message in `error`) when the file cannot be written.
+/// Whether a PNG file can be written at `path`: it is not a folder, and its folder exists and is
+/// writable (or it is a device or pipe that can be opened for writing). Cheap: tools call it before
+/// the long work of drawing what they will save. False with a message naming the path otherwise.
+[[nodiscard]] bool CheckPngPath(const std::string& path, std::string* error = nullptr);
+
+/// Writes a picture as a PNG file; false (and a message naming the path in `error`) when the file
+/// cannot be written. The file appears whole or not at all: it is written beside the target, every
+/// write and the close checked, and renamed into place, so a full disk leaves whatever was at the
+/// path before. A device or a pipe (e.g. /dev/stdout) is written in place.
 [[nodiscard]] bool WritePng(const ImageRgba& image, const std::string& path, std::string* error = nullptr);
 
 }  // namespace platform::render
