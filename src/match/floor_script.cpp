@@ -29,9 +29,11 @@ constexpr float kBeyondRoom = 0.5f;
 /// Above the frame's top by up to this (units) counts as lying or rolling on the frame; higher up
 /// a piece is flying over it.
 constexpr float kOnFrameReach = 0.5f;
-/// Under the surface by more than this (units) is below the board's underside of the rim, where
-/// only a piece falling into a pocket goes.
-constexpr float kUnderSurfaceDepth = 0.1f;
+/// A puck's centre this far under the surface (units) is inside the board, where only a puck falling
+/// into a pocket goes; from then on it counts as under the surface until its centre is back above
+/// the surface (a puck stuck on its edge in a hole, short of the sensor plate, wobbled about
+/// 0.1 to 0.2 under the surface for a minute at 0.7 units/s).
+constexpr float kUnderSurfaceDepth = 0.05f;
 
 bool IsFinite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -137,7 +139,8 @@ void FloorScript::Watch(platform::RigidBody& body, bool isStriker) {
   const bool onFrame = reach > room.surfaceHalfSize && reach < room.frameHalfSize + 0.5f * kOnFrameReach &&
                        at.y > room.frameTop && at.y < room.frameTop + kOnFrameReach;
   const bool underSurface =
-      !isStriker && reach < room.frameHalfSize && at.y < room.surfaceTop - kUnderSurfaceDepth;
+      !isStriker && reach < room.frameHalfSize &&
+      (at.y < room.surfaceTop - kUnderSurfaceDepth || (stay->underSurface > 0.0f && at.y < room.surfaceTop));
   stay->onFrame = onFrame ? stay->onFrame + platform::Time::kFixedStep : 0.0f;
   stay->underSurface = underSurface ? stay->underSurface + platform::Time::kFixedStep : 0.0f;
   const std::string name = isStriker ? std::string("Striker") : body.GetObject().Name();
