@@ -205,6 +205,17 @@ INSTANTIATE_TEST_SUITE_P(Frame, PuckOnTheFrame,
                            return std::string(param.param.name);
                          });
 
+// A puck inside the table under the playing surface that was never pocketed (it touched no sensor
+// plate) is lost there: it is reported as a fault and goes back to the table.
+TEST_F(TableInPlay, APuckLostUnderTheSurfaceGoesBack) {
+  platform::RigidBody& puck = Puck("WhitePuck7");
+  Throw(puck, {1.5f, 2.3f, 1.0f}, {0.0f, 0.0f, 0.0f});  // on the pocket tray, under the board
+  ASSERT_TRUE(RunUntil([&] { return !heard.returned.empty(); }, 4.0)) << "still under the surface";
+  EXPECT_EQ(heard.recovered, std::vector<std::string>{"WhitePuck7"});
+  EXPECT_EQ(heard.returned, std::vector<std::string>{"WhitePuck7"});
+  ExpectBackOnTheTable(puck);
+}
+
 // The rules' wait for rest sets the pucks' constraints for the next stroke; a puck the floor holds
 // must stay held, or it lands on the floor again during the floor's pass and comes back twice.
 // A puck that landed on its edge comes back lying flat, not standing through the surface.
