@@ -88,6 +88,10 @@ std::string CheckBoardDimensions(const BoardDimensions& d) {
   if (d.surfaceTop - d.pocketDepth - kBottomThickness <= d.floorTop) {
     return "board dimensions put the pocket bottom below the floor ('surfaceTop', 'pocketDepth', 'floorTop')";
   }
+  if (d.floorHalfSize <= 0.5f * d.surfaceSize + d.railWidth) {
+    return fmt::format("board dimension 'floorHalfSize' ({}) must reach beyond the table's frame ({})",
+                       d.floorHalfSize, 0.5f * d.surfaceSize + d.railWidth);
+  }
   if (0.5f * d.baselineLength > 0.5f * d.surfaceSize - d.pocketInset - radius) {
     return fmt::format("board dimension 'baselineLength' ({}) runs into the pockets", d.baselineLength);
   }
@@ -396,6 +400,16 @@ BoardGeometryResult BuildBoardGeometry(const BoardDimensions& d) {
   g.bottom = BoardBox{{0, bottomTop - 0.5f * kBottomThickness, 0},
                       {half + d.railWidth, 0.5f * kBottomThickness, half + d.railWidth}};
   g.floor = BoardBox{{0, d.floorTop - 0.5f, 0}, {d.floorHalfSize, 0.5f, d.floorHalfSize}};
+  // The walls stand on the floor just outside its edges and reach down to its bottom, a unit thick
+  // (a piece at the hardest stroke's speed moves 0.24 in a sub-step); the ±x walls run past the
+  // ±z walls' ends, so the room has no gap at its corners.
+  const float wallHalfHeight = 0.5f * (kRoomWallHeight + 1.0f);
+  const float wallCentreY = d.floorTop - 1.0f + wallHalfHeight;
+  const float wallOffset = d.floorHalfSize + 0.5f;
+  g.roomWalls[0] = BoardBox{{0, wallCentreY, -wallOffset}, {d.floorHalfSize, wallHalfHeight, 0.5f}};
+  g.roomWalls[1] = BoardBox{{0, wallCentreY, wallOffset}, {d.floorHalfSize, wallHalfHeight, 0.5f}};
+  g.roomWalls[2] = BoardBox{{-wallOffset, wallCentreY, 0}, {0.5f, wallHalfHeight, d.floorHalfSize + 1.0f}};
+  g.roomWalls[3] = BoardBox{{wallOffset, wallCentreY, 0}, {0.5f, wallHalfHeight, d.floorHalfSize + 1.0f}};
 
   const float endX = 0.5f * (d.baselineLength - d.baselineWidth);
   const float offset = d.BaselineOffset();

@@ -44,7 +44,8 @@ struct BoardDimensions {
   float puckDiameter = 0.32f;
   float strikerDiameter = 0.42f;
   float pieceThickness = 0.07f;
-  /// Top of the floor under the table, and half its side.
+  /// Top of the floor under the table, and half its side. Walls stand along the floor's edges,
+  /// kRoomWallHeight high, so nothing that leaves the table leaves the room.
   float floorTop = 0.0f;
   float floorHalfSize = 25.0f;
   /// Surface mesh: cells of the coarse grid per side, and segments of a whole pocket circle.
@@ -58,6 +59,11 @@ struct BoardDimensions {
     return 0.5f * surfaceSize - baselineDistance - 0.5f * baselineWidth;
   }
 };
+
+/// Height of the room's walls above the floor (units). The hardest stroke on the smoothest board
+/// starts the striker at 95 units/s; thrown straight up from the table at that speed it would rise
+/// 95² / (2 × 98.1) = 46 above it, and the table stands 2.7 above the floor.
+inline constexpr float kRoomWallHeight = 60.0f;
 
 /// A box collider: centre, half extents, and a turn about the vertical axis (radians).
 struct BoardBox {
@@ -96,6 +102,8 @@ struct BoardGeometry {
   BoardBox bottom;
   /// The floor below the table, where pieces leaving the table land.
   BoardBox floor;
+  /// The room's walls along the floor's edges: -z, +z, -x, +x.
+  std::array<BoardBox, 4> roomWalls{};
   /// Ends of the baselines at rest height, smaller x first; and their middles.
   std::array<glm::vec3, 2> playerBaselineEnds{};
   std::array<glm::vec3, 2> opponentBaselineEnds{};

@@ -204,8 +204,19 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   }
   AddBox(root, "PocketTray", tags::kBoardBottom, geometry.bottom, materials.pocket);
   Object& floor = AddBox(root, "Floor", tags::kUntagged, geometry.floor, materials.floor);
-  floor.AddComponent<match::FloorScript>();
+  auto& floorScript = floor.AddComponent<match::FloorScript>();
+  const BoardBox& rail = geometry.rails[3];  // the +x rail: its inner and outer faces, its top
+  floorScript.room = {.floorTop = geometry.floor.centre.y + geometry.floor.halfExtents.y,
+                      .roomHalfSize = geometry.floor.halfExtents.x,
+                      .surfaceTop = surfaceTop,
+                      .surfaceHalfSize = rail.centre.x - rail.halfExtents.x,
+                      .frameTop = rail.centre.y + rail.halfExtents.y,
+                      .frameHalfSize = rail.centre.x + rail.halfExtents.x};
   visuals::AddFloorLook(floor);
+  // The room's walls, unseen: whatever leaves the table stays in the room.
+  for (size_t i = 0; i < geometry.roomWalls.size(); ++i) {
+    AddBox(root, "RoomWall" + std::to_string(i), tags::kUntagged, geometry.roomWalls[i], materials.floor);
+  }
   visuals::AddTableLight(board);
   PaintBoardPicturesFor(board, entry, index);
 }

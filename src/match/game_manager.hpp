@@ -146,6 +146,9 @@ class GameManager : public platform::Component {
   platform::Routine MoveStriker(std::vector<glm::vec3> allPositions);
   void AllCoinsStoppedDone();
   platform::Routine WaitForAllCoinsToStop();
+  /// The wait's way out when the table never comes to rest: every body stopped where it is, and
+  /// the log and the observer told which were still moving.
+  void StopTableByForce();
   void InstantReset();
   void GameOver(bool hasWon);
   platform::Routine UpdateScore(int fromScore, int currentScore);

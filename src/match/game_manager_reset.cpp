@@ -27,6 +27,8 @@ void GameManager::ResetPuck(platform::Collider& other) {
   const auto spot = FindFreeSpotNearCentre(Physics(), GetEngine().GetRandom(), other, 7);
   if (!spot) return;
   puck.GetTransform().SetPosition(*spot);
+  // Laid flat: a puck that lay tilted in the pocket would otherwise stand through the surface.
+  puck.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
   if (body != nullptr) {
     body->SetConstraints(Constraints::kFree);
     puck.SetActive(true);

@@ -1,8 +1,12 @@
 // Shot resolution: waiting until the table is at rest, the foul check of the last puck of a colour,
 // and the rules that decide what comes back to the board and who strikes next.
 
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
 #include <glm/gtx/norm.hpp>
 
+#include "match/forced_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
@@ -41,6 +45,28 @@ BoardCount CountOnBoard(const std::vector<platform::RigidBody*>& activePucks) {
 
 }  // namespace
 
+void GameManager::StopTableByForce() {
+  std::vector<MovingBody> moving;
+  std::string list;
+  const auto stop = [&](platform::RigidBody& body, const std::string& name) {
+    const float speed = glm::length(body.Velocity());
+    if (!AtRest(body)) {
+      moving.push_back({name, speed});
+      list += fmt::format("{}{} at {:.3g} units/s", list.empty() ? "" : ", ", name, speed);
+    }
+    body.SetVelocity(glm::vec3(0.0f));
+    body.SetAngularVelocity(glm::vec3(0.0f));
+  };
+  if (platform::RigidBody* striker = StrikerBody())
+    stop(*striker, "Striker");
+  for (platform::RigidBody* puck : PuckBodies(false))
+    stop(*puck, puck->GetObject().Name());
+  spdlog::warn("the table had not come to rest {} s after the stroke; stopped where they were: {}",
+               kForcedRestSeconds, list.empty() ? std::string("nothing was still moving") : list);
+  if (MatchObserver* observer = Observer())
+    observer->OnForcedRest(moving);
+}
+
 platform::Routine GameManager::WaitForAllCoinsToStop() {
   const auto anyMoving = [this] {
     if (platform::RigidBody* striker = StrikerBody(); striker != nullptr && !AtRest(*striker)) return true;
@@ -49,25 +75,42 @@ platform::Routine GameManager::WaitForAllCoinsToStop() {
     }
     return false;
   };
+  const double struck = GetEngine().GetTime().gameTime;
+  const auto overdue = [&] { return GetEngine().GetTime().gameTime - struck >= kForcedRestSeconds; };
   co_await platform::Seconds(1.0f);
   for (;;) {
-    while (anyMoving()) co_await platform::Seconds(1.0f);
+    while (anyMoving() && !overdue())
+      co_await platform::Seconds(1.0f);
+    if (overdue()) {
+      // Something never comes to rest (a fault of the physics): stop everything where it is, so
+      // the board goes on.
+      StopTableByForce();
+      break;
+    }
     co_await platform::Seconds(0.5f);
     if (!anyMoving()) break;
     co_await platform::Seconds(1.0f);
   }
   if (MatchObserver* observer = Observer()) observer->OnRest();
   isBreak = false;
+  // A frozen puck is held by the floor (off the table or on its frame) until the floor's pass
+  // returns it; freeing it would let it land on the floor again and come back twice.
+  const auto setOnTable = [this](Constraints constraints) {
+    for (platform::RigidBody* puck : PuckBodies(false)) {
+      if (puck->Constraints() != Constraints::kFrozen)
+        puck->SetConstraints(constraints);
+    }
+  };
   if (PocketScript2::isBreakComplete) {
     if (Object* pockets = dummyPockets.Get()) {
       for (PocketScript2* sensor : pockets->GetComponentsInChildren<PocketScript2>(true)) sensor->Remove();
-      for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kFree);
+      setOnTable(Constraints::kFree);
       pockets->SetActive(false);
     } else {
-      for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kFree);
+      setOnTable(Constraints::kFree);
     }
   } else {
-    for (platform::RigidBody* puck : PuckBodies(false)) puck->SetConstraints(Constraints::kUpright);
+    setOnTable(Constraints::kUpright);
   }
   if (platform::RigidBody* striker = StrikerBody()) striker->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
   AllCoinsStopped();

@@ -250,6 +250,8 @@ TEST(BoardGeometryInput, RefusesUnsoundDimensionsNamingTheField) {
       {"surfaceCells", [](BoardDimensions& d) { d.surfaceCells = 1; }},
       {"pocketSegments", [](BoardDimensions& d) { d.pocketSegments = 4; }},
       {"floorTop", [](BoardDimensions& d) { d.floorTop = 2.5f; }},
+      // A floor no larger than the table would put the room's walls through the table.
+      {"floorHalfSize", [](BoardDimensions& d) { d.floorHalfSize = 4.0f; }},
   };
   for (const BadInput& c : cases) {
     BoardDimensions dimensions;

@@ -279,6 +279,17 @@ void ScenarioRunner::OnRest() {
   }
 }
 
+void ScenarioRunner::OnForcedRest(const std::vector<match::MovingBody>& moving) {
+  json bodies = json::array();
+  for (const match::MovingBody& body : moving)
+    bodies.push_back({{"name", body.name}, {"speed", Round(body.speed)}});
+  Emit({{"event", "forcedRest"}, {"bodies", bodies}});
+}
+
+void ScenarioRunner::OnBodyRecovered(const std::string& name) {
+  Emit({{"event", "recovered"}, {"name", name}});
+}
+
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;
   Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
@@ -330,6 +341,7 @@ json ScenarioRunner::State() const {
       pucks.push_back({{"name", puck->GetObject().Name()},
                        {"active", puck->GetObject().ActiveSelf()},
                        {"x", Round(at.x)},
+                       {"y", Round(at.y)},
                        {"z", Round(at.z)}});
     }
     state["turn"] = manager->turn;

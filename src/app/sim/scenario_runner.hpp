@@ -44,6 +44,8 @@ class ScenarioRunner : public match::MatchObserver {
   void OnReturned(const std::string& name, float x, float z) override;
   void OnFloor(const std::string& name) override;
   void OnRest() override;
+  void OnForcedRest(const std::vector<match::MovingBody>& moving) override;
+  void OnBodyRecovered(const std::string& name) override;
   void OnGameOver(bool hasWon, const std::string& title) override;
   void OnScoreShown(int value) override;
   void OnStroke(const std::string& turn) override;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
 #include <ostream>
 #include <string>
 
@@ -30,7 +31,9 @@ struct LipCase {
   float across;
 };
 
-std::ostream& operator<<(std::ostream& out, const LipCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LipCase& c) {
+  return out << c.name;
+}
 
 class PieceOnAPocketLip : public ::testing::TestWithParam<LipCase> {};
 
@@ -41,7 +44,8 @@ TEST_P(PieceOnAPocketLip, ComesToRestOrFallsIn) {
   const glm::vec3 centre = table.geometry.pockets[static_cast<std::size_t>(c.pocket)].centre;
   // Toward the corner along each axis.
   const glm::vec3 out(centre.x > 0 ? 1.0f : -1.0f, 0, centre.z > 0 ? 1.0f : -1.0f);
-  const glm::vec3 place(centre.x - out.x * c.across, table.dimensions.RestHeight(), centre.z - out.z * c.along);
+  const glm::vec3 place(centre.x - out.x * c.across, table.dimensions.RestHeight(),
+                        centre.z - out.z * c.along);
   const BodyId piece = AddPiece(world, table, place, 2.0f * c.radius, c.mass);
   // Pressed into the back at 0.3 units/s and toward the corner at 0.1.
   world.SetLinearVelocity(piece, glm::vec3(0.3f * out.x, 0, 0.1f * out.z));
@@ -62,7 +66,8 @@ TEST_P(PieceOnAPocketLip, ComesToRestOrFallsIn) {
       lastSpeed = glm::length(world.GetLinearVelocity(piece));
     }
   }
-  EXPECT_LT(lastMoving, 150) << "still moving at " << lastSpeed << " units/s after " << lastMoving << " steps";
+  EXPECT_LT(lastMoving, 150) << "still moving at " << lastSpeed << " units/s after " << lastMoving
+                             << " steps";
 }
 
 // The first is where a built-in player's stroke left the striker in a whole board's play: against
@@ -77,5 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LipCase{"PuckOffTheBack", kPuckRadius, kPuckMass, 2, 0.14f, 0.10f},
                       LipCase{"PuckReachingOverTheRim", kPuckRadius, kPuckMass, 0, 0.20f, 0.14f}),
     [](const ::testing::TestParamInfo<LipCase>& param) { return std::string(param.param.name); });
+
+// A striker that a hard stroke left standing tilted in a pocket's hole, held by the rim and the
+// walls and spinning there (the pose and turn rate it had in a match, 16 s after the stroke). Its
+// centre stays put while it turns through every orientation, so no watch of its pose holds it; it
+// spun at 2.5 rad/s without end and the match waited on it for ever.
+TEST(PieceInAPocketHole, StrikerSpinningInPlaceComesToRest) {
+  World world;
+  const Table table = BuildTable(world);
+  const BodyId striker =
+      AddPiece(world, table, {3.52f, 2.7295f, 3.5182f}, 2.0f * kStrikerRadius, kStrikerMass);
+  world.SetPose(striker,
+                {{3.52f, 2.7295f, 3.5182f}, glm::normalize(glm::quat(0.8289f, -0.3350f, -0.1011f, 0.4364f))});
+  world.SetAngularVelocity(striker, {1.6365f, -0.9852f, 1.6070f});
+  const auto still = [&] {
+    return glm::length(world.GetLinearVelocity(striker)) < 1e-5f &&
+           glm::length(world.GetAngularVelocity(striker)) < 1e-3f;
+  };
+  // At rest within 5 s (250 steps) and from then on for a further 2 s.
+  int lastMoving = -1;
+  for (int step = 0; step < 350; ++step) {
+    world.Step();
+    if (!still())
+      lastMoving = step;
+  }
+  EXPECT_LT(lastMoving, 250) << "still turning at " << glm::length(world.GetAngularVelocity(striker))
+                             << " rad/s";
+  // Settled where it was, not thrown out of the hole.
+  EXPECT_LT(glm::distance(world.GetPose(striker).position, glm::vec3(3.52f, 2.7295f, 3.5182f)), 0.05f);
+}
 
 }  // namespace

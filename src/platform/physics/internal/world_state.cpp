@@ -73,6 +73,17 @@ constexpr btScalar kRockTurn = 0.05f;
 const btScalar kRockTurnCosine = std::cos(kRockTurn);
 constexpr btScalar kRockTime = 0.5f;
 
+// A piece can also spin or wobble in place for ever while its centre stays put: a striker wedged
+// upright in a pocket's hole spun there at 1 to 9 rad/s, tumbling through every orientation, its
+// centre within 0.0014 across and 0.015 in height, at 0.03 to 0.9 units/s. The pose watch above
+// never holds it (it turns), so a second watch follows the centre alone: a body whose centre stays
+// within kWanderReach of one point for kWanderTime is not going anywhere, whatever it turns, and
+// is settled the same way. The reach is twice the height such a piece wanders by; anything going
+// somewhere at the rest speed (0.01 units/s) leaves it within the time. A piece spinning in place
+// on the board is stopped by its spin friction long before (within 0.2 s from 10 rad/s).
+constexpr btScalar kWanderReach = 0.03f;
+constexpr btScalar kWanderTime = 3.0f;
+
 // Bullet's damping is the share of velocity lost per second; ours is a decay rate.
 btScalar DampingShare(float rate) {
   return btScalar(1) - std::exp(-std::max(0.0f, rate));
@@ -441,6 +452,26 @@ void WorldState::SettleRockingBodies(btScalar dt) {
       return;
     }
     const btTransform& transform = body.rigid->getWorldTransform();
+    const auto settle = [&body] {
+      // Still and ready to sleep: Bullet sends its island to sleep at the start of the next
+      // sub-step if nothing awake touches it, and sleeping bodies keep these zero velocities.
+      // Touched by a moving body, it is woken and watched afresh.
+      body.rigid->setLinearVelocity(btVector3(0, 0, 0));
+      body.rigid->setAngularVelocity(btVector3(0, 0, 0));
+      body.rigid->setActivationState(WANTS_DEACTIVATION);
+    };
+    if (!watch.centreWatching ||
+        transform.getOrigin().distance2(watch.centreAnchor) > kWanderReach * kWanderReach) {
+      watch.centreWatching = true;
+      watch.centreAnchor = transform.getOrigin();
+      watch.centreTime = 0;
+    } else {
+      watch.centreTime += dt;
+      if (watch.centreTime >= kWanderTime) {
+        settle();
+        return;
+      }
+    }
     // The turn between two orientations A and B has cos(angle) = (trace(A^T B) - 1) / 2, and
     // trace(A^T B) is the sum of the products of their matching entries.
     const btMatrix3x3& basis = transform.getBasis();
@@ -448,19 +479,16 @@ void WorldState::SettleRockingBodies(btScalar dt) {
                            basis[2].dot(watch.anchorBasis[2]);
     if (!watch.watching || transform.getOrigin().distance2(watch.anchor) > kRockReach * kRockReach ||
         btScalar(0.5) * (trace - 1) < kRockTurnCosine) {
-      watch = RestWatch{true, transform.getOrigin(), basis, 0};
+      watch.watching = true;
+      watch.anchor = transform.getOrigin();
+      watch.anchorBasis = basis;
+      watch.stillTime = 0;
       return;
     }
     watch.stillTime += dt;
-    if (watch.stillTime < kRockTime) {
-      return;
+    if (watch.stillTime >= kRockTime) {
+      settle();
     }
-    // Still and ready to sleep: Bullet sends its island to sleep at the start of the next sub-step
-    // if nothing awake touches it, and sleeping bodies keep these zero velocities. Touched by a
-    // moving body, it is woken and watched afresh.
-    body.rigid->setLinearVelocity(btVector3(0, 0, 0));
-    body.rigid->setAngularVelocity(btVector3(0, 0, 0));
-    body.rigid->setActivationState(WANTS_DEACTIVATION);
   });
 }
 

@@ -83,6 +83,10 @@ struct RestWatch {
   btMatrix3x3 anchorBasis = btMatrix3x3::getIdentity();
   /// Seconds awake within reach of the anchor.
   btScalar stillTime = 0;
+  /// The wider watch on the centre alone, whatever the body's turn (see SettleRockingBodies).
+  bool centreWatching = false;
+  btVector3 centreAnchor{0, 0, 0};
+  btScalar centreTime = 0;
 };
 
 struct BodyRecord {
