@@ -16,6 +16,7 @@
 
 namespace match {
 
+using bot::ShotKind;
 using bot::SweepData2;
 using bot::SweepData3;
 using platform::Object;
@@ -105,7 +106,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
     for (const SweepData2& record : sweepData2s) {
-      if (record.hitCount != 1) continue;
+      if (record.hitCount != ShotKind::kDirect)
+        continue;
       const float alpha = Cut(record);
       if (alpha < minimum && alpha < kMaxCut) {
         best = record;
@@ -126,7 +128,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
     for (const SweepData2& record : sweepData2s) {
-      if (record.hitCount != 2) continue;
+      if (record.hitCount != ShotKind::kCombination)
+        continue;
       const float alpha = Cut(record);
       if (alpha < minimum && alpha < kMaxCut) {
         best = record;
@@ -134,7 +137,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
         if (IsRed(record.hit2)) red = record;
       }
     }
-    if (best && best->hitCount == 2) {
+    if (best && best->hitCount == ShotKind::kCombination) {
       if (!lastPuckRule || IsRed(best->hit2)) return preferRed(red);
       if (red) return red;
     }
@@ -144,7 +147,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
   std::optional<SweepData2> red;
   float minimum = 1000.0f;
   for (const SweepData2& record : sweepData2s) {
-    if (record.hitCount != 4) continue;
+    if (record.hitCount != ShotKind::kRebound)
+      continue;
     const float alpha = Cut(record);
     if (alpha < minimum && alpha < kMaxReboundCut) {
       best = record;

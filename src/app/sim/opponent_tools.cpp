@@ -574,6 +574,22 @@ const char* NameOf(Kind kind) {
   return "";
 }
 
+/// The kind of chain record a kind of shot is chosen from; none for the shots made from SweepData3.
+std::optional<bot::ShotKind> ChainKind(Kind kind) {
+  switch (kind) {
+    case Kind::kDirect:
+      return bot::ShotKind::kDirect;
+    case Kind::kCombination:
+      return bot::ShotKind::kCombination;
+    case Kind::kRebound:
+      return bot::ShotKind::kRebound;
+    case Kind::kPocketAimed:
+    case Kind::kLastResort:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 struct Tally {
   int shots = 0;
   int tablesWithout = 0;  // searched tables that offered no shot of the kind
@@ -715,7 +731,7 @@ std::string IntendedPuck(Kind kind, const bot::SweepData2* chain, const bot::Swe
 
 /// How far from the pocket's centre the line of the puck that a chain sends in passes (2-D).
 std::optional<float> LineOffset(const bot::SweepData2& record) {
-  const bool direct = record.hitCount == 1;
+  const bool direct = record.hitCount == bot::ShotKind::kDirect;
   const bot::RayHit& push = direct ? record.hit : record.hit2;
   const bot::RayHit& end = direct ? record.hit2 : record.hit3;
   const RigidBody* puck = push.body.Get();
@@ -873,10 +889,10 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       if (Object* markers = manager.dummyPockets.Get()) markers->SetActive(true);
       manager.sweepData3s = aimedRecords;
       manager.sweepData2s.clear();
-      const int hitCount = kind == Kind::kDirect ? 1 : kind == Kind::kCombination ? 2 : kind == Kind::kRebound ? 4 : 0;
+      const std::optional<bot::ShotKind> hitCount = ChainKind(kind);
       for (const bot::SweepData2& record : chains) {
         if (record.hitCount != hitCount) continue;
-        if (measure.mouthRadius && hitCount != 4) {
+        if (measure.mouthRadius && hitCount != bot::ShotKind::kRebound) {
           const std::optional<float> offset = LineOffset(record);
           if (!offset || *offset > *measure.mouthRadius + content::kPuckRadius) continue;
         }
@@ -884,7 +900,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       }
       std::optional<bot::SweepData2> chain;
       std::optional<bot::SweepData3> aimed;
-      if (hitCount != 0) {
+      if (hitCount) {
         chain = manager.GetBestShot();
       } else if (kind == Kind::kPocketAimed) {
         aimed = manager.ChoosePocketAimedShot();
