@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtx/norm.hpp>
 
+#include "match/at_rest.hpp"
 #include "match/forced_rest.hpp"
 #include "match/free_spot.hpp"
 #include "match/match_observer.hpp"
@@ -197,9 +197,7 @@ platform::Routine FloorScript::WaitForAllCoinsToStop() {
   if (!allPucks || !striker)
     FindTable();
   const auto anyMoving = [this] {
-    const auto moving = [](const platform::RigidBody& body) {
-      return glm::length2(body.Velocity()) >= 1e-10f;
-    };
+    const auto moving = [](const platform::RigidBody& body) { return !AtRest(body); };
     if (platform::Object* s = striker.Get()) {
       if (auto* body = s->GetComponentInParent<platform::RigidBody>(); body != nullptr && moving(*body))
         return true;

@@ -4,8 +4,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include <glm/gtx/norm.hpp>
-
+#include "match/at_rest.hpp"
 #include "match/forced_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -22,9 +21,6 @@ using platform::Object;
 using platform::physics::Constraints;
 
 namespace {
-
-/// At rest: a linear velocity shorter than 0.00001 units/s.
-bool AtRest(const platform::RigidBody& body) { return glm::length2(body.Velocity()) < 1e-10f; }
 
 struct BoardCount {
   bool red = false;

@@ -26,6 +26,7 @@
 #include "bot/striker_test.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/table_materials.hpp"
+#include "match/at_rest.hpp"
 #include "match/board_features.hpp"
 #include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
@@ -165,13 +166,14 @@ class Table {
         },
         2.0);
     double still = -1.0;
-    const auto atRest = [](const RigidBody& body) { return glm::dot(body.Velocity(), body.Velocity()) < 1e-10f; };
     return RunUntil(
         [&] {
           if (eachFrame) eachFrame();
           bool moving = false;
-          if (const RigidBody* striker = manager.StrikerBody()) moving = !atRest(*striker);
-          for (const RigidBody* puck : manager.PuckBodies(false)) moving = moving || !atRest(*puck);
+          if (const RigidBody* striker = manager.StrikerBody())
+            moving = !match::AtRest(*striker);
+          for (const RigidBody* puck : manager.PuckBodies(false))
+            moving = moving || !match::AtRest(*puck);
           const double now = Engine().GetTime().gameTime;
           if (moving) {
             still = -1.0;
@@ -302,8 +304,9 @@ int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, 
                       {"cut", Round4(bot::CutAngle(shot.to, shot.hit.normal))}};
     // The bench hands nothing over to any rules: the shot is watched here.
     const auto atRest = [&] {
-      if (glm::dot(strikerBody->Velocity(), strikerBody->Velocity()) >= 1e-10f) return false;
-      return !red->GetObject().ActiveSelf() || glm::dot(red->Velocity(), red->Velocity()) < 1e-10f;
+      if (!match::AtRest(*strikerBody))
+        return false;
+      return !red->GetObject().ActiveSelf() || match::AtRest(*red);
     };
     table.RunFor(1.0);
     table.RunUntil(atRest, 30.0);
