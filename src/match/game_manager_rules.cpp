@@ -9,6 +9,7 @@
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
+#include "match/pucks_on_board.hpp"
 #include "match/tags.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
@@ -21,23 +22,6 @@ using platform::Object;
 using platform::physics::Constraints;
 
 namespace {
-
-struct BoardCount {
-  bool red = false;
-  int white = 0;
-  int black = 0;
-};
-
-BoardCount CountOnBoard(const std::vector<platform::RigidBody*>& activePucks) {
-  BoardCount count;
-  for (const platform::RigidBody* puck : activePucks) {
-    const std::string& tag = puck->GetObject().Tag();
-    if (tag == tags::kRedPuck) count.red = true;
-    if (tag == tags::kWhitePuck) ++count.white;
-    if (tag == tags::kBlackPuck) ++count.black;
-  }
-  return count;
-}
 
 }  // namespace
 
@@ -129,8 +113,9 @@ void GameManager::ReturnPuck(platform::RigidBody& puck) {
 }
 
 void GameManager::DetectFoul() {
-  const BoardCount count = CountOnBoard(PuckBodies(false));
-  if (!count.red || (count.white > 0 && count.black > 0)) return;
+  const PucksOnBoard count = CountPucksOnBoard(*this);
+  if (count.red == 0 || (count.white > 0 && count.black > 0))
+    return;
   const auto returnLast = [this](std::string_view colour, int left) {
     if (left > 0) return;
     if (turn == kPlayerTurn && HasTag(playerPucksTag, colour)) StartRoutine(ShowGameInfo("FOUL! RED MUST BE POCKETED"));
@@ -227,8 +212,9 @@ void GameManager::AllCoinsStopped() {
 }
 
 bool GameManager::IsBoardComplete() {
-  const BoardCount count = CountOnBoard(PuckBodies(false));
-  if (count.red) return false;
+  const PucksOnBoard count = CountPucksOnBoard(*this);
+  if (count.red > 0)
+    return false;
   return count.white == 0 || count.black == 0;
 }
 

@@ -32,6 +32,7 @@
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
+#include "match/pucks_on_board.hpp"
 #include "match/rack.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
@@ -373,10 +374,9 @@ class DuelBoard : public match::MatchObserver {
     result_.seconds = table_.Engine().GetTime().gameTime;
     if (match::GameManager* manager = table_.Manager()) {
       result_.playerWhite = manager->HasTag(manager->playerPucksTag, tags::kWhitePuck);
-      for (const RigidBody* puck : manager->PuckBodies(false)) {
-        if (puck->GetObject().HasTag(tags::kWhitePuck)) ++result_.whiteLeft;
-        if (puck->GetObject().HasTag(tags::kBlackPuck)) ++result_.blackLeft;
-      }
+      const match::PucksOnBoard left = match::CountPucksOnBoard(*manager);
+      result_.whiteLeft = left.white;
+      result_.blackLeft = left.black;
     }
     table_.Engine().ProvideService<match::MatchObserver>(nullptr);
     return result_;
