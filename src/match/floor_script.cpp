@@ -240,19 +240,7 @@ void FloorScript::resetPuck(platform::Collider& other) {
   auto* physics = GetEngine().FindService<platform::PhysicsSystem>();
   if (physics == nullptr)
     return;
-  const auto spot = FindFreeSpotNearCentre(*physics, GetEngine().GetRandom(), other, 0);
-  if (!spot)
-    return;
-  auto* body = other.GetObject().GetComponentInParent<platform::RigidBody>();
-  platform::Object& puck = body != nullptr ? body->GetObject() : other.GetObject();
-  puck.GetTransform().SetPosition(*spot);
-  // Laid flat: a puck that landed on its edge and came back so would stand through the surface, and
-  // the board would push it out underneath.
-  puck.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-  if (body != nullptr)
-    body->SetConstraints(Constraints::kFree);
-  if (auto* observer = GetEngine().FindService<MatchObserver>())
-    observer->OnReturned(puck.Name(), spot->x, spot->z);
+  ReturnToTable(*physics, GetEngine().GetRandom(), other, 0, GetEngine().FindService<MatchObserver>());
 }
 
 }  // namespace match

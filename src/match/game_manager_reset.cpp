@@ -24,16 +24,7 @@ void GameManager::ResetPuck(platform::Collider& other) {
   Object& puck = body != nullptr ? body->GetObject() : colliderObject;
   if (body != nullptr) body->SetVelocity(glm::vec3(0.0f));
   puck.SetActive(true);
-  const auto spot = FindFreeSpotNearCentre(Physics(), GetEngine().GetRandom(), other, 7);
-  if (!spot) return;
-  puck.GetTransform().SetPosition(*spot);
-  // Laid flat: a puck that lay tilted in the pocket would otherwise stand through the surface.
-  puck.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-  if (body != nullptr) {
-    body->SetConstraints(Constraints::kFree);
-    puck.SetActive(true);
-  }
-  if (MatchObserver* observer = Observer()) observer->OnReturned(puck.Name(), spot->x, spot->z);
+  ReturnToTable(Physics(), GetEngine().GetRandom(), other, 7, Observer());
 }
 
 platform::Routine GameManager::ResetPucks() {
