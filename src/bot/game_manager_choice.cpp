@@ -10,6 +10,7 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
+#include "platform/core/object_walk.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -70,9 +71,7 @@ std::vector<Object*> MarkerColliders(const Object& markers) {
 
 /// Every object of the marker group, the group itself first, depth-first.
 void CollectAll(Object& object, std::vector<Object*>& out) {
-  if (!object.ActiveSelf()) return;
-  out.push_back(&object);
-  for (size_t i = 0; i < object.ChildCount(); ++i) CollectAll(object.Child(i), out);
+  platform::ForEachActiveInTree(object, [&](Object& each) { out.push_back(&each); });
 }
 
 SweepData3 AimedAt(const SweepData3& record, glm::vec3 contact, const Object& marker, float dist) {

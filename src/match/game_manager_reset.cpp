@@ -1,7 +1,5 @@
 // Returning pucks to the board and the rack reset before a new board.
 
-#include <functional>
-
 #include "match/free_spot.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -10,6 +8,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/object_walk.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
@@ -54,14 +53,11 @@ platform::Routine GameManager::ResetPucks() {
   for (platform::RigidBody* body : PuckBodies(false)) body->SetConstraints(Constraints::kUpright);
   if (Object* pockets = dummyPockets.Get()) {
     pockets->SetActive(true);
-    const std::function<void(Object&)> arm = [&](Object& object) {
-      if (!object.ActiveSelf()) return;
+    platform::ForEachActiveInTree(*pockets, [](Object& object) {
       if (!object.HasTag(tags::kDummyPockets) && object.GetComponent<PocketScript2>() == nullptr) {
         object.AddComponent<PocketScript2>();
       }
-      for (size_t i = 0; i < object.ChildCount(); ++i) arm(object.Child(i));
-    };
-    arm(*pockets);
+    });
   }
   co_await platform::Seconds(1.0f);
   // 7, 8.
