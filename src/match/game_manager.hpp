@@ -164,19 +164,26 @@ class GameManager : public platform::Component {
 
   // ---- Overridable operations, in the order of the controller's table -----------------------
   virtual void BeginMatch();
+  /// Not a length: sets how the arrows tile along the aim line's material.
   virtual void SetArrowLength();
   virtual void Toss();
   virtual void TossComplete();
+  /// Runs when MoveStriker has set the striker down on its spot: the side to play may strike.
   virtual void StrikerMoved();
+  /// The "coins" are the pucks: runs once the table is at rest after a stroke, and applies the rules.
   virtual void AllCoinsStopped();
   virtual bool IsBoardComplete();
   virtual void FrameStep();
+  /// Turns the aim line to the view's direction every frame; `len` is its length in the line's units.
   virtual void ShowStrikerDirection(int len);
   virtual void PlayerStrike();
+  /// Returns one puck that left the table to a free place near the centre (not the rack reset).
   virtual void ResetPuck(platform::Collider& other);
+  /// The opponent's whole turn after the opening: search, choice and stroke (see below).
   virtual platform::Routine Sweep();
   virtual bool MustPocketRed();
   virtual platform::Routine ResetPucks();
+  /// Runs when the rack reset has finished: the mode starts its next board from here.
   virtual void PucksResetted();
   virtual void CalculateScore();
   virtual void OnClickPlayAgain();
@@ -193,13 +200,20 @@ class GameManager : public platform::Component {
   /// The wait's way out when the table never comes to rest: every body stopped where it is, and
   /// the log and the observer told which were still moving.
   void StopTableByForce();
+  /// Puts every puck back on its rack place at once, with no waiting.
   void InstantReset();
   void GameOver(bool hasWon);
+  /// Not a change of the stored score: the game-over display counts up from `fromScore` to it.
   platform::Routine UpdateScore(int fromScore, int currentScore);
+  /// Not a rating read: asks the platform for a store review once the player's record is good enough.
   platform::Routine GetRating();
+  /// The camera's glide after followStriker while the player drags the striker.
   platform::Routine followStrikerMet();
+  /// The camera's glide sideways to followStriker when the player's striker was placed off its spot.
   platform::Routine TranslateCam();
+  /// The camera going home to dummyCamera when the turn passes from the player.
   platform::Routine ResetCam();
+  /// Despite its name, plays nothing: only sets the striker's sound source to the volume setting.
   void PlayStrikerSound();
   platform::Routine BotBreak();
 
@@ -309,6 +323,7 @@ class GameManager : public platform::Component {
   void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
 
   // The computer opponent's force routines: each adds one push to the striker (bot/).
+  /// The digits are no counts: hit2 is the direct shot, hit3 the combination, hit5 the rebound.
   void hit2(const bot::SweepData2& bs);
   void hit3(const bot::SweepData2& bs);
   void hit5(const bot::SweepData2& bs);
