@@ -162,7 +162,7 @@ class GameManager : public platform::Component {
   /// The platform's in-app review service.
   std::shared_ptr<platform::ReviewManager> reviewManager;  // made when a review is asked for
 
-  // ---- Overridable operations, in the order of the controller's table -----------------------
+  // ---- Overridable operations: each mode controller extends or replaces some of them --------
   virtual void BeginMatch();
   /// Not a length: sets how the arrows tile along the aim line's material.
   virtual void SetArrowLength();
