@@ -192,10 +192,15 @@ class GameManager : public platform::Component {
   // ---- Other operations ----------------------------------------------------------------------
   /// The info banner: shows `st` for 2 seconds (a routine; start it and do not wait for it).
   platform::Routine ShowGameInfo(std::string st);
+  /// A puck lies within the striker's radius of `pos`.
   [[nodiscard]] bool IsPosOccupied(glm::vec3 pos);
+  /// A place near `pos` along the baseline, clear of pucks, tried to each side in turn; only for axis "X".
   [[nodiscard]] glm::vec3 GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxis);
+  /// Carries the striker through the given points (world units) after a 1-second pause, then StrikerMoved.
   platform::Routine MoveStriker(std::vector<glm::vec3> allPositions);
+  /// Not an end of the rules: prepares the next stroke for the side in `turn` once the board goes on.
   void AllCoinsStoppedDone();
+  /// Waits until the striker and every puck on the board rest, then runs AllCoinsStopped.
   platform::Routine WaitForAllCoinsToStop();
   /// The wait's way out when the table never comes to rest: every body stopped where it is, and
   /// the log and the observer told which were still moving.
@@ -203,7 +208,7 @@ class GameManager : public platform::Component {
   /// Puts every puck back on its rack place at once, with no waiting.
   void InstantReset();
   void GameOver(bool hasWon);
-  /// Not a change of the stored score: the game-over display counts up from `fromScore` to it.
+  /// Not a change of the stored score: the game-over display counts from `fromScore` up to `currentScore`.
   platform::Routine UpdateScore(int fromScore, int currentScore);
   /// Not a rating read: asks the platform for a store review once the player's record is good enough.
   platform::Routine GetRating();
