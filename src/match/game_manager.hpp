@@ -85,7 +85,7 @@ class GameManager : public platform::Component {
   std::vector<std::string> playerPucksTag;
   /// Puck tags the opponent may pocket: the other colour, and "RedPuck".
   std::vector<std::string> botPucksTag;
-  /// The playing surface ("PlayingSurface"); the shot search turns its collider off meanwhile.
+  /// The playing surface ("PlayingSurface"); the shot search turns its collider off while it runs.
   platform::Ref<platform::Object> mainBoard;
   /// The board's body under the surface ("BoardThickness"); hidden while the opponent searches.
   platform::Ref<platform::Object> boardBottom;
