@@ -85,7 +85,7 @@ void GameManager::FrameStep() {
 
 void GameManager::BeginMatch() {
   platform::Scene& scene = GetScene();
-  // 1. The match screen's references.
+  // The match screen's references.
   if (Object* refsObject = scene.FindWithTag(tags::kDummyStrikerRefs)) {
     if (auto* refs = refsObject->GetComponent<StrikerRefs>()) {
       strf = refs->SelfRef<StrikerRefs>();
@@ -95,24 +95,24 @@ void GameManager::BeginMatch() {
       gameOverunderline = refs->gameOverunderline;
       gameOverScore = refs->gameOverScore;
       gameOverRank = refs->gameOverRank;
-      // 2. The striker's picture on the slider's handle.
+      // The striker's picture on the slider's handle.
       if (auto* handle = refs->sliderHandle.Get()) {
         if (auto* features = GetObject().GetComponentInParent<StrikerFeatures>()) handle->sprite = features->img;
       }
     }
   }
-  // 3, 4.
+  // The dummy striker the opponent's search uses, and the puck set.
   if (Object* dummy = scene.FindWithTag(tags::kDummyStriker)) {
     if (auto* body = dummy->GetComponentInParent<platform::RigidBody>()) dummyStriker = body->GetObject().SelfRef();
   }
   if (Object* pucks = scene.FindWithTag(tags::kAllPucks)) allPucks = pucks->SelfRef();
-  // 5, 6, 7.
+  // The cumulative score as the match begins, the aim line's arrows, and the aim line itself.
   score = meta::GetPref(Prefs(), meta::kTarravelScore);
   SetArrowLength();
   if (auto* line = GetObject().GetComponentInChildren<platform::render::LineRenderer>(true)) {
     strikerDir = line->GetObject().SelfRef();
   }
-  // 8. The board's parts, by tag, depth-first over its active descendants.
+  // The board's parts, by tag, depth-first over its active descendants.
   Object* board = scene.FindWithTag(tags::kFullBoard);
   if (board == nullptr) {
     spdlog::error("BeginMatch: no board (tag \"FullBoard\") in the scene; the table templates are broken");
@@ -150,14 +150,13 @@ void GameManager::BeginMatch() {
     } else if (tag == tags::kCameraControls) {
       platform::ForEachActiveInTree(object, [&](Object& control) {
         if (!control.HasTag(tags::kCameraControls)) {
-          if (cameraControl < 5)
-            *cameraFields[cameraControl] = control.SelfRef();
+          if (cameraControl < 5) *cameraFields[cameraControl] = control.SelfRef();
           ++cameraControl;
         }
       });
     }
   });
-  // 9.
+  // Everything is found: the toss starts the first board.
   Toss();
 }
 

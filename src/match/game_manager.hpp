@@ -75,64 +75,115 @@ class GameManager : public platform::Component {
   static constexpr float cc = -11.01593f;
 
   // ---- Fields, in the order the controller declares them ------------------------------------
+  /// Side to strike next: kPlayerTurn or kBotTurn. Set by the toss and by the rules after each shot.
   std::string turn;
+  /// Side whose stroke was last prepared; decides the "YOUR TURN" banner and the camera's way home.
   std::string previousTurn;
+  /// Side that last covered the red (kPlayerSide or kBotSide); read by the modes' scoring.
   std::string redCoveredBy;  // empty until a side has covered the red
+  /// Puck tags the player may pocket: its colour from the toss, and "RedPuck".
   std::vector<std::string> playerPucksTag;
+  /// Puck tags the opponent may pocket: the other colour, and "RedPuck".
   std::vector<std::string> botPucksTag;
+  /// The playing surface ("PlayingSurface"); the shot search turns its collider off while it runs.
   platform::Ref<platform::Object> mainBoard;
+  /// The board's body under the surface ("BoardThickness"); hidden while the opponent searches.
   platform::Ref<platform::Object> boardBottom;
+  /// The aim line: the first line-drawing object under the striker, inactive ones included.
   platform::Ref<platform::Object> strikerDir;
+  /// The pocket markers' group ("DummyPockets"), shown only while the opponent searches.
   platform::Ref<platform::Object> dummyPockets;
+  /// The board's root ("FullBoard"); its BoardFeatures give the opponent's accuracy.
   platform::Ref<platform::Object> carromBoard;
+  /// The invisible, frozen copy of the striker that the opponent's search moves and casts.
   platform::Ref<platform::Object> dummyStriker;
+  /// The puck set's root ("AllPucks"); the player may turn it before the opening shot.
   platform::Ref<platform::Object> allPucks;
+  /// The force slider, from strf: its release plays the player's stroke with its value.
   platform::Ref<platform::Object> speedSlider;
+  /// The player's spot on the baseline ("PlayerRegion"); moves with the dragged striker.
   platform::Ref<platform::Object> playerRegion;
+  /// The opponent's spot on its baseline ("BotRegion"), where its striker is carried.
   platform::Ref<platform::Object> botRegion;
+  /// playerRegion's position at activation (world units, 1 = 10 cm); ResetCam puts it back.
   glm::vec3 orgPlayerRegion{0.0f};
+  /// The two ends of the player's baseline, [0] at the lower x; the dragged striker stays between.
   std::array<platform::Ref<platform::Object>, 2> boundaries;
+  /// The next or current shot opens a board: cleared once it has come to rest, set by the rack reset.
   bool isBreak = true;
+  /// The aim line's material.
   platform::render::MaterialHandle movingArrow;  // set on the template
+  /// Game-over display, from strf: the title (won or lost).
   platform::Ref<platform::Object> gameOverTitle;
+  /// Game-over display, from strf: its panel, which GameOver shows.
   platform::Ref<platform::Object> gameOverPanel;
+  /// Game-over display, from strf: the line under the title.
   platform::Ref<platform::Object> gameOverunderline;
+  /// Game-over display, from strf: the score text that counts up.
   platform::Ref<platform::Object> gameOverScore;
+  /// Game-over display, from strf: the world rank text.
   platform::Ref<platform::Object> gameOverRank;
+  /// Cumulative score ("TarravelScore") when the match or the replayed board began: the count-up's start.
   int score = 0;
+  /// The opponent's last shot pocketed nothing, or its placement just missed; its next draws err less.
   bool missedBefore = false;
+  /// The match screen's references, found by the tag "DummyStrikerRefs" at activation.
   platform::Ref<StrikerRefs> strf;
+  /// Opponent's direct, combination and rebound shot candidates: filled by its search, emptied by its stroke.
   std::vector<bot::SweepData2> sweepData2s;
+  /// Opponent's pocket-aimed shot candidates, filled and emptied in the same way.
   std::vector<bot::SweepData3> sweepData3s;
+  /// What the search's sweep along the opponent's baseline hit first, one record per hit.
   std::vector<bot::PrimarySweep> primarySweeps;
+  /// The player may drag and aim: set when the striker arrives on the player's turn, cleared by the stroke.
   bool moveStriker = false;
+  /// The finger now down landed on the striker, so it drags the striker.
   bool strikerTouched = false;
+  /// The finger now down turns the view: orbit for a sideways movement, tilt for an upright one.
   bool moveCamera = false;
+  /// The finger now down landed on a puck before the player's opening shot, so it turns the rack.
   bool pucksTouched = false;
+  // The five camera-control objects under the board's "CameraControls", taken in the order
+  // dummyCamera, zoomController, followStriker, verticalMovement, verticalMovement2.
+  /// The zoom's anchor: the pinch keeps dummyCamera within 4 world units of it.
   platform::Ref<platform::Object> zoomController;
+  /// The camera pose that rides with the dragged striker; the camera glides after it.
   platform::Ref<platform::Object> followStriker;
+  /// Not a movement: the tilt's reference, riding with the striker; the view tilts about a point ahead of it.
   platform::Ref<platform::Object> verticalMovement;
+  /// Not a movement: the stroke direction, turned with the view; the stroke pushes along its forward.
   platform::Ref<platform::Object> verticalMovement2;
+  /// Not a camera: the camera's home pose at the table, turned and zoomed with the view; ResetCam's goal.
   platform::Ref<platform::Object> dummyCamera;
+  /// Distance between the two pinching fingers at the last step (pixels); 0 once no finger is down.
   float zoomDist = 0.0f;
+  /// followStrikerMet is running: the camera is gliding after the dragged striker.
   bool isFollowingStriker = false;
+  /// The platform's in-app review service.
   std::shared_ptr<platform::ReviewManager> reviewManager;  // made when a review is asked for
 
-  // ---- Overridable operations, in the order of the controller's table -----------------------
+  // ---- Overridable operations: each mode controller extends or replaces some of them --------
   virtual void BeginMatch();
+  /// Not a length: sets how the arrows tile along the aim line's material.
   virtual void SetArrowLength();
   virtual void Toss();
   virtual void TossComplete();
+  /// Runs when MoveStriker has set the striker down on its spot: the side to play may strike.
   virtual void StrikerMoved();
+  /// The "coins" are the pucks: runs once the table is at rest after a stroke, and applies the rules.
   virtual void AllCoinsStopped();
   virtual bool IsBoardComplete();
   virtual void FrameStep();
+  /// Turns the aim line to the view's direction every frame; `len` is its length in the line's units.
   virtual void ShowStrikerDirection(int len);
   virtual void PlayerStrike();
+  /// Returns one puck that left the table to a free place near the centre (not the rack reset).
   virtual void ResetPuck(platform::Collider& other);
+  /// The opponent's whole turn after the opening: search, choice and stroke (see below).
   virtual platform::Routine Sweep();
   virtual bool MustPocketRed();
   virtual platform::Routine ResetPucks();
+  /// Runs when the rack reset has finished: the mode starts its next board from here.
   virtual void PucksResetted();
   virtual void CalculateScore();
   virtual void OnClickPlayAgain();
@@ -141,21 +192,33 @@ class GameManager : public platform::Component {
   // ---- Other operations ----------------------------------------------------------------------
   /// The info banner: shows `st` for 2 seconds (a routine; start it and do not wait for it).
   platform::Routine ShowGameInfo(std::string st);
+  /// A puck lies within the striker's radius of `pos`.
   [[nodiscard]] bool IsPosOccupied(glm::vec3 pos);
+  /// A place near `pos` along the baseline, clear of pucks, tried to each side in turn; only for axis "X".
   [[nodiscard]] glm::vec3 GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxis);
+  /// Carries the striker through the given points (world units) after a 1-second pause, then StrikerMoved.
   platform::Routine MoveStriker(std::vector<glm::vec3> allPositions);
+  /// Not an end of the rules: prepares the next stroke for the side in `turn` once the board goes on.
   void AllCoinsStoppedDone();
+  /// Waits until the striker and every puck on the board rest, then runs AllCoinsStopped.
   platform::Routine WaitForAllCoinsToStop();
   /// The wait's way out when the table never comes to rest: every body stopped where it is, and
   /// the log and the observer told which were still moving.
   void StopTableByForce();
+  /// Puts every puck back on its rack place at once, with no waiting.
   void InstantReset();
   void GameOver(bool hasWon);
+  /// Not a change of the stored score: the game-over display counts from `fromScore` up to `currentScore`.
   platform::Routine UpdateScore(int fromScore, int currentScore);
+  /// Not a rating read: asks the platform for a store review once the player's record is good enough.
   platform::Routine GetRating();
+  /// The camera's glide after followStriker while the player drags the striker.
   platform::Routine followStrikerMet();
+  /// The camera's glide sideways to followStriker when the player's striker was placed off its spot.
   platform::Routine TranslateCam();
+  /// The camera going home to dummyCamera when the turn passes from the player.
   platform::Routine ResetCam();
+  /// Despite its name, plays nothing: only sets the striker's sound source to the volume setting.
   void PlayStrikerSound();
   platform::Routine BotBreak();
 
@@ -265,6 +328,7 @@ class GameManager : public platform::Component {
   void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
 
   // The computer opponent's force routines: each adds one push to the striker (bot/).
+  /// The digits are no counts: hit2 is the direct shot, hit3 the combination, hit5 the rebound.
   void hit2(const bot::SweepData2& bs);
   void hit3(const bot::SweepData2& bs);
   void hit5(const bot::SweepData2& bs);

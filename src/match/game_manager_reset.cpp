@@ -27,14 +27,14 @@ void GameManager::ResetPuck(platform::Collider& other) {
 }
 
 platform::Routine GameManager::ResetPucks() {
-  // 1. Park the striker above the smaller-x end of the baseline, out of the rack's way.
+  // Park the striker above the smaller-x end of the baseline, out of the rack's way.
   if (platform::RigidBody* striker = StrikerBody()) {
     if (Object* end = boundaries[0].Get()) {
       const glm::vec3 at = end->GetTransform().Position();
       striker->GetTransform().SetPosition({at.x, kCarryHeight, at.z});
     }
   }
-  // 2. Every puck to its rack place, one at a time.
+  // Every puck to its rack place, one at a time.
   std::vector<platform::Ref<platform::RigidBody>> pucks;
   for (platform::RigidBody* body : PuckBodies(true)) pucks.push_back(body->SelfRef<platform::RigidBody>());
   for (size_t i = 0; i < pucks.size(); ++i) {
@@ -46,10 +46,10 @@ platform::Routine GameManager::ResetPucks() {
     body->GetTransform().SetLocalPosition(RackPlace(i));
     co_await platform::Seconds(0.01f);
   }
-  // 3, 4.
+  // The rack square to the table again (the player may have turned it), then a second's pause.
   if (Object* root = allPucks.Get()) root->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
   co_await platform::Seconds(1.0f);
-  // 5. Upright pucks, and the break sensors back on the pocket markers.
+  // Upright pucks, and the break sensors back on the pocket markers.
   for (platform::RigidBody* body : PuckBodies(false)) body->SetConstraints(Constraints::kUpright);
   if (Object* pockets = dummyPockets.Get()) {
     pockets->SetActive(true);
@@ -60,7 +60,7 @@ platform::Routine GameManager::ResetPucks() {
     });
   }
   co_await platform::Seconds(1.0f);
-  // 7, 8.
+  // After another second: the next shot opens a new board, and the mode decides how it begins.
   isBreak = true;
   PocketScript2::isBreakComplete = false;
   PucksResetted();

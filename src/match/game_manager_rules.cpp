@@ -158,7 +158,7 @@ void GameManager::AllCoinsStopped() {
   const bool isBot = turn == kBotTurn;
 
   if ((isPlayer || isBot) && PocketScript::StrikerPocketed) {
-    // Rows 1 and 2: the striker foul.
+    // The striker foul, on either side: a waiting red and one own puck come back; the turn passes.
     StartRoutine(ShowGameInfo("FOUL! STRIKER POCKETED"));
     if (redPending) returnRed();
     if (platform::RigidBody* own = FirstInactivePuck(side, true)) ReturnPuck(*own);
@@ -171,18 +171,18 @@ void GameManager::AllCoinsStopped() {
     const char* ownSide = isPlayer ? kPlayerSide : kBotSide;
     const char* otherTurn = isPlayer ? kBotTurn : kPlayerTurn;
     if (ownColour && redPending) {
-      // Rows 3 and 8: the red is covered.
+      // An own puck with the red, pocketed now or waiting for its cover: the red is covered; play on.
       clearColours();
       PocketScript::redPuckCount = 0;
       PocketScript::RedCoverNeeded = false;
       redCoveredBy = ownSide;
       if (isBot) missedBefore = false;
     } else if (ownColour) {
-      // Rows 4 and 9.
+      // An own puck, and no red pocketed or waiting: the side plays on.
       clearColours();
       if (isBot) missedBefore = false;
     } else if (!redPocketed && PocketScript::RedCoverNeeded) {
-      // Rows 5 and 10: the cover failed, the red comes back.
+      // The red waited for its cover and no own puck followed: the red comes back; the turn passes.
       if (isPlayer) StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
       returnRed();
       clearColours();
@@ -190,12 +190,12 @@ void GameManager::AllCoinsStopped() {
       if (isBot) missedBefore = true;
       turn = otherTurn;
     } else if (!redPocketed) {
-      // Rows 6 and 11.
+      // No own puck and no red: the turn passes.
       clearColours();
       if (isBot) missedBefore = true;
       turn = otherTurn;
     } else {
-      // Rows 7 and 12: the red alone; it must be covered by the next shot.
+      // The red alone, with no own puck: it must be covered by the next shot; the side plays on.
       if (isPlayer) StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
       PocketScript::redPuckCount = 0;
       PocketScript::RedCoverNeeded = true;

@@ -24,8 +24,10 @@ class PocketScript : public platform::Component {
 
 /// The break sensor, on each pocket marker while the board's opening is not complete: the first
 /// puck that enters one completes the break and is freed at once.
+/// Despite its name it is no second pocket sensor: it watches the opening shot only, and counts nothing.
 class PocketScript2 : public platform::Component {
  public:
+  /// A puck has entered a pocket marker since the last rack reset (shared by the whole program).
   static inline bool isBreakComplete = false;
 
  protected:

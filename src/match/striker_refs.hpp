@@ -9,6 +9,7 @@ namespace match {
 
 /// The match screen's objects that the controllers take at their activation, on the object tagged
 /// "DummyStrikerRefs". All start empty; the match screen fills them when it is built.
+/// Despite its name it holds nothing of the striker: only the match screen's widgets.
 class StrikerRefs : public platform::Component {
  public:
   platform::Ref<platform::Object> gameInfoText;
@@ -17,6 +18,7 @@ class StrikerRefs : public platform::Component {
   platform::Ref<platform::Object> gameOverunderline;
   platform::Ref<platform::Object> gameOverScore;
   platform::Ref<platform::Object> gameOverRank;
+  /// The force slider: "speed" is the strength of the stroke.
   platform::Ref<platform::Object> speedSlider;
   platform::Ref<platform::Object> speedSliderTut;
   platform::Ref<platform::ui::TextLabel> playerPointsText;

@@ -169,7 +169,8 @@ platform::Routine TurnCamera::RotateCamera() {
     camera.SetRotation(Nlerp(camera.Rotation(), target->GetTransform().Rotation(), std::min(1.0f, 3.0f * frame)));
     co_await platform::EndOfFrame();
   }
-  // Enable the controller of the first flag that is set, in priority order.
+  // Enable the chosen mode's controller. Should several flags be set, the first wins, in the order
+  // Tournament, Quick Play, Free Style, Time Trial, tutorial; only Quick Play is built so far.
   if (Object* object = strikerRef.Get()) {
     if (isPractice) {
       isPractice = false;

@@ -13,10 +13,12 @@ namespace match {
 /// The menu side, on the main camera: it assembles the table from the chosen equipment each time
 /// the scene comes up, keeps the camera orbiting behind the menu, and when a mode is picked glides
 /// the camera down to the table and enables that mode's controller on the striker.
+/// Despite its name it does much more than turn the camera: it is the whole menu side of the scene.
 class TurnCamera : public platform::Component {
  public:
   platform::Ref<platform::Object> menuCanvas;
   platform::Ref<platform::Object> transitionCanvas;
+  /// tutorialPanel, canvas, canvas1 and striker are set on the scene object but not read here.
   platform::Ref<platform::Object> tutorialPanel;
   platform::Ref<platform::Object> canvas;
   platform::Ref<platform::Object> canvas1;
@@ -27,7 +29,9 @@ class TurnCamera : public platform::Component {
   bool isFreestyle = false;
   bool isTimetrial = false;
   bool showTutorial = false;
+  /// Not a camera: the camera's pose at the table (the board's first camera-control object).
   platform::Ref<platform::Object> dummyCamera;
+  /// Despite its name, the running menu orbit (verticalMovement), not the RotateCamera glide.
   platform::RoutineHandle rotateCamera;
   std::vector<platform::Template> allBoards;
   std::vector<platform::Template> strikers;
@@ -54,9 +58,15 @@ class TurnCamera : public platform::Component {
   void OnEnable() override;
 
  private:
+  /// Sets the board's friction from the stored smoothness, a frame after the table is built.
   platform::Routine SetUpBoard();
+  /// Despite its name, the glide of the camera down to the table when a mode starts; it ends by
+  /// enabling the chosen mode's controller on the striker and switching this component off.
   platform::Routine RotateCamera();
+  /// Waits until the scene's overlay has faded out, then shows the menu and the frame-rate probe.
   platform::Routine CheckPanelAlpha();
+  /// Despite its name, the menu's orbit: the camera turns about the vertical axis through the
+  /// table's centre, 0.05 degrees a frame, until RotateCamera stops it.
   platform::Routine verticalMovement();
   [[nodiscard]] bool FirstRunOnPhone() const;
 

@@ -5,7 +5,7 @@
 
 #include "bot/approach.hpp"
 #include "bot_table.hpp"
-#include "match/scenario_fixture.hpp"
+#include "support/scenario_fixture.hpp"
 
 namespace bot_test {
 namespace {

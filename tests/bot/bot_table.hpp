@@ -4,19 +4,19 @@
 // the opponent's operations: every puck off the board until a test puts it on, the opening complete,
 // the opponent to play, its striker waiting above its spot, nothing of the match running by itself.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "bot/shot_search.hpp"
 #include "match/board_features.hpp"
 #include "match/pocket_script.hpp"
-#include "match/quickplay_fixture.hpp"
 #include "match/table_heights.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace bot_test {
 

@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "match/quickplay_fixture.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/scripted_touches.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace controls_test {
 

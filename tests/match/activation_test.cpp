@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quickplay_fixture.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace {
 

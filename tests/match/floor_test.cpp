@@ -11,8 +11,8 @@
 #include "match/match_observer.hpp"
 #include "match/table_heights.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
-#include "quickplay_fixture.hpp"
-#include "scenario_fixture.hpp"
+#include "support/quickplay_fixture.hpp"
+#include "support/scenario_fixture.hpp"
 
 namespace {
 

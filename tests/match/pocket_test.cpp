@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scenario_fixture.hpp"
+#include "support/scenario_fixture.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "match/game_manager.hpp"
-#include "quickplay_fixture.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace {
 

@@ -1,18 +1,15 @@
-// The rack reset and playing again, driven through the game's own controls.
+// The rack reset: every puck back in the rack, upright, with the pocket sensors armed again.
 
 #include <gtest/gtest.h>
 
-#include "quickplay_fixture.hpp"
-#include "audio/game_canvas_script.hpp"
 #include "match/pocket_script.hpp"
 #include "match/rack.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
-#include "platform/ui/image.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace {
 
@@ -48,29 +45,6 @@ TEST_F(QuickPlayGame, ARackResetPutsEveryPuckBackUprightWithTheSensorsArmed) {
   }
   EXPECT_TRUE(manager.dummyPockets->ActiveSelf());
   EXPECT_EQ(manager.dummyPockets->GetComponentsInChildren<match::PocketScript2>().size(), 4u);
-}
-
-TEST_F(QuickPlayGame, PlayAgainCountsTheBoardAndReracks) {
-  platform::Prefs& prefs = *setup.services->prefs;
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 1);
-  modes::PracticeManager& manager = *Manager();
-  meta::SetPref(prefs, meta::kTarravelScore, 77);
-  auto* controls = engine().CurrentScene().FindComponents<audio::GameCanvasScript>().front();
-  controls->OnClickPlayAgain();
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
-  EXPECT_EQ(manager.score, 77);  // the next count-up starts from the stored total
-  // A disabled controller ignores the play-again control.
-  manager.SetEnabled(false);
-  controls->OnClickPlayAgain();
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
-}
-
-TEST_F(QuickPlayGame, TheColourImageShowsWhiteForTheTossWinner) {
-  modes::PracticeManager& manager = *Manager();
-  Object* image = manager.puckImg.Get();
-  ASSERT_NE(image, nullptr);
-  EXPECT_TRUE(image->ActiveSelf());
-  EXPECT_EQ(image->GetComponent<platform::ui::Image>()->sprite, "puck-white:0");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
-#include "quickplay_fixture.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario_fixture.hpp"
+#include "support/scenario_fixture.hpp"
 
 namespace {
 
@@ -62,8 +62,8 @@ const RuleCase kRows[] = {
      false, true, 0},
     {"BotStrikerFoulKeepsMissedBefore", "BotTurn", {{"missedBefore", true}}, {Drop("BlackPuck1", 3)}, StrikerFoul(),
      {"FOUL! STRIKER POCKETED"}, {"BlackPuck1"}, "PlayerTurn", "", true, false, 0},
-    // Rows 7 and 12 keep the colour counts: a white pocketed with the red alone... by the other
-    // side stays counted until the next resolution.
+    // The red with no own puck leaves the colour counts alone: a puck of the other side's colour
+    // pocketed with it stays counted until the next resolution.
     {"RedAloneKeepsColourCounts", "PlayerTurn", {}, {Drop("RedPuck", 0), Drop("BlackPuck2", 3)}, QuietStroke(),
      {"RED NEEDS TO BE COVERED"}, {}, "PlayerTurn", "", false, true, 0},
 };

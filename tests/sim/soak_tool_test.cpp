@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "content/board_template.hpp"
-#include "match/quickplay_fixture.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "support/quickplay_fixture.hpp"
 
 namespace {
 

@@ -232,6 +232,7 @@ void Engine::RunFrame(float seconds) {
   const Clock::time_point frameStart = Clock::now();
   profile_ = FrameProfile{};
 
+  // The numbered steps below are those of docs/frame.md, which says what each one guarantees.
   // 1. Input.
   for (Subsystem* subsystem : subsystems_) subsystem->Input(*this);
   profile_.inputMs = since(frameStart);

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "test_scene.hpp"
@@ -310,6 +313,42 @@ TEST_P(Determinism, TwoFreshWorldsPlayTheSameBreakBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Determinism, ::testing::Values(Constraints::kFree, Constraints::kUpright));
+
+// The same break is also pinned to where it has always ended: every value PlayBreak records (the
+// contacts' impulses, then each body's place, turn and speed), rounded to 1e-4, hashed with FNV-1a.
+// A change of the engine's settings or of the table that moves the pieces fails it; the failure
+// prints the new hash to store when the change is meant.
+struct BreakHashCase {
+  const char* name;
+  Constraints constraints;
+  std::uint64_t hash;
+};
+
+void PrintTo(const BreakHashCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoredBreak : public ::testing::TestWithParam<BreakHashCase> {};
+
+TEST_P(StoredBreak, EndsWhereItAlwaysHas) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const float value : PlayBreak(GetParam().constraints)) {
+    const std::int64_t quantised = std::llround(static_cast<double>(value) * 1e4);
+    for (size_t byte = 0; byte < sizeof quantised; ++byte) {
+      hash ^= static_cast<std::uint64_t>(quantised >> (8 * byte)) & 0xffu;
+      hash *= 0x100000001b3ull;
+    }
+  }
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "0x%016llxull", static_cast<unsigned long long>(hash));
+  EXPECT_EQ(hash, GetParam().hash) << "the break now ends elsewhere; new hash: " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, StoredBreak,
+                         ::testing::Values(BreakHashCase{"Free", Constraints::kFree, 0x95a4eea61928231full},
+                                           BreakHashCase{"Upright", Constraints::kUpright,
+                                                         0x48dbe12d22753376ull}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace physics_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario_fixture.hpp"
+#include "support/scenario_fixture.hpp"
 
 namespace {
 

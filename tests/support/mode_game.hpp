@@ -1,0 +1,96 @@
+#pragma once
+
+// A match of any mode, started in-process by its name through the game's own menu, as the player
+// starts it: the mode's button on the menu, then the camera's glide down to the table. For tests that
+// drive the match controller directly. A new mode is reached by adding it to kModes; the tests of
+// tests/modes/ that every mode must pass then run for it too.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/common/game_queries.hpp"
+#include "app/common/game_services.hpp"
+#include "match/game_manager.hpp"
+#include "match/turn_camera.hpp"
+#include "platform/core/scene.hpp"
+
+namespace match_test {
+
+/// A mode the menu offers: its name, as a scenario's "mode" names it, and the menu button that picks
+/// it.
+struct ModeChoice {
+  std::string_view name;
+  void (match::TurnCamera::*pick)();
+};
+
+/// Every mode a match can be played in.
+inline constexpr ModeChoice kModes[] = {
+    {"QuickPlay", &match::TurnCamera::OnClickPractice},
+};
+
+/// The names of kModes, for the suites that run once per mode.
+inline std::vector<std::string> ModeNames() {
+  std::vector<std::string> names;
+  for (const ModeChoice& mode : kModes)
+    names.emplace_back(mode.name);
+  return names;
+}
+
+/// The menu button of the mode named `name`, or null for a name no mode has.
+inline const ModeChoice* FindMode(std::string_view name) {
+  for (const ModeChoice& mode : kModes) {
+    if (mode.name == name)
+      return &mode;
+  }
+  return nullptr;
+}
+
+/// A fresh game (preferences in memory) on the menu; SetUp picks the mode Mode() names and runs
+/// frames until its controller runs and the toss has given the first turn.
+class ModeGame : public ::testing::Test {
+ protected:
+  /// The name of the mode to play.
+  [[nodiscard]] virtual std::string Mode() const = 0;
+  /// Changes to the table before the mode starts.
+  virtual void BeforeLaunch() {}
+
+  void SetUp() override {
+    const ModeChoice* mode = FindMode(Mode());
+    ASSERT_NE(mode, nullptr) << "no mode is called " << Mode();
+    app::CommonOptions options;
+    options.seed = 12;  // the player wins this toss: nothing runs on its own while a test works
+    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    ASSERT_TRUE(setup.services) << setup.error;
+    engine().LoadScene(content::kMainSceneIndex);
+    engine().RunFrame(1.0f / 60.0f);  // the menu side has built the table
+    BeforeLaunch();
+    match::TurnCamera* menuSide = app::MenuSide(engine());
+    ASSERT_NE(menuSide, nullptr);
+    (menuSide->*mode->pick)();
+    menuSide->startTurnMet();
+    ASSERT_TRUE(RunUntil([this] { return Running() != nullptr && !Running()->turn.empty(); }, 10.0))
+        << Mode() << " did not start";
+  }
+
+  platform::Engine& engine() { return *setup.services->engine; }
+  /// The controller that runs the match (active and enabled), whichever mode it is; null when none.
+  match::GameManager* Running() { return app::RunningMatch(engine()); }
+  /// Runs frames of 1/60 s until `done` holds (true) or `seconds` of game time have passed (false).
+  template <class Done>
+  bool RunUntil(Done done, double seconds) {
+    const double end = engine().GetTime().gameTime + seconds;
+    while (!done()) {
+      if (engine().GetTime().gameTime > end)
+        return false;
+      engine().RunFrame(1.0f / 60.0f);
+    }
+    return true;
+  }
+
+  app::GameSetup setup;
+};
+
+}  // namespace match_test
