@@ -152,8 +152,8 @@ float PocketAimedStrength(const SweepData3& bs, float smoothness, float baseA, f
   return smoothness * (baseB + baseA * l * v);
 }
 
-float PushScale(int hitCount, float fixedStep) {
-  return hitCount == 4 ? PocketAimedPushScale(fixedStep) : 1.0f;
+float PushScale(ShotKind hitCount, float fixedStep) {
+  return hitCount == ShotKind::kRebound ? PocketAimedPushScale(fixedStep) : 1.0f;
 }
 
 float PocketAimedPushScale(float fixedStep) { return 0.01f / fixedStep; }

@@ -94,7 +94,7 @@ struct PushInputs {
 /// Multiplies a strength into the force added for one fixed step of `fixedStep` seconds: 1 for the
 /// direct and combination shots (momentum = strength × step), 0.01 ÷ step for the rebound and
 /// pocket-aimed shots and the opening shot (momentum = 0.01 × strength whatever the step).
-[[nodiscard]] float PushScale(int hitCount, float fixedStep);
+[[nodiscard]] float PushScale(ShotKind hitCount, float fixedStep);
 /// The PushScale of a pocket-aimed or last-resort shot.
 [[nodiscard]] float PocketAimedPushScale(float fixedStep);
 

@@ -99,18 +99,18 @@ platform::Routine GameManager::PlayShot(bot::SweepData2 bestShot) {
   // The push follows the record's direction from wherever the striker stands: a miss shifts the
   // whole shot sideways.
   switch (bestShot.hitCount) {
-    case 1:
+    case bot::ShotKind::kDirect:
       hit2(bestShot);
       break;
-    case 2:
+    case bot::ShotKind::kCombination:
       hit3(bestShot);
       break;
-    case 4:
+    case bot::ShotKind::kRebound:
       hit5(bestShot);
       break;
     default:
       assert(false && "PlayShot: the search makes only records with hitCount 1, 2 or 4");
-      spdlog::error("opponent: a shot record with hitCount {} is not played", bestShot.hitCount);
+      spdlog::error("opponent: a shot record with hitCount {} is not played", bot::ToInt(bestShot.hitCount));
       break;
   }
   PlayStrikerSound();

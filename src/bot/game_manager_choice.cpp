@@ -10,12 +10,14 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
+#include "platform/core/object_walk.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
 namespace match {
 
+using bot::ShotKind;
 using bot::SweepData2;
 using bot::SweepData3;
 using platform::Object;
@@ -69,9 +71,7 @@ std::vector<Object*> MarkerColliders(const Object& markers) {
 
 /// Every object of the marker group, the group itself first, depth-first.
 void CollectAll(Object& object, std::vector<Object*>& out) {
-  if (!object.ActiveSelf()) return;
-  out.push_back(&object);
-  for (size_t i = 0; i < object.ChildCount(); ++i) CollectAll(object.Child(i), out);
+  platform::ForEachActiveInTree(object, [&](Object& each) { out.push_back(&each); });
 }
 
 SweepData3 AimedAt(const SweepData3& record, glm::vec3 contact, const Object& marker, float dist) {
@@ -105,7 +105,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
     for (const SweepData2& record : sweepData2s) {
-      if (record.hitCount != 1) continue;
+      if (record.hitCount != ShotKind::kDirect)
+        continue;
       const float alpha = Cut(record);
       if (alpha < minimum && alpha < kMaxCut) {
         best = record;
@@ -126,7 +127,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
     for (const SweepData2& record : sweepData2s) {
-      if (record.hitCount != 2) continue;
+      if (record.hitCount != ShotKind::kCombination)
+        continue;
       const float alpha = Cut(record);
       if (alpha < minimum && alpha < kMaxCut) {
         best = record;
@@ -134,7 +136,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
         if (IsRed(record.hit2)) red = record;
       }
     }
-    if (best && best->hitCount == 2) {
+    if (best && best->hitCount == ShotKind::kCombination) {
       if (!lastPuckRule || IsRed(best->hit2)) return preferRed(red);
       if (red) return red;
     }
@@ -144,7 +146,8 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
   std::optional<SweepData2> red;
   float minimum = 1000.0f;
   for (const SweepData2& record : sweepData2s) {
-    if (record.hitCount != 4) continue;
+    if (record.hitCount != ShotKind::kRebound)
+      continue;
     const float alpha = Cut(record);
     if (alpha < minimum && alpha < kMaxReboundCut) {
       best = record;

@@ -30,24 +30,25 @@ glm::vec3 Unit(glm::vec3 to) {
 }
 
 /// The push of a direct (kind 1), combination (2) or rebound (4) shot, its accuracy draw included.
-glm::vec3 ChainForce(GameManager& manager, const bot::SweepData2& bs, int kind, const bot::PushInputs& in) {
+glm::vec3 ChainForce(GameManager& manager, const bot::SweepData2& bs, bot::ShotKind kind,
+                     const bot::PushInputs& in) {
   platform::Random& random = manager.GetEngine().GetRandom();
   const float accuracy = manager.ForceAccuracy();
   float s = 0.0f;
   switch (kind) {
-    case 1:
+    case bot::ShotKind::kDirect:
       s = bot::DirectShotStrength(bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kDirectShotError));
       break;
-    case 2:
+    case bot::ShotKind::kCombination:
       s = bot::CombinationShotStrength(bs, in,
                                        bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
       break;
-    case 4:
+    case bot::ShotKind::kRebound:
       s = bot::ReboundShotStrength(bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
       break;
     default:
       assert(false && "ShotForce: the search makes only records with hitCount 1, 2 or 4");
-      spdlog::error("opponent: a shot record with hitCount {}; the striker is not pushed", kind);
+      spdlog::error("opponent: a shot record with hitCount {}; the striker is not pushed", bot::ToInt(kind));
       return glm::vec3(0.0f);
   }
   return Unit(bs.to) * s * bot::PushScale(kind, platform::Time::kFixedStep);
@@ -106,15 +107,18 @@ glm::vec3 GameManager::ShotForce(const bot::SweepData3& bs) {
 }
 
 void GameManager::hit2(const bot::SweepData2& bs) {
-  if (platform::RigidBody* striker = StrikerBody()) striker->AddForce(ChainForce(*this, bs, 1, PushInputsNow()));
+  if (platform::RigidBody* striker = StrikerBody())
+    striker->AddForce(ChainForce(*this, bs, bot::ShotKind::kDirect, PushInputsNow()));
 }
 
 void GameManager::hit3(const bot::SweepData2& bs) {
-  if (platform::RigidBody* striker = StrikerBody()) striker->AddForce(ChainForce(*this, bs, 2, PushInputsNow()));
+  if (platform::RigidBody* striker = StrikerBody())
+    striker->AddForce(ChainForce(*this, bs, bot::ShotKind::kCombination, PushInputsNow()));
 }
 
 void GameManager::hit5(const bot::SweepData2& bs) {
-  if (platform::RigidBody* striker = StrikerBody()) striker->AddForce(ChainForce(*this, bs, 4, PushInputsNow()));
+  if (platform::RigidBody* striker = StrikerBody())
+    striker->AddForce(ChainForce(*this, bs, bot::ShotKind::kRebound, PushInputsNow()));
 }
 
 void GameManager::hit2(const bot::SweepData3& bs) {

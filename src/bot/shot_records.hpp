@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/object.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 
@@ -20,8 +22,20 @@ struct PrimarySweep {
       : hit(striker), strikerPos(strikerPosition), to(direction) {}
 };
 
-/// A shot whose chain of contacts ends in a pocket. hitCount: 1 direct (striker, own puck, pocket),
-/// 2 combination (striker, any puck, own puck, pocket), 4 rebound (striker, own puck, rail, pocket).
+/// The kind of chain a SweepData2 records. The values are the record's stored hitCount, and are
+/// what logs and tools print for it.
+enum class ShotKind : std::int32_t {
+  kDirect = 1,       // striker, own puck, pocket
+  kCombination = 2,  // striker, any puck, own puck, pocket
+  kRebound = 4,      // striker, own puck, rail, pocket
+};
+
+/// The stored value of a kind, as printed in logs.
+[[nodiscard]] constexpr int ToInt(ShotKind kind) {
+  return static_cast<int>(kind);
+}
+
+/// A shot whose chain of contacts ends in a pocket; hitCount tells which kind of chain.
 struct SweepData2 {
   RayHit hit;
   RayHit hit2;
@@ -29,12 +43,17 @@ struct SweepData2 {
   RayHit hit4;  // always empty
   glm::vec3 strikerPos{0.0f};
   glm::vec3 to{0.0f};
-  int hitCount = 0;
+  ShotKind hitCount{};  // 0, no kind, in a default-made record
 
   SweepData2() = default;
   SweepData2(glm::vec3 strikerPosition, glm::vec3 direction, RayHit first, RayHit second, RayHit third,
-             RayHit fourth, int count)
-      : hit(first), hit2(second), hit3(third), hit4(fourth), strikerPos(strikerPosition), to(direction),
+             RayHit fourth, ShotKind count)
+      : hit(first),
+        hit2(second),
+        hit3(third),
+        hit4(fourth),
+        strikerPos(strikerPosition),
+        to(direction),
         hitCount(count) {}
 };
 

@@ -222,7 +222,9 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
   const std::string& secondTag = TagOf(*second);
 
   if (secondTag == tags::kPocket) {
-    if (firstOwn) lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, RayHit{}, RayHit{}, 1);
+    if (firstOwn)
+      lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, RayHit{}, RayHit{},
+                                       ShotKind::kDirect);
     return;
   }
   if (IsOwn(secondTag)) {
@@ -233,7 +235,8 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
         physics_.SweepTest(*secondBody, -h2->normal, kChainReach, withTriggers);
     const Collider* third = h3 ? h3->collider.Get() : nullptr;
     if (third != nullptr && TagOf(*third) == tags::kPocket) {
-      lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{}, 2);
+      lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{},
+                                       ShotKind::kCombination);
     }
     return;
   }
@@ -254,7 +257,7 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
     const std::optional<platform::PhysicsHit> h3 = physics_.SphereCast(h2->point + n2 * radius, radius, r, kReboundReach);
     const Collider* third = h3 ? h3->collider.Get() : nullptr;
     if (third != nullptr && TagOf(*third) == tags::kPocket) {
-      lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{}, 4);
+      lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{}, ShotKind::kRebound);
     }
   }
 }

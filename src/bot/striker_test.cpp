@@ -79,7 +79,8 @@ std::optional<SweepData2> StrikerTest::GetBestShot() const {
   std::optional<SweepData2> best;
   float minimum = 0.0f;
   for (const SweepData2& record : sweepData2s) {
-    if (record.hitCount != 4) continue;
+    if (record.hitCount != ShotKind::kRebound)
+      continue;
     const float alpha = CutAngle(record.to, record.hit.normal);
     if (!best || alpha < minimum) {
       best = record;
@@ -95,7 +96,8 @@ platform::Routine StrikerTest::BotStrike(SweepData2 bestShot) {
   const auto strikerRef = striker->SelfRef<RigidBody>();
   co_await ApproachAndRest(GetEngine(), strikerRef, bestShot.strikerPos, Constraints::kFree);
   if (strikerRef.Get() == nullptr) co_return;
-  if (bestShot.hitCount == 4) hit4(bestShot);
+  if (bestShot.hitCount == ShotKind::kRebound)
+    hit4(bestShot);
   played = bestShot;
   finished = true;
   sweepData2s = {};

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtx/norm.hpp>
 
+#include "match/at_rest.hpp"
 #include "match/forced_rest.hpp"
 #include "match/free_spot.hpp"
 #include "match/match_observer.hpp"
@@ -197,9 +197,7 @@ platform::Routine FloorScript::WaitForAllCoinsToStop() {
   if (!allPucks || !striker)
     FindTable();
   const auto anyMoving = [this] {
-    const auto moving = [](const platform::RigidBody& body) {
-      return glm::length2(body.Velocity()) >= 1e-10f;
-    };
+    const auto moving = [](const platform::RigidBody& body) { return !AtRest(body); };
     if (platform::Object* s = striker.Get()) {
       if (auto* body = s->GetComponentInParent<platform::RigidBody>(); body != nullptr && moving(*body))
         return true;
@@ -242,19 +240,7 @@ void FloorScript::resetPuck(platform::Collider& other) {
   auto* physics = GetEngine().FindService<platform::PhysicsSystem>();
   if (physics == nullptr)
     return;
-  const auto spot = FindFreeSpotNearCentre(*physics, GetEngine().GetRandom(), other, 0);
-  if (!spot)
-    return;
-  auto* body = other.GetObject().GetComponentInParent<platform::RigidBody>();
-  platform::Object& puck = body != nullptr ? body->GetObject() : other.GetObject();
-  puck.GetTransform().SetPosition(*spot);
-  // Laid flat: a puck that landed on its edge and came back so would stand through the surface, and
-  // the board would push it out underneath.
-  puck.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-  if (body != nullptr)
-    body->SetConstraints(Constraints::kFree);
-  if (auto* observer = GetEngine().FindService<MatchObserver>())
-    observer->OnReturned(puck.Name(), spot->x, spot->z);
+  ReturnToTable(*physics, GetEngine().GetRandom(), other, 0, GetEngine().FindService<MatchObserver>());
 }
 
 }  // namespace match

@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "match/match_observer.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/random.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
 
 namespace match {
 
@@ -39,6 +41,24 @@ std::optional<glm::vec3> FindFreeSpotNearCentre(platform::PhysicsSystem& physics
     if (!puckFound) return centre;
   }
   return std::nullopt;
+}
+
+std::optional<glm::vec3> ReturnToTable(platform::PhysicsSystem& physics, platform::Random& random,
+                                       platform::Collider& puck, int bufferSize, MatchObserver* observer) {
+  const std::optional<glm::vec3> spot = FindFreeSpotNearCentre(physics, random, puck, bufferSize);
+  if (!spot)
+    return std::nullopt;
+  auto* body = puck.GetObject().GetComponentInParent<platform::RigidBody>();
+  platform::Object& object = body != nullptr ? body->GetObject() : puck.GetObject();
+  object.GetTransform().SetPosition(*spot);
+  // Laid flat: a puck that lay tilted in a pocket, or landed on its edge, would otherwise stand
+  // through the surface, and the board would push it out underneath.
+  object.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  if (body != nullptr)
+    body->SetConstraints(platform::physics::Constraints::kFree);
+  if (observer != nullptr)
+    observer->OnReturned(object.Name(), spot->x, spot->z);
+  return spot;
 }
 
 }  // namespace match

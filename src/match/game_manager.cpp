@@ -1,7 +1,5 @@
 #include "match/game_manager.hpp"
 
-#include <functional>
-
 #include <spdlog/spdlog.h>
 
 #include "match/match_observer.hpp"
@@ -11,6 +9,7 @@
 #include "meta/leader_board_script.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/object_walk.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
@@ -124,8 +123,7 @@ void GameManager::BeginMatch() {
   int cameraControl = 0;
   Ref<Object>* const cameraFields[] = {&dummyCamera, &zoomController, &followStriker, &verticalMovement,
                                        &verticalMovement2};
-  std::function<void(Object&)> visit = [&](Object& object) {
-    if (!object.ActiveSelf()) return;
+  platform::ForEachActiveInTree(*board, [&](Object& object) {
     const std::string& tag = object.Tag();
     if (tag == tags::kPlayingSurface) {
       mainBoard = object.SelfRef();
@@ -137,8 +135,7 @@ void GameManager::BeginMatch() {
     } else if (tag == tags::kBotRegion) {
       botRegion = object.SelfRef();
     } else if (tag == tags::kBoundaries) {
-      std::function<void(Object&)> ends = [&](Object& end) {
-        if (!end.ActiveSelf()) return;
+      platform::ForEachActiveInTree(object, [&](Object& end) {
         if (!end.HasTag(tags::kBoundaries)) {
           if (boundaryEntry < boundaries.size()) {
             boundaries[boundaryEntry] = end.SelfRef();
@@ -147,25 +144,18 @@ void GameManager::BeginMatch() {
           }
           ++boundaryEntry;
         }
-        for (size_t i = 0; i < end.ChildCount(); ++i) ends(end.Child(i));
-      };
-      ends(object);
+      });
     } else if (tag == tags::kDummyPockets) {
       dummyPockets = object.SelfRef();
     } else if (tag == tags::kCameraControls) {
-      std::function<void(Object&)> controls = [&](Object& control) {
-        if (!control.ActiveSelf()) return;
+      platform::ForEachActiveInTree(object, [&](Object& control) {
         if (!control.HasTag(tags::kCameraControls)) {
           if (cameraControl < 5) *cameraFields[cameraControl] = control.SelfRef();
           ++cameraControl;
         }
-        for (size_t i = 0; i < control.ChildCount(); ++i) controls(control.Child(i));
-      };
-      controls(object);
+      });
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i) visit(object.Child(i));
-  };
-  visit(*board);
+  });
   // Everything is found: the toss starts the first board.
   Toss();
 }

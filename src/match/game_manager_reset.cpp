@@ -1,7 +1,5 @@
 // Returning pucks to the board and the rack reset before a new board.
 
-#include <functional>
-
 #include "match/free_spot.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -10,6 +8,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/object_walk.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
@@ -24,16 +23,7 @@ void GameManager::ResetPuck(platform::Collider& other) {
   Object& puck = body != nullptr ? body->GetObject() : colliderObject;
   if (body != nullptr) body->SetVelocity(glm::vec3(0.0f));
   puck.SetActive(true);
-  const auto spot = FindFreeSpotNearCentre(Physics(), GetEngine().GetRandom(), other, 7);
-  if (!spot) return;
-  puck.GetTransform().SetPosition(*spot);
-  // Laid flat: a puck that lay tilted in the pocket would otherwise stand through the surface.
-  puck.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-  if (body != nullptr) {
-    body->SetConstraints(Constraints::kFree);
-    puck.SetActive(true);
-  }
-  if (MatchObserver* observer = Observer()) observer->OnReturned(puck.Name(), spot->x, spot->z);
+  ReturnToTable(Physics(), GetEngine().GetRandom(), other, 7, Observer());
 }
 
 platform::Routine GameManager::ResetPucks() {
@@ -63,14 +53,11 @@ platform::Routine GameManager::ResetPucks() {
   for (platform::RigidBody* body : PuckBodies(false)) body->SetConstraints(Constraints::kUpright);
   if (Object* pockets = dummyPockets.Get()) {
     pockets->SetActive(true);
-    const std::function<void(Object&)> arm = [&](Object& object) {
-      if (!object.ActiveSelf()) return;
+    platform::ForEachActiveInTree(*pockets, [](Object& object) {
       if (!object.HasTag(tags::kDummyPockets) && object.GetComponent<PocketScript2>() == nullptr) {
         object.AddComponent<PocketScript2>();
       }
-      for (size_t i = 0; i < object.ChildCount(); ++i) arm(object.Child(i));
-    };
-    arm(*pockets);
+    });
   }
   co_await platform::Seconds(1.0f);
   // After another second: the next shot opens a new board, and the mode decides how it begins.

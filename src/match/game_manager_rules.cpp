@@ -4,12 +4,12 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include <glm/gtx/norm.hpp>
-
+#include "match/at_rest.hpp"
 #include "match/forced_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
+#include "match/pucks_on_board.hpp"
 #include "match/tags.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
@@ -22,26 +22,6 @@ using platform::Object;
 using platform::physics::Constraints;
 
 namespace {
-
-/// At rest: a linear velocity shorter than 0.00001 units/s.
-bool AtRest(const platform::RigidBody& body) { return glm::length2(body.Velocity()) < 1e-10f; }
-
-struct BoardCount {
-  bool red = false;
-  int white = 0;
-  int black = 0;
-};
-
-BoardCount CountOnBoard(const std::vector<platform::RigidBody*>& activePucks) {
-  BoardCount count;
-  for (const platform::RigidBody* puck : activePucks) {
-    const std::string& tag = puck->GetObject().Tag();
-    if (tag == tags::kRedPuck) count.red = true;
-    if (tag == tags::kWhitePuck) ++count.white;
-    if (tag == tags::kBlackPuck) ++count.black;
-  }
-  return count;
-}
 
 }  // namespace
 
@@ -133,8 +113,9 @@ void GameManager::ReturnPuck(platform::RigidBody& puck) {
 }
 
 void GameManager::DetectFoul() {
-  const BoardCount count = CountOnBoard(PuckBodies(false));
-  if (!count.red || (count.white > 0 && count.black > 0)) return;
+  const PucksOnBoard count = CountPucksOnBoard(*this);
+  if (count.red == 0 || (count.white > 0 && count.black > 0))
+    return;
   const auto returnLast = [this](std::string_view colour, int left) {
     if (left > 0) return;
     if (turn == kPlayerTurn && HasTag(playerPucksTag, colour)) StartRoutine(ShowGameInfo("FOUL! RED MUST BE POCKETED"));
@@ -231,8 +212,9 @@ void GameManager::AllCoinsStopped() {
 }
 
 bool GameManager::IsBoardComplete() {
-  const BoardCount count = CountOnBoard(PuckBodies(false));
-  if (count.red) return false;
+  const PucksOnBoard count = CountPucksOnBoard(*this);
+  if (count.red > 0)
+    return false;
   return count.white == 0 || count.black == 0;
 }
 

@@ -4,12 +4,12 @@
 
 #include "match/board_features.hpp"
 #include "match/puck_features.hpp"
+#include "match/pucks_on_board.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
 #include "meta/leader_board_script.hpp"
 #include "meta/pref_keys.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/image.hpp"
 
 namespace modes {
@@ -62,26 +62,8 @@ void PracticeManager::PucksResetted() {
   ShowPuckSprite(kWhitePuck);
 }
 
-namespace {
-
-struct Left {
-  int white = 0;
-  int black = 0;
-};
-
-Left CountLeft(const std::vector<platform::RigidBody*>& active) {
-  Left left;
-  for (const platform::RigidBody* puck : active) {
-    if (puck->GetObject().HasTag(kWhitePuck)) ++left.white;
-    if (puck->GetObject().HasTag(kBlackPuck)) ++left.black;
-  }
-  return left;
-}
-
-}  // namespace
-
 void PracticeManager::CalculateScore() {
-  const Left left = CountLeft(PuckBodies(false));
+  const match::PucksOnBoard left = match::CountPucksOnBoard(*this);
   const int opponentLeft = HasTag(playerPucksTag, kWhitePuck) ? left.black : left.white;
   const int value = opponentLeft + 4 + (redCoveredBy == match::kPlayerSide ? 3 : 0);
   float bonus = 1.0f;
@@ -101,7 +83,7 @@ void PracticeManager::OnClickPlayAgain() {
 
 void PracticeManager::BoardComplete() {
   SendUsage("QUICK PLAY OVER");
-  const Left left = CountLeft(PuckBodies(false));
+  const match::PucksOnBoard left = match::CountPucksOnBoard(*this);
   const bool won = (left.white == 0 && HasTag(playerPucksTag, kWhitePuck)) ||
                    (left.black == 0 && HasTag(playerPucksTag, kBlackPuck));
   meta::AddToCounter(Prefs(), won ? meta::kQuickPlayWon : meta::kQuickPlayLost, 1);

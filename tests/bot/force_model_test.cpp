@@ -12,6 +12,7 @@
 namespace {
 
 using bot::SweepData2;
+using enum bot::ShotKind;
 using bot::SweepData3;
 
 // ---- Curves and rounding --------------------------------------------------------------------
@@ -180,16 +181,16 @@ const bot::PushInputs kTable{1.5f, 0.6f, 1.0f};
 
 TEST(DirectShot, SumsTheRoundedLegsAndScalesThem) {
   const glm::vec3 to = Direction(-90.0f);
-  const SweepData2 straight({0, 0, 0}, to, Contact(to, 0.0f, 2.0f), Travel(3.0f), {}, {}, 1);
+  const SweepData2 straight({0, 0, 0}, to, Contact(to, 0.0f, 2.0f), Travel(3.0f), {}, {}, kDirect);
   // 1.5 × P(2) = 1342.8 → 1350; 0.6 × P(3) = 668.3 → 650; ρ = 1.5: L = 1, no cut: V = 1.
   EXPECT_FLOAT_EQ(bot::DirectShotStrength(straight, kTable, 1.0f), 2000.0f);
   // Smoothness 0.6 gives S = 1.1; a failed draw's Z multiplies the whole strength.
   EXPECT_FLOAT_EQ(bot::DirectShotStrength(straight, {1.5f, 0.6f, 1.1f}, 0.85f), 0.85f * 1.1f * 2000.0f);
   // A 30-degree cut with ρ = 1.5: V = 1 + 30 ÷ (110 − 4.5).
-  const SweepData2 cut({0, 0, 0}, to, Contact(to, 30.0f, 2.0f), Travel(3.0f), {}, {}, 1);
+  const SweepData2 cut({0, 0, 0}, to, Contact(to, 30.0f, 2.0f), Travel(3.0f), {}, {}, kDirect);
   EXPECT_NEAR(bot::DirectShotStrength(cut, kTable, 1.0f), (1.0f + 30.0f / 105.5f) * 2000.0f, 0.05f);
   // A long carry after a short approach: ρ = 12, L = 1.25.
-  const SweepData2 longCarry({0, 0, 0}, to, Contact(to, 0.0f, 0.25f), Travel(3.0f), {}, {}, 1);
+  const SweepData2 longCarry({0, 0, 0}, to, Contact(to, 0.0f, 0.25f), Travel(3.0f), {}, {}, kDirect);
   const double legs = bot::RoundTo50(1.5 * bot::CurveP(0.25f)) + 650.0;
   EXPECT_NEAR(bot::DirectShotStrength(longCarry, kTable, 1.0f), 1.25 * legs, 0.05);
 }
@@ -198,7 +199,7 @@ TEST(CombinationShot, AddsBothLegsWithTheirOwnFactors) {
   const glm::vec3 to = Direction(-90.0f);
   // Striker to the first puck 2, first to second puck 0.5, second to the pocket 3; full hits.
   const bot::RayHit first = Contact(to, 0.0f, 2.0f);
-  const SweepData2 shot({0, 0, 0}, to, first, Travel(0.5f, first.normal), Travel(3.0f), {}, 2);
+  const SweepData2 shot({0, 0, 0}, to, first, Travel(0.5f, first.normal), Travel(3.0f), {}, kCombination);
   const double fs = bot::RoundTo50(1.5 * bot::CurveP(2.0f));
   const double fab = bot::RoundTo50(0.6 * bot::CurveP(0.5f));
   const double fbp = bot::RoundTo50(0.6 * bot::CurveP(3.0f));
@@ -209,11 +210,11 @@ TEST(CombinationShot, AddsBothLegsWithTheirOwnFactors) {
 TEST(ReboundShot, AModerateCutWithAShortCarryGetsNoCutFactor) {
   // β = 30, ρ = 0.5 (L1 = 1): 30 ÷ 28 ÷ 1.2 is below 1, so V = 1.
   const glm::vec3 to = Direction(-90.0f);
-  const SweepData2 shot({0, 0, 0}, to, Contact(to, 30.0f, 2.0f), Travel(1.0f), Travel(2.0f), {}, 4);
+  const SweepData2 shot({0, 0, 0}, to, Contact(to, 30.0f, 2.0f), Travel(1.0f), Travel(2.0f), {}, kRebound);
   const float expected = bot::CurveQ(2.0f) * 2.0f + (bot::CurveP(2.0f) + bot::CurveQ(1.0f));
   EXPECT_NEAR(bot::ReboundShotStrength(shot, kTable, 1.0f), expected, 0.01f);
   // A longer carry (ρ = 4: L1 = 4 ÷ 3.5) makes the same cut count: V = L1 × 30 ÷ 28.
-  const SweepData2 carried({0, 0, 0}, to, Contact(to, 30.0f, 0.5f), Travel(2.0f), Travel(2.0f), {}, 4);
+  const SweepData2 carried({0, 0, 0}, to, Contact(to, 30.0f, 0.5f), Travel(2.0f), Travel(2.0f), {}, kRebound);
   const float l1 = 4.0f / 3.5f;
   const float v = l1 * 30.0f / 28.0f;
   EXPECT_NEAR(bot::ReboundShotStrength(carried, kTable, 1.0f),
@@ -235,9 +236,9 @@ TEST(PocketAimedShot, TheLastResortAddsItsTwoBasesUnscaled) {
 }
 
 TEST(Push, ReboundAndPocketAimedShotsGiveAHundredthOfTheirStrengthAsMomentum) {
-  EXPECT_FLOAT_EQ(bot::PushScale(1, 0.02f), 1.0f);
-  EXPECT_FLOAT_EQ(bot::PushScale(2, 0.02f), 1.0f);
-  EXPECT_FLOAT_EQ(bot::PushScale(4, 0.02f) * 0.02f, 0.01f);
+  EXPECT_FLOAT_EQ(bot::PushScale(kDirect, 0.02f), 1.0f);
+  EXPECT_FLOAT_EQ(bot::PushScale(kCombination, 0.02f), 1.0f);
+  EXPECT_FLOAT_EQ(bot::PushScale(kRebound, 0.02f) * 0.02f, 0.01f);
   EXPECT_FLOAT_EQ(bot::PocketAimedPushScale(0.01f) * 0.01f, 0.01f);
 }
 

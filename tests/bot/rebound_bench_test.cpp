@@ -11,9 +11,10 @@ namespace {
 
 using bot::StrikerTest;
 using bot::SweepData2;
+using enum bot::ShotKind;
 
 /// A record of the given kind whose push turns `cut` degrees away from the stroke.
-SweepData2 Record(int kind, float cut) {
+SweepData2 Record(bot::ShotKind kind, float cut) {
   const glm::vec3 to(0.0f, 0.0f, -1.0f);
   bot::RayHit hit;
   const float push = glm::radians(-90.0f + cut);
@@ -24,19 +25,19 @@ SweepData2 Record(int kind, float cut) {
 
 TEST(ReboundBench, PlaysOnlyReboundsTheFullestFirst) {
   StrikerTest bench;
-  bench.sweepData2s = {Record(1, 2.0f), Record(4, 30.0f), Record(2, 1.0f), Record(4, 12.0f), Record(4, 12.0f),
-                       Record(4, 85.0f)};
+  bench.sweepData2s = {Record(kDirect, 2.0f),   Record(kRebound, 30.0f), Record(kCombination, 1.0f),
+                       Record(kRebound, 12.0f), Record(kRebound, 12.0f), Record(kRebound, 85.0f)};
   const std::optional<SweepData2> best = bench.GetBestShot();
   ASSERT_TRUE(best.has_value());
-  EXPECT_EQ(best->hitCount, 4);
+  EXPECT_EQ(best->hitCount, kRebound);
   EXPECT_NEAR(bot::CutAngle(best->to, best->hit.normal), 12.0f, 1e-3f);
-  bench.sweepData2s = {Record(1, 2.0f), Record(2, 1.0f)};
+  bench.sweepData2s = {Record(kDirect, 2.0f), Record(kCombination, 1.0f)};
   EXPECT_FALSE(bench.GetBestShot().has_value());
 }
 
 TEST(ReboundBench, ItsPushUsesItsOwnCurveForEveryLeg) {
   StrikerTest bench;
-  SweepData2 shot = Record(4, 0.0f);
+  SweepData2 shot = Record(kRebound, 0.0f);
   shot.hit.distance = 2.0f;
   shot.hit2.distance = 3.0f;
   shot.hit2.normal = shot.hit.normal;

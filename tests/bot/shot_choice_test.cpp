@@ -15,6 +15,7 @@ namespace bot_test {
 namespace {
 
 using bot::SweepData2;
+using enum bot::ShotKind;
 using bot::SweepData3;
 
 // ---- GetBestShot ------------------------------------------------------------------------------
@@ -22,7 +23,7 @@ using bot::SweepData3;
 /// A record in the table of cases: its kind, its cut angle, the puck the striker meets and, for a
 /// combination, the puck that goes in.
 struct Rec {
-  int kind;
+  bot::ShotKind kind;
   float cut;
   const char* first;
   const char* second = nullptr;
@@ -82,50 +83,68 @@ const std::vector<const char*> kLastWhite{"WhitePuck1", "RedPuck", "BlackPuck1"}
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetBestShot,
     ::testing::Values(
-        BestCase{"EqualCutsTheFirstWins", kUsual, {{1, 12.0f, "WhitePuck1"}, {1, 12.0f, "WhitePuck2"}}, 0},
-        BestCase{"DirectBelow70Qualifies", kUsual, {{1, 69.9f, "WhitePuck1"}}, 0},
-        BestCase{"DirectAt70DoesNot", kUsual, {{1, 70.0f, "WhitePuck1"}}, -1},
-        BestCase{"ReboundBelow80Qualifies", kUsual, {{4, 79.9f, "WhitePuck1"}}, 0},
-        BestCase{"ReboundAt80DoesNot", kUsual, {{4, 80.0f, "WhitePuck1"}}, -1},
-        BestCase{"ARedBelow45BeatsAFullerShot", kUsual, {{1, 10.0f, "WhitePuck1"}, {1, 44.0f, "RedPuck"}}, 1},
-        BestCase{"ARedAt45DoesNot", kUsual, {{1, 10.0f, "WhitePuck1"}, {1, 45.0f, "RedPuck"}}, 0},
+        BestCase{"EqualCutsTheFirstWins",
+                 kUsual,
+                 {{kDirect, 12.0f, "WhitePuck1"}, {kDirect, 12.0f, "WhitePuck2"}},
+                 0},
+        BestCase{"DirectBelow70Qualifies", kUsual, {{kDirect, 69.9f, "WhitePuck1"}}, 0},
+        BestCase{"DirectAt70DoesNot", kUsual, {{kDirect, 70.0f, "WhitePuck1"}}, -1},
+        BestCase{"ReboundBelow80Qualifies", kUsual, {{kRebound, 79.9f, "WhitePuck1"}}, 0},
+        BestCase{"ReboundAt80DoesNot", kUsual, {{kRebound, 80.0f, "WhitePuck1"}}, -1},
+        BestCase{"ARedBelow45BeatsAFullerShot",
+                 kUsual,
+                 {{kDirect, 10.0f, "WhitePuck1"}, {kDirect, 44.0f, "RedPuck"}},
+                 1},
+        BestCase{"ARedAt45DoesNot", kUsual, {{kDirect, 10.0f, "WhitePuck1"}, {kDirect, 45.0f, "RedPuck"}}, 0},
         // A later red replaces the red candidate only when its cut is below the candidate's folded
         // red angle.
         BestCase{"TheRedCandidateKeepsTheFirstUnlessFuller",
                  kUsual,
-                 {{1, 10.0f, "WhitePuck1"}, {1, 40.0f, "RedPuck"}, {1, 44.0f, "RedPuck"}},
+                 {{kDirect, 10.0f, "WhitePuck1"}, {kDirect, 40.0f, "RedPuck"}, {kDirect, 44.0f, "RedPuck"}},
                  1},
         BestCase{"TheRedCandidateTakesAFullerLaterRed",
                  kUsual,
-                 {{1, 10.0f, "WhitePuck1"}, {1, 50.0f, "RedPuck"}, {1, 44.0f, "RedPuck"}},
+                 {{kDirect, 10.0f, "WhitePuck1"}, {kDirect, 50.0f, "RedPuck"}, {kDirect, 44.0f, "RedPuck"}},
                  2},
-        BestCase{"DirectShotsComeBeforeCombinations", kUsual, {{2, 5.0f, "BlackPuck1", "WhitePuck1"}, {1, 30.0f, "WhitePuck2"}}, 1},
+        BestCase{"DirectShotsComeBeforeCombinations",
+                 kUsual,
+                 {{kCombination, 5.0f, "BlackPuck1", "WhitePuck1"}, {kDirect, 30.0f, "WhitePuck2"}},
+                 1},
         BestCase{"WithoutADirectShotACombination",
                  kUsual,
-                 {{1, 75.0f, "WhitePuck1"}, {2, 20.0f, "BlackPuck1", "WhitePuck2"}, {4, 5.0f, "WhitePuck1"}},
+                 {{kDirect, 75.0f, "WhitePuck1"},
+                  {kCombination, 20.0f, "BlackPuck1", "WhitePuck2"},
+                  {kRebound, 5.0f, "WhitePuck1"}},
                  1},
         BestCase{"ACombinationsRedCountsOnlyWhenItIsTheBest",
                  kUsual,
-                 {{2, 20.0f, "BlackPuck1", "WhitePuck2"}, {2, 30.0f, "BlackPuck1", "RedPuck"}},
+                 {{kCombination, 20.0f, "BlackPuck1", "WhitePuck2"},
+                  {kCombination, 30.0f, "BlackPuck1", "RedPuck"}},
                  0},
         BestCase{"ABestCombinationIntoTheRedIsTheRedCandidate",
                  kUsual,
-                 {{2, 30.0f, "BlackPuck1", "RedPuck"}, {2, 20.0f, "BlackPuck1", "WhitePuck2"}},
+                 {{kCombination, 30.0f, "BlackPuck1", "RedPuck"},
+                  {kCombination, 20.0f, "BlackPuck1", "WhitePuck2"}},
                  0},
         // The last own puck may not go while the red is on the board.
         BestCase{"LastPuckRuleTakesTheRedWhateverItsAngle",
                  kLastWhite,
-                 {{1, 10.0f, "WhitePuck1"}, {1, 60.0f, "RedPuck"}},
+                 {{kDirect, 10.0f, "WhitePuck1"}, {kDirect, 60.0f, "RedPuck"}},
                  1},
         BestCase{"LastPuckRuleLooksAtReboundsOfTheRed",
                  kLastWhite,
-                 {{1, 10.0f, "WhitePuck1"}, {4, 30.0f, "RedPuck"}},
+                 {{kDirect, 10.0f, "WhitePuck1"}, {kRebound, 30.0f, "RedPuck"}},
                  1},
         BestCase{"LastPuckRuleLeavesNothingWithoutTheRed",
                  kLastWhite,
-                 {{1, 10.0f, "WhitePuck1"}, {2, 20.0f, "BlackPuck1", "WhitePuck1"}, {4, 5.0f, "WhitePuck1"}},
+                 {{kDirect, 10.0f, "WhitePuck1"},
+                  {kCombination, 20.0f, "BlackPuck1", "WhitePuck1"},
+                  {kRebound, 5.0f, "WhitePuck1"}},
                  -1},
-        BestCase{"WithoutTheRedTheLastPuckMayGo", {"WhitePuck1", "BlackPuck1"}, {{1, 10.0f, "WhitePuck1"}}, 0}),
+        BestCase{"WithoutTheRedTheLastPuckMayGo",
+                 {"WhitePuck1", "BlackPuck1"},
+                 {{kDirect, 10.0f, "WhitePuck1"}},
+                 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- The pocket-aimed choice ------------------------------------------------------------------

@@ -16,6 +16,7 @@ namespace bot_test {
 namespace {
 
 using bot::ShotSearch;
+using enum bot::ShotKind;
 
 // ---- Direction fans -----------------------------------------------------------------------------
 
@@ -150,7 +151,7 @@ struct ChainCase {
   const char* name;
   const char* first;   // the puck the striker meets
   const char* second;  // a puck further along the same line, or nullptr
-  int kind;            // the record expected (0: none)
+  std::optional<bot::ShotKind> kind;  // the record expected (none: no record)
 };
 
 void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
@@ -171,7 +172,7 @@ TEST_P(ChainTest, KeepsOnlyChainsThatEndWithAnOwnPuckInAPocket) {
   const bot::PrimarySweep ps = StraightAt(*rig.search, Dummy(), from, first);
   Dummy().GetObject().SetActive(false);
   rig.search->Chain(ps);
-  if (c.kind == 0) {
+  if (!c.kind) {
     EXPECT_TRUE(rig.sweepData2s.empty());
     return;
   }
@@ -180,19 +181,21 @@ TEST_P(ChainTest, KeepsOnlyChainsThatEndWithAnOwnPuckInAPocket) {
   EXPECT_EQ(shot.hitCount, c.kind);
   EXPECT_EQ(shot.strikerPos, ps.strikerPos);
   EXPECT_EQ(shot.to, ps.to);
-  const bot::RayHit& last = c.kind == 1 ? shot.hit2 : shot.hit3;
+  const bot::RayHit& last = c.kind == kDirect ? shot.hit2 : shot.hit3;
   ASSERT_NE(last.collider.Get(), nullptr);
   EXPECT_EQ(last.collider.Get()->GetObject().Tag(), match::tags::kPocket);
   EXPECT_EQ(shot.hit4.collider.Get(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, ChainTest,
-                         ::testing::Values(ChainCase{"OwnPuckStraightIn", "WhitePuck1", nullptr, 1},
-                                           ChainCase{"OpponentsPuckStraightIn", "BlackPuck1", nullptr, 0},
-                                           ChainCase{"ThroughTheOpponentsPuckIntoAnOwnOne", "BlackPuck1", "WhitePuck1", 2},
-                                           ChainCase{"ThroughAnOwnPuckIntoAnotherOwnOne", "WhitePuck2", "RedPuck", 2},
-                                           ChainCase{"IntoTheOpponentsPuck", "WhitePuck1", "BlackPuck1", 0}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainTest,
+    ::testing::Values(ChainCase{"OwnPuckStraightIn", "WhitePuck1", nullptr, kDirect},
+                      ChainCase{"OpponentsPuckStraightIn", "BlackPuck1", nullptr, std::nullopt},
+                      ChainCase{"ThroughTheOpponentsPuckIntoAnOwnOne", "BlackPuck1", "WhitePuck1",
+                                kCombination},
+                      ChainCase{"ThroughAnOwnPuckIntoAnotherOwnOne", "WhitePuck2", "RedPuck", kCombination},
+                      ChainCase{"IntoTheOpponentsPuck", "WhitePuck1", "BlackPuck1", std::nullopt}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 /// x of the left rail's inner face, at piece height.
 float LeftRailFace(platform::PhysicsSystem& physics) {
@@ -248,7 +251,7 @@ TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItIntoThePocketsMouth) {
   }
   ASSERT_EQ(rig.sweepData2s.size(), 1u);
   const bot::SweepData2& shot = rig.sweepData2s.front();
-  EXPECT_EQ(shot.hitCount, 4);
+  EXPECT_EQ(shot.hitCount, kRebound);
   ASSERT_NE(shot.hit2.collider.Get(), nullptr);
   EXPECT_EQ(shot.hit2.collider.Get()->GetObject().Tag(), match::tags::kBoardBorder);
   EXPECT_NEAR(shot.hit2.distance, c.gap, 0.01f);

@@ -26,11 +26,13 @@
 #include "bot/striker_test.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/table_materials.hpp"
+#include "match/at_rest.hpp"
 #include "match/board_features.hpp"
 #include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/pocket_script.hpp"
+#include "match/pucks_on_board.hpp"
 #include "match/rack.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
@@ -165,13 +167,14 @@ class Table {
         },
         2.0);
     double still = -1.0;
-    const auto atRest = [](const RigidBody& body) { return glm::dot(body.Velocity(), body.Velocity()) < 1e-10f; };
     return RunUntil(
         [&] {
           if (eachFrame) eachFrame();
           bool moving = false;
-          if (const RigidBody* striker = manager.StrikerBody()) moving = !atRest(*striker);
-          for (const RigidBody* puck : manager.PuckBodies(false)) moving = moving || !atRest(*puck);
+          if (const RigidBody* striker = manager.StrikerBody())
+            moving = !match::AtRest(*striker);
+          for (const RigidBody* puck : manager.PuckBodies(false))
+            moving = moving || !match::AtRest(*puck);
           const double now = Engine().GetTime().gameTime;
           if (moving) {
             still = -1.0;
@@ -302,8 +305,9 @@ int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, 
                       {"cut", Round4(bot::CutAngle(shot.to, shot.hit.normal))}};
     // The bench hands nothing over to any rules: the shot is watched here.
     const auto atRest = [&] {
-      if (glm::dot(strikerBody->Velocity(), strikerBody->Velocity()) >= 1e-10f) return false;
-      return !red->GetObject().ActiveSelf() || glm::dot(red->Velocity(), red->Velocity()) < 1e-10f;
+      if (!match::AtRest(*strikerBody))
+        return false;
+      return !red->GetObject().ActiveSelf() || match::AtRest(*red);
     };
     table.RunFor(1.0);
     table.RunUntil(atRest, 30.0);
@@ -370,10 +374,9 @@ class DuelBoard : public match::MatchObserver {
     result_.seconds = table_.Engine().GetTime().gameTime;
     if (match::GameManager* manager = table_.Manager()) {
       result_.playerWhite = manager->HasTag(manager->playerPucksTag, tags::kWhitePuck);
-      for (const RigidBody* puck : manager->PuckBodies(false)) {
-        if (puck->GetObject().HasTag(tags::kWhitePuck)) ++result_.whiteLeft;
-        if (puck->GetObject().HasTag(tags::kBlackPuck)) ++result_.blackLeft;
-      }
+      const match::PucksOnBoard left = match::CountPucksOnBoard(*manager);
+      result_.whiteLeft = left.white;
+      result_.blackLeft = left.black;
     }
     table_.Engine().ProvideService<match::MatchObserver>(nullptr);
     return result_;
@@ -574,6 +577,22 @@ const char* NameOf(Kind kind) {
   return "";
 }
 
+/// The kind of chain record a kind of shot is chosen from; none for the shots made from SweepData3.
+std::optional<bot::ShotKind> ChainKind(Kind kind) {
+  switch (kind) {
+    case Kind::kDirect:
+      return bot::ShotKind::kDirect;
+    case Kind::kCombination:
+      return bot::ShotKind::kCombination;
+    case Kind::kRebound:
+      return bot::ShotKind::kRebound;
+    case Kind::kPocketAimed:
+    case Kind::kLastResort:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 struct Tally {
   int shots = 0;
   int tablesWithout = 0;  // searched tables that offered no shot of the kind
@@ -715,7 +734,7 @@ std::string IntendedPuck(Kind kind, const bot::SweepData2* chain, const bot::Swe
 
 /// How far from the pocket's centre the line of the puck that a chain sends in passes (2-D).
 std::optional<float> LineOffset(const bot::SweepData2& record) {
-  const bool direct = record.hitCount == 1;
+  const bool direct = record.hitCount == bot::ShotKind::kDirect;
   const bot::RayHit& push = direct ? record.hit : record.hit2;
   const bot::RayHit& end = direct ? record.hit2 : record.hit3;
   const RigidBody* puck = push.body.Get();
@@ -873,10 +892,10 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       if (Object* markers = manager.dummyPockets.Get()) markers->SetActive(true);
       manager.sweepData3s = aimedRecords;
       manager.sweepData2s.clear();
-      const int hitCount = kind == Kind::kDirect ? 1 : kind == Kind::kCombination ? 2 : kind == Kind::kRebound ? 4 : 0;
+      const std::optional<bot::ShotKind> hitCount = ChainKind(kind);
       for (const bot::SweepData2& record : chains) {
         if (record.hitCount != hitCount) continue;
-        if (measure.mouthRadius && hitCount != 4) {
+        if (measure.mouthRadius && hitCount != bot::ShotKind::kRebound) {
           const std::optional<float> offset = LineOffset(record);
           if (!offset || *offset > *measure.mouthRadius + content::kPuckRadius) continue;
         }
@@ -884,7 +903,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       }
       std::optional<bot::SweepData2> chain;
       std::optional<bot::SweepData3> aimed;
-      if (hitCount != 0) {
+      if (hitCount) {
         chain = manager.GetBestShot();
       } else if (kind == Kind::kPocketAimed) {
         aimed = manager.ChoosePocketAimedShot();

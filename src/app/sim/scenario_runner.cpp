@@ -10,6 +10,7 @@
 #include "app/sim/table_printer.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "bot/simple_player.hpp"
+#include "match/at_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
@@ -234,7 +235,8 @@ void ScenarioRunner::Trace() {
   json moving = json::array();
   for (platform::RigidBody* body : bodies) {
     const float speed = glm::length(body->Velocity());
-    if (speed < 1e-5f) continue;
+    if (speed < match::kRestSpeed)
+      continue;
     const glm::vec3 at = body->GetTransform().Position();
     moving.push_back({{"name", body == manager->StrikerBody() ? std::string("Striker") : body->GetObject().Name()},
                       {"x", Round(at.x)},

@@ -28,6 +28,7 @@
 #include "app/sim/scenario_runner.hpp"
 #include "content/board_template.hpp"
 #include "content/piece_place.hpp"
+#include "match/at_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/tags.hpp"
@@ -42,9 +43,6 @@ namespace {
 
 using nlohmann::json;
 using platform::RigidBody;
-
-/// A body slower than this (units/s) is at rest, as the game's wait for rest has it.
-constexpr float kAtRest = 1e-5f;
 
 /// Four decimals: a tenth of a millimetre in world units, a tenth of a millisecond in seconds.
 double Round4(double value) {
@@ -111,7 +109,7 @@ class SoakWatch : public match::MatchObserver {
       return;
     const double t = engine_.GetTime().gameTime;
     for (const MisplacedPiece& piece : FindMisplacedPieces(*manager, dimensions_)) {
-      const bool resting = std::isfinite(piece.speed) && piece.speed < kAtRest;
+      const bool resting = std::isfinite(piece.speed) && piece.speed < match::kRestSpeed;
       if (restingOnly && !resting && piece.place != content::PiecePlace::kNonFinite)
         continue;
       switch (piece.place) {
@@ -141,7 +139,7 @@ class SoakWatch : public match::MatchObserver {
       bodies.emplace_back(puck->GetObject().Name(), puck);
     for (const auto& [name, body] : bodies) {
       const float speed = glm::length(body->Velocity());
-      if (std::isfinite(speed) && speed < kAtRest)
+      if (std::isfinite(speed) && speed < match::kRestSpeed)
         continue;
       moving.push_back(BodyJson(name, speed));
     }
