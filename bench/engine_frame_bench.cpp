@@ -2,11 +2,11 @@
 // components that do next to nothing, so what is measured is the engine's own walk and resumption.
 // The "allocs/frame" counter counts heap allocations made while frames run (goal: 0 in steady state).
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/core/platform_core.hpp"
 
@@ -21,11 +21,16 @@ std::atomic<long> gAllocations{0};
 
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = std::malloc(size == 0 ? 1 : size))
+    return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -57,13 +62,16 @@ void BuildScene(platform::Engine& engine, int& counter) {
     platform::Object* parent = &root;
     for (int i = 0; i < 10; ++i) {
       platform::Object& object = i == 0 ? root : scene.CreateObject("child", parent);
-      for (int c = 0; c < 3; ++c) object.AddComponent<Ticker>();
-      if (i == 4) parent = &object;
+      for (int c = 0; c < 3; ++c)
+        object.AddComponent<Ticker>();
+      if (i == 4)
+        parent = &object;
     }
   }
   auto hosts = scene.FindComponents<Ticker>();
   for (int i = 0; i < 100; ++i) {
-    hosts[static_cast<size_t>(i) * 3]->StartRoutine(i % 4 == 0 ? EveryTenthOfASecond(counter) : EveryFrame(counter));
+    hosts[static_cast<size_t>(i) * 3]->StartRoutine(i % 4 == 0 ? EveryTenthOfASecond(counter)
+                                                               : EveryFrame(counter));
   }
 }
 
@@ -71,7 +79,8 @@ void BM_FrameOf300ObjectsAnd100Routines(benchmark::State& state) {
   platform::Engine engine;
   int counter = 0;
   BuildScene(engine, counter);
-  for (int i = 0; i < 120; ++i) engine.RunFrame(1.0f / 60.0f);  // warm up: containers reach size
+  for (int i = 0; i < 120; ++i)
+    engine.RunFrame(1.0f / 60.0f);  // warm up: containers reach size
   const long allocationsBefore = gAllocations.load();
   for (auto _ : state) {
     engine.RunFrame(1.0f / 60.0f);
@@ -88,7 +97,8 @@ void BM_RoutineResume(benchmark::State& state) {
   platform::Engine engine;
   int counter = 0;
   auto& host = engine.CurrentScene().CreateObject("host").AddComponent<Ticker>();
-  for (int i = 0; i < 100; ++i) host.StartRoutine(EveryFrame(counter));
+  for (int i = 0; i < 100; ++i)
+    host.StartRoutine(EveryFrame(counter));
   engine.RunFrame(1.0f / 60.0f);
   for (auto _ : state) {
     engine.Routines().ResumeFrameWaiters();

@@ -7,10 +7,10 @@
 // renderer, which draws inside the GL calls, so "render_ms" holds the drawing itself; the CPU
 // column is the main thread's own time.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
@@ -48,8 +48,8 @@ void BM_MatchFrame(benchmark::State& state) {
   std::vector<double> logicAndPhysics;
   logicAndPhysics.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
-    if (match::GameManager* manager = app::RunningMatch(engine); manager != nullptr && manager->moveStriker &&
-                                                              manager->turn == match::kPlayerTurn) {
+    if (match::GameManager* manager = app::RunningMatch(engine);
+        manager != nullptr && manager->moveStriker && manager->turn == match::kPlayerTurn) {
       app::PlayBuiltInPlayerStroke(*manager);
     }
     window->Frame(1.0f / 60.0f);
@@ -75,7 +75,11 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["ui_ms"] = total.uiMs / n;
   state.counters["render_ms"] = total.renderMs / n;
 }
-BENCHMARK(BM_MatchFrame)->Args({1280, 720})->Args({1080, 1920})->Iterations(1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchFrame)
+    ->Args({1280, 720})
+    ->Args({1080, 1920})
+    ->Iterations(1800)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,7 +35,8 @@ struct RackedTable {
     app::CommonOptions options;
     options.seed = 1;
     setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);
-    if (!setup.services) return;
+    if (!setup.services)
+      return;
     meta::SetPref(*setup.services->prefs, meta::kMyCarromBoard, board);
     platform::Engine& engine = *setup.services->engine;
     engine.LoadScene(content::kMainSceneIndex);
@@ -43,9 +44,11 @@ struct RackedTable {
     auto* menuSide = engine.CurrentScene().FindComponents<match::TurnCamera>().front();
     menuSide->OnClickPractice();
     menuSide->startTurnMet();
-    for (int frame = 0; frame < 2000 && (Manager() == nullptr || Manager()->turn.empty()); ++frame) engine.RunFrame(kFrame);
+    for (int frame = 0; frame < 2000 && (Manager() == nullptr || Manager()->turn.empty()); ++frame)
+      engine.RunFrame(kFrame);
     manager = Manager();
-    if (manager == nullptr) return;
+    if (manager == nullptr)
+      return;
     manager->StopAllRoutines();
     manager->turn = match::kBotTurn;
     manager->isBreak = false;
@@ -111,7 +114,12 @@ void BM_OpponentSearchFullRack(benchmark::State& state) {
   state.counters["free_positions"] = stats.freePositions;
   state.counters["records"] = stats.chainTests;
 }
-BENCHMARK(BM_OpponentSearchFullRack)->Arg(0)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpponentSearchFullRack)
+    ->Arg(0)
+    ->Arg(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 // (BM_QuickPlayBoard, goal: at least 300 game seconds per wall second), and against the computer
 // opponent (BM_QuickPlayAgainstComputer). The counter "game_s_per_wall_s" is the figure.
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <sstream>
-
-#include <benchmark/benchmark.h>
 
 #include "app/common/fresh_game.hpp"
 #include "app/common/game_services.hpp"
@@ -41,10 +41,20 @@ void RunBoards(benchmark::State& state, bool builtInOpponent) {
   state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
   state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
-void BM_QuickPlayBoard(benchmark::State& state) { RunBoards(state, true); }
-void BM_QuickPlayAgainstComputer(benchmark::State& state) { RunBoards(state, false); }
+void BM_QuickPlayBoard(benchmark::State& state) {
+  RunBoards(state, true);
+}
+void BM_QuickPlayAgainstComputer(benchmark::State& state) {
+  RunBoards(state, false);
+}
 BENCHMARK(BM_QuickPlayBoard)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_QuickPlayAgainstComputer)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_QuickPlayAgainstComputer)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(5)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -8,13 +8,13 @@
 // Arguments: width, height (pixels), quality level (0 Low ... 3 Ultra), moving (1: the striker moves
 // a little every frame, so the shadow map is redrawn each frame; 0: a still scene keeps its map).
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "app/common/game_services.hpp"
 #include "content/game_content.hpp"
@@ -185,7 +185,8 @@ std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
   def.height = static_cast<int>(state.range(1));
   def.offscreen = true;
   WindowResult opened = Window::Open(def);
-  if (!opened.window) state.SkipWithError(("no off-screen OpenGL context: " + opened.error).c_str());
+  if (!opened.window)
+    state.SkipWithError(("no off-screen OpenGL context: " + opened.error).c_str());
   return std::move(opened.window);
 }
 
@@ -227,7 +228,8 @@ void TimeFrames(benchmark::State& state, const char* what, platform::Engine& eng
 
 void BM_RenderTableFrame(benchmark::State& state) {
   std::unique_ptr<Window> window = OpenWindow(state);
-  if (!window) return;
+  if (!window)
+    return;
   platform::Engine engine;
   AssetLibrary assets;
   GraphicsQuality quality;
@@ -242,7 +244,8 @@ void BM_RenderTableFrame(benchmark::State& state) {
 
 void BM_RenderMainScene(benchmark::State& state) {
   std::unique_ptr<Window> window = OpenWindow(state);
-  if (!window) return;
+  if (!window)
+    return;
   app::CommonOptions options;
   options.seed = 12;
   app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
@@ -261,7 +264,8 @@ void BM_RenderMainScene(benchmark::State& state) {
   // Quick Play, as its button does; then two seconds of the match's start.
   cameras.front()->OnClickPractice();
   cameras.front()->startTurnMet();
-  for (int frame = 0; frame < 120; ++frame) engine.RunFrame(1.0f / 60.0f);
+  for (int frame = 0; frame < 120; ++frame)
+    engine.RunFrame(1.0f / 60.0f);
   GraphicsQuality quality;
   quality.SetLevel(static_cast<int>(state.range(2)));
   RenderSystem renderer(*window, *setup.services->assets, quality);
@@ -281,8 +285,8 @@ void BM_RenderMainScene(benchmark::State& state) {
       aim->SetActive(true);
     }
   }
-  TimeFrames(state, state.range(3) != 0 ? "main_scene_moving" : "main_scene", engine, *window, renderer, quality,
-             state.range(3) != 0 && striker != nullptr ? &striker->GetTransform() : nullptr);
+  TimeFrames(state, state.range(3) != 0 ? "main_scene_moving" : "main_scene", engine, *window, renderer,
+             quality, state.range(3) != 0 && striker != nullptr ? &striker->GetTransform() : nullptr);
 }
 
 BENCHMARK(BM_RenderTableFrame)

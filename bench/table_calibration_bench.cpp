@@ -1,7 +1,7 @@
 // Measures the carrom table as the physics world plays it and prints one JSON line per
 // measurement: sliding friction and distance against start speed, restitution between pieces and
-// against the rails, the throw of a cut, the striker's follow-through, board runs of a maximum stroke, a break of the
-// rack, pocket entry up to hard-break speeds, a puck flying off the table, and time to rest.
+// against the rails, the throw of a cut, the striker's follow-through, board runs of a maximum stroke, a
+// break of the rack, pocket entry up to hard-break speeds, a puck flying off the table, and time to rest.
 //
 // Usage: table_calibration_bench [--linear-damping RATE] [--smoothness VALUE]
 //                                [--piece-on-piece-friction VALUE]
@@ -216,7 +216,8 @@ void MeasureCollisions(const Settings& settings) {
   for (float speed : {10.0f, 40.0f}) {
     for (float cut : {5.0f, 15.0f, 30.0f, 45.0f, 60.0f}) {
       Bench bench(settings);
-      const float reach = 0.5f * (bench.table.dimensions.strikerDiameter + bench.table.dimensions.puckDiameter);
+      const float reach =
+          0.5f * (bench.table.dimensions.strikerDiameter + bench.table.dimensions.puckDiameter);
       const float offset = reach * std::sin(cut * 3.14159265f / 180.0f);
       const BodyId striker = bench.Striker({offset, bench.Rest(), 0.6f}, Constraints::kUpright);
       const BodyId puck = bench.Puck({0, bench.Rest(), 0.0f}, Constraints::kUpright);

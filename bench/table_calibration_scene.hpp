@@ -27,7 +27,8 @@ inline constexpr float kBoardSmoothness = 0.5f;
 /// in a contact: the pieces' friction of 0.2 on the board's 0.5 gives a sliding friction of 0.1;
 /// the pieces' restitution of 0.92 gives 0.85 between pieces and 0.61 against the rails' 0.66.
 /// Two pieces meet with their own friction, kPieceOnPieceFriction.
-inline constexpr MaterialDef kBoardMaterial{.friction = kBoardSmoothness, .restitution = content::kBoardRestitution};
+inline constexpr MaterialDef kBoardMaterial{.friction = kBoardSmoothness,
+                                            .restitution = content::kBoardRestitution};
 inline constexpr MaterialDef kPieceMaterial{.friction = content::kPieceFriction,
                                             .restitution = content::kPieceRestitution};
 inline constexpr MaterialDef kRailMaterial{.friction = content::kRailFriction,
@@ -129,7 +130,8 @@ inline BodyId AddStriker(World& world, const Table& table, glm::vec3 position,
 /// `puck` and ahead of it along +z, is sent at it along -z at `speed`; friction between the two
 /// turns the puck from the line of centres toward the striker's travel. `reach` is the distance of
 /// their centres at contact (the sum of their radii).
-inline float CutThrowDegrees(World& world, BodyId striker, BodyId puck, float speed, float offset, float reach) {
+inline float CutThrowDegrees(World& world, BodyId striker, BodyId puck, float speed, float offset,
+                             float reach) {
   world.Step();
   world.SetLinearVelocity(striker, {0, 0, -speed});
   for (int i = 0; i < 40 && glm::length(world.GetLinearVelocity(puck)) < 0.01f; ++i) {

@@ -1,11 +1,10 @@
 // The game. In a window by default; --headless without one; --screenshot renders one screen to a
 // PNG off-screen and exits; --demo plays a Quick Play board with scripted touches in the window.
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-
-#include <CLI/CLI.hpp>
 
 #include "app/common/app_options.hpp"
 #include "app/common/display_check.hpp"
@@ -30,22 +29,28 @@ int main(int argc, char** argv) {
   std::string quality;
   bool demo = false;
   std::string demoShot;
-  auto* headlessFlag = cli.add_flag("--headless", headless, "Run the game without a window (until interrupted, or the limits below)");
-  cli.add_option("--frames", limits.frames, "Stop after this many frames")->check(app::WholeNumber(1, UINT64_MAX));
+  auto* headlessFlag = cli.add_flag("--headless", headless,
+                                    "Run the game without a window (until interrupted, or the limits below)");
+  cli.add_option("--frames", limits.frames, "Stop after this many frames")
+      ->check(app::WholeNumber(1, UINT64_MAX));
   cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
       ->check(app::FiniteNumber(1e-3, 1e9, false, "game seconds"));
-  auto* shotOption = cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
-                         ->excludes(headlessFlag);
+  auto* shotOption =
+      cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
+          ->excludes(headlessFlag);
   cli.add_option("--screen", screenName, "With --screenshot: menu, match, pause, loading or gameover")
       ->needs(shotOption)
       ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover"}))
       ->capture_default_str();
-  cli.add_option("--size", sizeText, "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
+  cli.add_option("--size", sizeText,
+                 "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
   cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
-  auto* demoFlag = cli.add_flag("--demo", demo, "Play a Quick Play board from the menu to game over with scripted touches")
-                       ->excludes(headlessFlag)
-                       ->excludes(shotOption);
-  cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")->needs(demoFlag);
+  auto* demoFlag =
+      cli.add_flag("--demo", demo, "Play a Quick Play board from the menu to game over with scripted touches")
+          ->excludes(headlessFlag)
+          ->excludes(shotOption);
+  cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")
+      ->needs(demoFlag);
   int demoFps = 60;
   cli.add_option("--fps", demoFps, "With --demo: frames a second of game time")
       ->needs(demoFlag)
@@ -66,8 +71,8 @@ int main(int argc, char** argv) {
   if (!sizeText.empty()) {
     std::optional<glm::ivec2> parsed = app::ParseSize(sizeText);
     if (!parsed) {
-      std::cerr << "carrom: --size wants WxH with each side from 64 to 8192 pixels, e.g. 720x1280 (got '" << sizeText
-                << "')\n";
+      std::cerr << "carrom: --size wants WxH with each side from 64 to 8192 pixels, e.g. 720x1280 (got '"
+                << sizeText << "')\n";
       return 2;
     }
     size = *parsed;
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameServices& services = *setup.services;
-  if (!quality.empty() && !app::SelectQuality(*services.quality, quality)) return 2;
+  if (!quality.empty() && !app::SelectQuality(*services.quality, quality))
+    return 2;
 
   if (headless) {
     services.engine->LoadScene(content::kMainSceneIndex);
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (demo) return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps));
+  if (demo)
+    return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps));
   const uint64_t frames = window->RunRealTime(limits);
   std::cout << "carrom: " << frames << " frames\n";
   return 0;

@@ -1,16 +1,15 @@
 // The headless simulator: runs the game with a fixed frame time and a seed, and prints what happens
 // as JSON lines on stdout. Errors go to stderr with a non-zero exit.
 
-#include <iostream>
-
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
-#include "app/common/screen_capture.hpp"
 #include "app/common/headless_runner.hpp"
 #include "app/common/logging.hpp"
+#include "app/common/screen_capture.hpp"
 #include "app/sim/opponent_tools.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
@@ -36,18 +35,21 @@ int main(int argc, char** argv) {
   cli.add_option("--frame-time", frameTime, "Length of every frame in seconds")
       ->check(CLI::Range(1e-4f, 1.0f))
       ->capture_default_str();
-  auto* scenarioOption =
-      cli.add_option("--scenario", scenarioFile, "Run the match a scenario file describes (see docs/scenarios.md)");
+  auto* scenarioOption = cli.add_option("--scenario", scenarioFile,
+                                        "Run the match a scenario file describes (see docs/scenarios.md)");
   auto* quickPlayOption =
-      cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")->excludes(scenarioOption);
+      cli.add_flag("--quickplay", quickPlay, "Play a whole Quick Play board from the toss to game over")
+          ->excludes(scenarioOption);
   bool showBoard = false;
   std::string endShot;
   cli.add_flag("--show-board", showBoard,
-               "With --scenario or --quickplay: draw the table from above as text on stderr whenever it comes to rest");
+               "With --scenario or --quickplay: draw the table from above as text on stderr whenever it "
+               "comes to rest");
   cli.add_option("--screenshot", endShot,
                  "With --scenario or --quickplay: render the end of the match off-screen to this PNG file");
-  cli.add_option("--trace", trace, "With --scenario: every this many game seconds, print each moving body's "
-                                   "position and speed (for measuring shots)")
+  cli.add_option("--trace", trace,
+                 "With --scenario: every this many game seconds, print each moving body's "
+                 "position and speed (for measuring shots)")
       ->needs(scenarioOption)
       ->check(CLI::Range(0.001, 100.0));
   auto* printOption = cli.add_flag("--print-table", printTable,
@@ -57,8 +59,10 @@ int main(int argc, char** argv) {
   auto* boardOption = cli.add_option("--board", board,
                                      "With --print-table, --bench-rebound, --duel, --measure-opponent or "
                                      "--soak: the board's catalogue index");
-  cli.add_option("--striker", striker, "With --print-table: the striker's catalogue index")->needs(printOption);
-  cli.add_option("--puck-set", puckSet, "With --print-table: the puck set's catalogue index")->needs(printOption);
+  cli.add_option("--striker", striker, "With --print-table: the striker's catalogue index")
+      ->needs(printOption);
+  cli.add_option("--puck-set", puckSet, "With --print-table: the puck set's catalogue index")
+      ->needs(printOption);
   auto* framesOption = cli.add_option("--frames", limits.frames, "Stop after this many frames")
                            ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
                            ->excludes(scenarioOption)
@@ -80,8 +84,12 @@ int main(int argc, char** argv) {
                           ->excludes(scenarioOption)
                           ->excludes(quickPlayOption)
                           ->excludes(printOption);
-  cli.add_option("--red-x", rebound.red.x, "With --bench-rebound: x of the red")->needs(benchOption)->capture_default_str();
-  cli.add_option("--red-z", rebound.red.y, "With --bench-rebound: z of the red")->needs(benchOption)->capture_default_str();
+  cli.add_option("--red-x", rebound.red.x, "With --bench-rebound: x of the red")
+      ->needs(benchOption)
+      ->capture_default_str();
+  cli.add_option("--red-z", rebound.red.y, "With --bench-rebound: z of the red")
+      ->needs(benchOption)
+      ->capture_default_str();
   auto* duelOption = cli.add_flag("--duel", duel,
                                   "Play boards in which the player's side is the computer's search from the "
                                   "player's baseline, and print each board's result and the totals")
@@ -94,14 +102,15 @@ int main(int argc, char** argv) {
                      "With --duel or --soak: how many boards (seeds --seed, --seed + 1, ...)")
           ->check(CLI::Range(1, 100000))
           ->capture_default_str();
-  auto* measureOption = cli.add_flag("--measure-opponent", measure,
-                                     "Play the computer's chosen shots from random tables and its openings, and "
-                                     "print how often they pocket (docs/opponent.md)")
-                            ->excludes(scenarioOption)
-                            ->excludes(quickPlayOption)
-                            ->excludes(printOption)
-                            ->excludes(benchOption)
-                            ->excludes(duelOption);
+  auto* measureOption =
+      cli.add_flag("--measure-opponent", measure,
+                   "Play the computer's chosen shots from random tables and its openings, and "
+                   "print how often they pocket (docs/opponent.md)")
+          ->excludes(scenarioOption)
+          ->excludes(quickPlayOption)
+          ->excludes(printOption)
+          ->excludes(benchOption)
+          ->excludes(duelOption);
   cli.add_option("--shots", measureOptions.shots, "With --measure-opponent: shots per kind")
       ->needs(measureOption)
       ->check(CLI::Range(1, 1000000))
@@ -130,14 +139,16 @@ int main(int argc, char** argv) {
                  "With --measure-opponent: play with this friction of the rails' material (× the pieces')")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 10.0f));
-  cli.add_option("--mouth-radius", measureOptions.mouthRadius,
-                 "With --measure-opponent: count direct and combination shots as going in only when the puck's "
-                 "line passes this close to a pocket's centre, plus the puck's radius")
+  cli.add_option(
+         "--mouth-radius", measureOptions.mouthRadius,
+         "With --measure-opponent: count direct and combination shots as going in only when the puck's "
+         "line passes this close to a pocket's centre, plus the puck's radius")
       ->needs(measureOption)
       ->check(CLI::Range(0.0f, 1.0f));
-  cli.add_flag("--shot-log", measureOptions.shotLog,
-               "With --measure-opponent: print one line per shot (distances, angles, the line's offset from the "
-               "pocket's centre, the outcome)")
+  cli.add_flag(
+         "--shot-log", measureOptions.shotLog,
+         "With --measure-opponent: print one line per shot (distances, angles, the line's offset from the "
+         "pocket's centre, the outcome)")
       ->needs(measureOption);
   // The soak (src/app/sim/soak_tool.hpp).
   bool soak = false;
@@ -198,7 +209,8 @@ int main(int argc, char** argv) {
   }
   app::GameServices& services = *setup.services;
 
-  if (printTable) return app::PrintTable(services, board, striker, puckSet, std::cout, std::cerr);
+  if (printTable)
+    return app::PrintTable(services, board, striker, puckSet, std::cout, std::cerr);
   if (benchRebound) {
     rebound.board = board;
     return app::RunReboundBench(services, rebound, std::cout, frameTime);
@@ -231,7 +243,8 @@ int main(int argc, char** argv) {
     if (!scenarioFile.empty()) {
       app::ScenarioParse parsed = app::LoadScenario(scenarioFile);
       if (!parsed.scenario) {
-        for (const std::string& error : parsed.errors) std::cerr << "carrom-sim: " << error << '\n';
+        for (const std::string& error : parsed.errors)
+          std::cerr << "carrom-sim: " << error << '\n';
         return 2;
       }
       scenario = *parsed.scenario;
@@ -241,22 +254,30 @@ int main(int argc, char** argv) {
     }
     app::ScenarioRunner runner(scenario, services, std::cout, frameTime);
     runner.SetTrace(trace);
-    if (showBoard) runner.SetBoardPictures(&std::cerr);
+    if (showBoard)
+      runner.SetBoardPictures(&std::cerr);
     const int result = runner.Run();
-    if (endShot.empty()) return result;
+    if (endShot.empty())
+      return result;
     const int shot = app::CaptureCurrentScreen(services, endShot);
     return result != 0 ? result : shot;
   }
 
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (!limits.frames && !limits.gameSeconds) limits.frames = 1;
-  std::cout << nlohmann::json{{"event", "start"}, {"version", platform::kVersion}, {"seed", options.seed},
+  if (!limits.frames && !limits.gameSeconds)
+    limits.frames = 1;
+  std::cout << nlohmann::json{{"event", "start"},
+                              {"version", platform::kVersion},
+                              {"seed", options.seed},
                               {"frameTime", frameTime}}
                    .dump()
             << '\n';
   const uint64_t frames = app::RunFixedFrames(*services.engine, frameTime, limits);
   const platform::Time& time = services.engine->GetTime();
-  std::cout << nlohmann::json{{"event", "end"}, {"frames", frames}, {"t", time.gameTime}, {"fixedSteps", time.fixedStepCount}}
+  std::cout << nlohmann::json{{"event", "end"},
+                              {"frames", frames},
+                              {"t", time.gameTime},
+                              {"fixedSteps", time.fixedStepCount}}
                    .dump()
             << '\n';
   return 0;

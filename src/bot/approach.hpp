@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/object.hpp"
@@ -26,7 +25,8 @@ platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::Rig
 /// striker is, across at its height to above `spot` and straight down onto it; then the striker is
 /// put exactly on `spot`, given `constraints` and left to rest for `restSeconds` (game time). The
 /// caller checks that the striker still exists before pushing it.
-platform::Routine ApproachAndRest(platform::Engine& engine, platform::Ref<platform::RigidBody> striker, glm::vec3 spot,
-                                  platform::physics::Constraints constraints, float restSeconds = 1.0f);
+platform::Routine ApproachAndRest(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
+                                  glm::vec3 spot, platform::physics::Constraints constraints,
+                                  float restSeconds = 1.0f);
 
 }  // namespace bot

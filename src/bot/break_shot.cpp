@@ -8,8 +8,10 @@ namespace bot {
 
 int DrawBreakPattern(platform::Random& random) {
   int k = random.Range(0, 4);
-  if (k >= 2) k = random.Range(0, 4);
-  if (k >= 2) k = random.Range(0, 4);
+  if (k >= 2)
+    k = random.Range(0, 4);
+  if (k >= 2)
+    k = random.Range(0, 4);
   return k;
 }
 
@@ -18,7 +20,8 @@ float DrawBreakForce(platform::Random& random, int pattern) {
   assert(known && "DrawBreakForce: no such pattern");
   float force = static_cast<float>(random.Range(kBreakPatterns[0].forceLow, kBreakPatterns[0].forceHigh));
   const BreakPattern& chosen = kBreakPatterns[known ? static_cast<size_t>(pattern) : 0];
-  if (chosen.forceLow != kBreakPatterns[0].forceLow) force = static_cast<float>(random.Range(chosen.forceLow, chosen.forceHigh));
+  if (chosen.forceLow != kBreakPatterns[0].forceLow)
+    force = static_cast<float>(random.Range(chosen.forceLow, chosen.forceHigh));
   return force;
 }
 

@@ -13,11 +13,11 @@ namespace bot {
 /// off the straight line up the board (patterns 0 and 1, mirror images about −90), and soft angled
 /// breaks 40 degrees off it with the rack turned to meet them (2 and 3).
 struct BreakPattern {
-  float rackYaw = 0.0f;     // degrees: the world rotation about y given to the puck set
-  int forceLow = 0;         // the strength is a whole number drawn from [forceLow, forceHigh)
+  float rackYaw = 0.0f;  // degrees: the world rotation about y given to the puck set
+  int forceLow = 0;      // the strength is a whole number drawn from [forceLow, forceHigh)
   int forceHigh = 0;
-  std::size_t end = 0;      // the baseline end the striker starts from (0: smaller x)
-  float angle = 0.0f;       // degrees from +x toward +z, as seen from the opponent's side
+  std::size_t end = 0;  // the baseline end the striker starts from (0: smaller x)
+  float angle = 0.0f;   // degrees from +x toward +z, as seen from the opponent's side
 };
 
 inline constexpr std::array<BreakPattern, 4> kBreakPatterns{{

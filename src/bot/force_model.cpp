@@ -18,21 +18,30 @@ constexpr double kDegenerate = 1e-15;
 
 float AngleOf(double dot, double squaredLengths) {
   const double m = std::sqrt(squaredLengths);
-  if (m < kDegenerate) return 0.0f;
+  if (m < kDegenerate)
+    return 0.0f;
   const double cosine = std::clamp(dot / m, -1.0, 1.0);
   return static_cast<float>(std::acos(cosine) * kRadiansToDegrees);
 }
 
 /// The rounded force of one leg: mass × curve value, to the nearest 50 (halves up).
-double RoundedLeg(float mass, float curveValue) { return RoundTo50(static_cast<double>(mass * curveValue)); }
+double RoundedLeg(float mass, float curveValue) {
+  return RoundTo50(static_cast<double>(mass * curveValue));
+}
 
-glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
+glm::vec2 Flat(glm::vec3 v) {
+  return {v.x, v.z};
+}
 
 }  // namespace
 
-float CurveP(float d) { return (GameManager::a + GameManager::b * d) + (GameManager::c * d) * d; }
+float CurveP(float d) {
+  return (GameManager::a + GameManager::b * d) + (GameManager::c * d) * d;
+}
 
-float CurveQ(float d) { return (GameManager::ca + GameManager::cb * d) + (GameManager::cc * d) * d; }
+float CurveQ(float d) {
+  return (GameManager::ca + GameManager::cb * d) + (GameManager::cc * d) * d;
+}
 
 double RoundTo50(double x) {
   const double m = std::fmod(x, 50.0);
@@ -53,22 +62,29 @@ float Angle3D(glm::vec3 u, glm::vec3 v) {
   return AngleOf(glm::dot(a, b), glm::dot(a, a) * glm::dot(b, b));
 }
 
-float Fold(float degrees) { return degrees > 90.0f ? 180.0f - degrees : degrees; }
+float Fold(float degrees) {
+  return degrees > 90.0f ? 180.0f - degrees : degrees;
+}
 
 float DistanceFactor(float rho) {
-  if (rho <= 2.7f) return 1.0f;
+  if (rho <= 2.7f)
+    return 1.0f;
   const float q = rho / 2.7f;
-  if (rho < 45.0f && q > 1.25f) return 1.25f;
-  if (rho < 45.0f || q <= 1.3f) return q;
+  if (rho < 45.0f && q > 1.25f)
+    return 1.25f;
+  if (rho < 45.0f || q <= 1.3f)
+    return q;
   return 1.3f;
 }
 
 float CutFactor(float alpha, float rho) {
-  if (alpha < 20.0f) return 1.0f;
+  if (alpha < 20.0f)
+    return 1.0f;
   if (alpha < 60.0f) {
     return rho > 1.2f ? 1.0f + alpha / (110.0f - 3.0f * std::min(rho, 20.0f)) : 1.0f + alpha / 170.0f;
   }
-  if (!(rho > 1.2f)) return 1.0f + alpha / 90.0f;
+  if (!(rho > 1.2f))
+    return 1.0f + alpha / 90.0f;
   // 90 − 3ρ is 0 at ρ = 30 and negative beyond: there the band uses the capped ratio instead.
   const float ratio = rho < 30.0f ? rho : kThinCutRatioCap;
   return 1.0f + alpha / (90.0f - 3.0f * ratio);
@@ -77,15 +93,21 @@ float CutFactor(float alpha, float rho) {
 float AccuracyDraw(platform::Random& random, float forceAccuracy, bool missedBefore, ErrorBand band) {
   const float t = missedBefore ? forceAccuracy * 2.0f : forceAccuracy;
   const int r = random.Range(0, 100);
-  if (!(t < static_cast<float>(r))) return 1.0f;
+  if (!(t < static_cast<float>(r)))
+    return 1.0f;
   float e = random.Range(band.low, band.high);
-  if (random.Range(0, 10) >= 8) e = random.Range(1.0f, 2.0f);
+  if (random.Range(0, 10) >= 8)
+    e = random.Range(1.0f, 2.0f);
   return 1.0f + e;
 }
 
-float CutAngle(glm::vec3 to, glm::vec3 firstNormal) { return Angle2D(Flat(to), -Flat(firstNormal)); }
+float CutAngle(glm::vec3 to, glm::vec3 firstNormal) {
+  return Angle2D(Flat(to), -Flat(firstNormal));
+}
 
-float RedAngle(glm::vec3 to, glm::vec3 firstNormal) { return Angle3D(to, -firstNormal); }
+float RedAngle(glm::vec3 to, glm::vec3 firstNormal) {
+  return Angle3D(to, -firstNormal);
+}
 
 float DirectShotStrength(const SweepData2& bs, const PushInputs& in, float z) {
   const float d1 = bs.hit.distance;
@@ -113,7 +135,8 @@ float CombinationShotStrength(const SweepData2& bs, const PushInputs& in, float 
   // The second cut: between the directions in which the two pucks are pushed.
   const float alpha2 = Angle2D(-Flat(bs.hit.normal), -Flat(bs.hit2.normal));
   const float v2 = CutFactor(alpha2, rho2);
-  return z * in.smoothness * (l1 * v1 * static_cast<float>(fs + fab) + l2 * v2 * static_cast<float>(fab + fbp));
+  return z * in.smoothness *
+         (l1 * v1 * static_cast<float>(fs + fab) + l2 * v2 * static_cast<float>(fab + fbp));
 }
 
 float ReboundShotStrength(const SweepData2& bs, const PushInputs& in, float z) {
@@ -131,7 +154,8 @@ float ReboundShotStrength(const SweepData2& bs, const PushInputs& in, float z) {
   float v = 1.0f;
   if (beta > 28.0f) {
     v = l1 * beta / 28.0f;
-    if (rho < 1.0f) v /= 1.2f;
+    if (rho < 1.0f)
+      v /= 1.2f;
   }
   v = std::max(v, 1.0f);
   const float l2 = std::min(std::max(d3 / d2, 1.0f), 2.5f);
@@ -145,9 +169,12 @@ float PocketAimedStrength(const SweepData3& bs, float smoothness, float baseA, f
   const float l = rho > 1.0f ? std::min(1.0f + 0.4f * (rho - 1.0f) / 3.0f, 2.45f) : 1.0f;
   const float beta = RedAngle(bs.to, bs.hit.normal);
   float v = 1.0f;
-  if (beta > 28.0f) v = std::min(l * (beta / 30.0f) / 1.2f, 2.0f);
-  if (l > 1.7f && v > 1.4f) v = 1.4f;
-  if (rho < 1.0f) v /= 1.2f;
+  if (beta > 28.0f)
+    v = std::min(l * (beta / 30.0f) / 1.2f, 2.0f);
+  if (l > 1.7f && v > 1.4f)
+    v = 1.4f;
+  if (rho < 1.0f)
+    v /= 1.2f;
   v = std::max(v, 1.0f);
   return smoothness * (baseB + baseA * l * v);
 }
@@ -156,6 +183,8 @@ float PushScale(ShotKind hitCount, float fixedStep) {
   return hitCount == ShotKind::kRebound ? PocketAimedPushScale(fixedStep) : 1.0f;
 }
 
-float PocketAimedPushScale(float fixedStep) { return 0.01f / fixedStep; }
+float PocketAimedPushScale(float fixedStep) {
+  return 0.01f / fixedStep;
+}
 
 }  // namespace bot

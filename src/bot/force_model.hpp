@@ -65,7 +65,8 @@ inline constexpr ErrorBand kChainShotError{-0.15f, -0.05f};
 /// The accuracy draw: returns the error factor Z. t = forceAccuracy (doubled when missedBefore);
 /// r = a whole number in [0, 100); when t < r, e is drawn from `band`, then k from [0, 10), and
 /// k ≥ 8 replaces e by a draw from [1, 2]; Z = 1 + e. Otherwise Z = 1. Draws in this order.
-[[nodiscard]] float AccuracyDraw(platform::Random& random, float forceAccuracy, bool missedBefore, ErrorBand band);
+[[nodiscard]] float AccuracyDraw(platform::Random& random, float forceAccuracy, bool missedBefore,
+                                 ErrorBand band);
 
 /// What a push reads besides the record.
 struct PushInputs {

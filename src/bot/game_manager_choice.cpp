@@ -40,10 +40,16 @@ bool IsRed(const bot::RayHit& hit) {
   return collider != nullptr && collider->GetObject().HasTag(tags::kRedPuck);
 }
 
-float Cut(const SweepData2& record) { return bot::CutAngle(record.to, record.hit.normal); }
-float RedAngleOf(const SweepData2& record) { return bot::RedAngle(record.to, record.hit.normal); }
+float Cut(const SweepData2& record) {
+  return bot::CutAngle(record.to, record.hit.normal);
+}
+float RedAngleOf(const SweepData2& record) {
+  return bot::RedAngle(record.to, record.hit.normal);
+}
 
-glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
+glm::vec2 Flat(glm::vec3 v) {
+  return {v.x, v.z};
+}
 
 /// The marker object nearest to `at` among `candidates`, strictly nearer replacing, from kFarAway.
 struct Nearest {
@@ -55,7 +61,8 @@ Nearest NearestTo(glm::vec3 at, const Range& candidates) {
   Nearest best;
   for (Object* candidate : candidates) {
     const float d = glm::distance(at, candidate->GetTransform().Position());
-    if (d < best.distance) best = {candidate, d};
+    if (d < best.distance)
+      best = {candidate, d};
   }
   return best;
 }
@@ -75,7 +82,8 @@ void CollectAll(Object& object, std::vector<Object*>& out) {
 }
 
 SweepData3 AimedAt(const SweepData3& record, glm::vec3 contact, const Object& marker, float dist) {
-  return SweepData3(record.strikerPos, record.to, record.hit, record.puck, dist, contact - marker.GetTransform().Position());
+  return SweepData3(record.strikerPos, record.to, record.hit, record.puck, dist,
+                    contact - marker.GetTransform().Position());
 }
 
 }  // namespace
@@ -113,12 +121,15 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
         minimum = alpha;
       }
       if (IsRed(record.hit)) {
-        if (!red || alpha < bot::Fold(RedAngleOf(*red))) red = record;
+        if (!red || alpha < bot::Fold(RedAngleOf(*red)))
+          red = record;
       }
     }
     if (best) {
-      if (!lastPuckRule || IsRed(best->hit)) return preferRed(red);
-      if (red) return red;
+      if (!lastPuckRule || IsRed(best->hit))
+        return preferRed(red);
+      if (red)
+        return red;
     }
   }
 
@@ -133,12 +144,15 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
       if (alpha < minimum && alpha < kMaxCut) {
         best = record;
         minimum = alpha;
-        if (IsRed(record.hit2)) red = record;
+        if (IsRed(record.hit2))
+          red = record;
       }
     }
     if (best && best->hitCount == ShotKind::kCombination) {
-      if (!lastPuckRule || IsRed(best->hit2)) return preferRed(red);
-      if (red) return red;
+      if (!lastPuckRule || IsRed(best->hit2))
+        return preferRed(red);
+      if (red)
+        return red;
     }
   }
 
@@ -152,10 +166,12 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
     if (alpha < minimum && alpha < kMaxReboundCut) {
       best = record;
       minimum = alpha;
-      if (IsRed(record.hit)) red = record;
+      if (IsRed(record.hit))
+        red = record;
     }
   }
-  if (!lastPuckRule || (best && IsRed(best->hit))) return preferRed(red);
+  if (!lastPuckRule || (best && IsRed(best->hit)))
+    return preferRed(red);
   return red;
 }
 
@@ -163,15 +179,18 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
 
 std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
   Object* markers = dummyPockets.Get();
-  if (markers == nullptr) return std::nullopt;
+  if (markers == nullptr)
+    return std::nullopt;
 
   // 1. Drop the records that meet their puck from too far round its side.
   std::vector<SweepData3> kept;
   for (const SweepData3& record : sweepData3s) {
     const Object* puck = record.puck.Get();
-    if (puck == nullptr) continue;
+    if (puck == nullptr)
+      continue;
     const glm::vec3 p = puck->GetTransform().Position();
-    if (bot::Angle2D(Flat(record.strikerPos - p), Flat(record.hit.normal)) <= kMaxApproach) kept.push_back(record);
+    if (bot::Angle2D(Flat(record.strikerPos - p), Flat(record.hit.normal)) <= kMaxApproach)
+      kept.push_back(record);
   }
   sweepData3s = kept;
 
@@ -184,26 +203,32 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
   for (platform::RigidBody* puck : PuckBodies(false)) {
     const glm::vec3 r = puck->GetTransform().Position();
     const Nearest marker = NearestTo(r, markerObjects);
-    if (marker.object == nullptr) continue;
+    if (marker.object == nullptr)
+      continue;
     const glm::vec3 m = marker.object->GetTransform().Position();
     const glm::vec2 u = Flat(r - m);
     const SweepData3* candidate = nullptr;
     float smallest = 1000.0f;
     for (const SweepData3& record : sweepData3s) {
       const Object* target = record.puck.Get();
-      if (target == nullptr || target->Name() != puck->GetObject().Name()) continue;
+      if (target == nullptr || target->Name() != puck->GetObject().Name())
+        continue;
       const float angle = std::abs(bot::Angle2D(u, Flat(record.hit.normal)));
       if (angle < smallest) {
         smallest = angle;
         candidate = &record;
       }
     }
-    if (candidate == nullptr) continue;
+    if (candidate == nullptr)
+      continue;
     // The ray starts inside the puck; its own colliders are left out of the query.
-    const std::vector<platform::Collider*> own = puck->GetObject().GetComponentsInChildren<platform::Collider>();
-    const std::optional<platform::PhysicsHit> way = physics.RayCast(r, m - r, platform::physics::kUnlimited, {.ignore = own});
+    const std::vector<platform::Collider*> own =
+        puck->GetObject().GetComponentsInChildren<platform::Collider>();
+    const std::optional<platform::PhysicsHit> way =
+        physics.RayCast(r, m - r, platform::physics::kUnlimited, {.ignore = own});
     const platform::Collider* met = way ? way->collider.Get() : nullptr;
-    if (met == nullptr) continue;
+    if (met == nullptr)
+      continue;
     (tags::IsPuck(met->GetObject().Tag()) ? blocked : clear).push_back(*candidate);
   }
 
@@ -216,16 +241,20 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
     float bestDist = kFarAway;
     for (const SweepData3& cand : *list) {
       const Object* puck = cand.puck.Get();
-      if (puck == nullptr) continue;
+      if (puck == nullptr)
+        continue;
       const glm::vec3 p = puck->GetTransform().Position();
       if (redOnly) {
-        if (!puck->HasTag(tags::kRedPuck)) continue;
+        if (!puck->HasTag(tags::kRedPuck))
+          continue;
         const Nearest nearest = NearestTo(p, markerObjects);
-        if (nearest.object == nullptr) continue;
+        if (nearest.object == nullptr)
+          continue;
         return AimedAt(cand, cand.hit.point, *nearest.object, nearest.distance);
       }
       const Nearest nearest = NearestTo(p, allMarkers);
-      if (nearest.object == nullptr) continue;
+      if (nearest.object == nullptr)
+        continue;
       const glm::vec3 m = nearest.object->GetTransform().Position();
       const float d = nearest.distance;
       if (d < bestDist) {
@@ -233,18 +262,21 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
           // A nearer pocket replaces the best only if it lies ahead of the contact, as seen from the
           // striker's start.
           const float phi = bot::Angle2D(Flat(cand.hit.point - cand.strikerPos), Flat(cand.hit.point - m));
-          if (phi < 90.0f) continue;
+          if (phi < 90.0f)
+            continue;
         }
         best = AimedAt(cand, cand.hit.point, *nearest.object, d);
         bestDist = d;
       } else if (best) {
         const float phi = bot::Angle2D(Flat(best->hit.point - best->strikerPos), Flat(best->hit.point - m));
-        if (phi >= 90.0f) continue;
+        if (phi >= 90.0f)
+          continue;
         best = AimedAt(cand, best->hit.point, *nearest.object, d);
         bestDist = d;
       }
     }
-    if (best) return best;
+    if (best)
+      return best;
   }
   return std::nullopt;
 }
@@ -256,7 +288,8 @@ SweepData3 GameManager::LastResortShot() {
   glm::vec3 to(1.0f, 1.0f, 1.0f);
   for (const platform::RigidBody* puck : PuckBodies(false)) {
     const Object& object = puck->GetObject();
-    if (!HasTag(botPucksTag, object.Tag())) continue;
+    if (!HasTag(botPucksTag, object.Tag()))
+      continue;
     if (object.HasTag(tags::kRedPuck) || !MustPocketRed()) {
       to = puck->GetTransform().Position() - from;
       break;
@@ -266,8 +299,10 @@ SweepData3 GameManager::LastResortShot() {
 }
 
 void GameManager::HidePocketMarkersAfterBreak() {
-  if (!PocketScript2::isBreakComplete) return;
-  if (Object* markers = dummyPockets.Get()) markers->SetActive(false);
+  if (!PocketScript2::isBreakComplete)
+    return;
+  if (Object* markers = dummyPockets.Get())
+    markers->SetActive(false);
 }
 
 }  // namespace match

@@ -37,14 +37,16 @@ glm::vec3 ChainForce(GameManager& manager, const bot::SweepData2& bs, bot::ShotK
   float s = 0.0f;
   switch (kind) {
     case bot::ShotKind::kDirect:
-      s = bot::DirectShotStrength(bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kDirectShotError));
+      s = bot::DirectShotStrength(
+          bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kDirectShotError));
       break;
     case bot::ShotKind::kCombination:
-      s = bot::CombinationShotStrength(bs, in,
-                                       bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
+      s = bot::CombinationShotStrength(
+          bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
       break;
     case bot::ShotKind::kRebound:
-      s = bot::ReboundShotStrength(bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
+      s = bot::ReboundShotStrength(
+          bs, in, bot::AccuracyDraw(random, accuracy, manager.missedBefore, bot::kChainShotError));
       break;
     default:
       assert(false && "ShotForce: the search makes only records with hitCount 1, 2 or 4");
@@ -58,16 +60,19 @@ glm::vec3 ChainForce(GameManager& manager, const bot::SweepData2& bs, bot::ShotK
 
 float GameManager::ForceAccuracy() const {
   if (Object* board = carromBoard.Get()) {
-    if (const auto* features = board->GetComponent<BoardFeatures>()) return features->forceAccuracy;
+    if (const auto* features = board->GetComponent<BoardFeatures>())
+      return features->forceAccuracy;
   }
   return 100.0f;
 }
 
 bot::PushInputs GameManager::PushInputsNow() const {
   bot::PushInputs in;
-  if (const platform::RigidBody* striker = StrikerBody()) in.strikerMass = striker->Mass();
+  if (const platform::RigidBody* striker = StrikerBody())
+    in.strikerMass = striker->Mass();
   const std::vector<platform::RigidBody*> pucks = PuckBodies(false);
-  if (!pucks.empty()) in.puckMass = pucks.front()->Mass();
+  if (!pucks.empty())
+    in.puckMass = pucks.front()->Mass();
   in.smoothness = (meta::BoardSmoothness(Prefs()) - 0.5f) + 1.0f;
   return in;
 }
@@ -99,7 +104,8 @@ glm::vec3 GameManager::ShotForce(const bot::SweepData3& bs) {
     const std::optional<platform::PhysicsHit> behind = Physics().SweepTest(*body, bs.pocketDir);
     if (behind) {
       const platform::Collider* met = behind->collider.Get();
-      if (met != nullptr && !met->GetObject().HasTag(tags::kPocket)) baseB *= 1.4f;
+      if (met != nullptr && !met->GetObject().HasTag(tags::kPocket))
+        baseB *= 1.4f;
     }
   }
   const float s = bot::PocketAimedStrength(bs, in.smoothness, baseA, baseB);
@@ -122,7 +128,8 @@ void GameManager::hit5(const bot::SweepData2& bs) {
 }
 
 void GameManager::hit2(const bot::SweepData3& bs) {
-  if (platform::RigidBody* striker = StrikerBody()) striker->AddForce(ShotForce(bs));
+  if (platform::RigidBody* striker = StrikerBody())
+    striker->AddForce(ShotForce(bs));
 }
 
 }  // namespace match

@@ -22,13 +22,13 @@ bot::SearchSettings SettingsFor(const BoardFeatures* features) {
   int angle = features != nullptr ? features->sweepAngle : defaults.sweepAngle;
   float offset = features != nullptr ? features->sweepOffset : defaults.sweepOffset;
   if (angle < 1) {
-    spdlog::error("board sweepAngle {} is below 1 degree; fix the board's catalogue entry. Searching with {}", angle,
-                  defaults.sweepAngle);
+    spdlog::error("board sweepAngle {} is below 1 degree; fix the board's catalogue entry. Searching with {}",
+                  angle, defaults.sweepAngle);
     angle = defaults.sweepAngle;
   }
   if (!(offset > 0.0f)) {
-    spdlog::error("board sweepOffset {} is not positive; fix the board's catalogue entry. Searching with {}", offset,
-                  defaults.sweepOffset);
+    spdlog::error("board sweepOffset {} is not positive; fix the board's catalogue entry. Searching with {}",
+                  offset, defaults.sweepOffset);
     offset = defaults.sweepOffset;
   }
   settings.fanStep = static_cast<float>(angle);
@@ -46,9 +46,10 @@ bot::SearchTable GameManager::SearchTableOf() const {
 
 platform::Routine GameManager::SearchShots() {
   const Object* board = carromBoard.Get();
-  const bot::SearchSettings settings = SettingsFor(board != nullptr ? board->GetComponent<BoardFeatures>() : nullptr);
-  bot::ShotSearch search(Physics(), SearchTableOf(), settings, {&primarySweeps, &sweepData2s, &sweepData3s, &botPucksTag},
-                         searchStats);
+  const bot::SearchSettings settings =
+      SettingsFor(board != nullptr ? board->GetComponent<BoardFeatures>() : nullptr);
+  bot::ShotSearch search(Physics(), SearchTableOf(), settings,
+                         {&primarySweeps, &sweepData2s, &sweepData3s, &botPucksTag}, searchStats);
   co_await search.Run();
 }
 

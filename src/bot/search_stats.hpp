@@ -8,14 +8,14 @@ namespace bot {
 /// What one shot search did and how its work was spread over frames, for the benchmark, the
 /// measuring tools and the tests. Filled by ShotSearch; reset when a search starts.
 struct SearchStats {
-  int positions = 0;        // baseline positions looked at
-  int freePositions = 0;    // of those, the ones whose spot was free
-  int pucksFanned = 0;      // pucks whose two fans were tested, over all positions
-  int sweepTests = 0;       // sweep tests and sphere casts made (fans and chains)
-  int overlapTests = 0;     // free-spot tests
-  int chainTests = 0;       // records followed by the chain test
-  int slices = 0;           // runs of work between two waits
-  int waits = 0;            // waits of every kind
+  int positions = 0;           // baseline positions looked at
+  int freePositions = 0;       // of those, the ones whose spot was free
+  int pucksFanned = 0;         // pucks whose two fans were tested, over all positions
+  int sweepTests = 0;          // sweep tests and sphere casts made (fans and chains)
+  int overlapTests = 0;        // free-spot tests
+  int chainTests = 0;          // records followed by the chain test
+  int slices = 0;              // runs of work between two waits
+  int waits = 0;               // waits of every kind
   int longestSliceFans = 0;    // most pucks fanned in one slice
   int longestSliceChains = 0;  // most records chain-tested in one slice
   double cpuSeconds = 0.0;     // wall time spent inside the slices
@@ -33,11 +33,15 @@ struct SearchStats {
     sliceChains_ = 0;
   }
   void EndSlice() {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sliceStart_).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sliceStart_).count();
     cpuSeconds += seconds;
-    if (seconds > longestSlice) longestSlice = seconds;
-    if (sliceFans_ > longestSliceFans) longestSliceFans = sliceFans_;
-    if (sliceChains_ > longestSliceChains) longestSliceChains = sliceChains_;
+    if (seconds > longestSlice)
+      longestSlice = seconds;
+    if (sliceFans_ > longestSliceFans)
+      longestSliceFans = sliceFans_;
+    if (sliceChains_ > longestSliceChains)
+      longestSliceChains = sliceChains_;
     ++slices;
   }
   void Wait() {

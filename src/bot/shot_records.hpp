@@ -13,9 +13,9 @@ using RayHit = platform::PhysicsHit;
 
 /// One direction from one striker position in which the striker, swept along it, first meets a puck.
 struct PrimarySweep {
-  RayHit hit;                 // the dummy striker's sweep test
-  glm::vec3 strikerPos{0.0f}; // on the opponent's baseline, at the resting height
-  glm::vec3 to{0.0f};         // the horizontal unit stroke direction
+  RayHit hit;                  // the dummy striker's sweep test
+  glm::vec3 strikerPos{0.0f};  // on the opponent's baseline, at the resting height
+  glm::vec3 to{0.0f};          // the horizontal unit stroke direction
 
   PrimarySweep() = default;
   PrimarySweep(glm::vec3 strikerPosition, glm::vec3 direction, RayHit striker)
@@ -64,12 +64,17 @@ struct SweepData3 {
   glm::vec3 to{0.0f};
   glm::vec3 pocketDir{0.0f};  // contact point minus the chosen pocket marker's position
   platform::Ref<platform::Object> puck;
-  float pocketDist = 0.0f;    // puck to the chosen pocket marker; 0 until chosen
+  float pocketDist = 0.0f;  // puck to the chosen pocket marker; 0 until chosen
 
   SweepData3() = default;
-  SweepData3(glm::vec3 strikerPosition, glm::vec3 direction, RayHit striker, platform::Ref<platform::Object> target,
-             float dist, glm::vec3 dir)
-      : hit(striker), strikerPos(strikerPosition), to(direction), pocketDir(dir), puck(target), pocketDist(dist) {}
+  SweepData3(glm::vec3 strikerPosition, glm::vec3 direction, RayHit striker,
+             platform::Ref<platform::Object> target, float dist, glm::vec3 dir)
+      : hit(striker),
+        strikerPos(strikerPosition),
+        to(direction),
+        pocketDir(dir),
+        puck(target),
+        pocketDist(dist) {}
 };
 
 }  // namespace bot

@@ -1,8 +1,8 @@
 #include "bot/shot_search.hpp"
 
-#include <cmath>
-
 #include <spdlog/spdlog.h>
+
+#include <cmath>
 
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
@@ -48,16 +48,19 @@ struct SliceWait {
   void await_resume() { stats.BeginSlice(); }
 };
 
-const std::string& TagOf(const Collider& collider) { return collider.GetObject().Tag(); }
+const std::string& TagOf(const Collider& collider) {
+  return collider.GetObject().Tag();
+}
 
 }  // namespace
 
-ShotSearch::ShotSearch(platform::PhysicsSystem& physics, SearchTable table, SearchSettings settings, ShotLists lists,
-                       SearchStats& stats)
+ShotSearch::ShotSearch(platform::PhysicsSystem& physics, SearchTable table, SearchSettings settings,
+                       ShotLists lists, SearchStats& stats)
     : physics_(physics), table_(std::move(table)), settings_(settings), lists_(lists), stats_(stats) {
   assert(lists_.primarySweeps != nullptr && lists_.sweepData2s != nullptr && lists_.ownTags != nullptr &&
          "ShotSearch: the primary and chain lists and the own tags are required");
-  assert(settings_.fanStep > 0.0f && settings_.baselineStep > 0.0f && "ShotSearch: the steps must be positive");
+  assert(settings_.fanStep > 0.0f && settings_.baselineStep > 0.0f &&
+         "ShotSearch: the steps must be positive");
 }
 
 float ShotSearch::DirectionAngle(glm::vec3 from, glm::vec3 to) {
@@ -66,7 +69,8 @@ float ShotSearch::DirectionAngle(glm::vec3 from, glm::vec3 to) {
 
 bool ShotSearch::IsOwn(const std::string& tag) const {
   for (const std::string& own : *lists_.ownTags) {
-    if (own == tag) return true;
+    if (own == tag)
+      return true;
   }
   return false;
 }
@@ -81,23 +85,29 @@ bool ShotSearch::SpotHasPuck(glm::vec3 centre) {
   const int found = physics_.OverlapSphere(centre, table_.strikerRadius, colliders_);
   for (int i = 0; i < found; ++i) {
     const Collider* collider = colliders_[static_cast<size_t>(i)].Get();
-    if (collider != nullptr && tags::IsPuck(TagOf(*collider))) return true;
+    if (collider != nullptr && tags::IsPuck(TagOf(*collider)))
+      return true;
   }
   return false;
 }
 
 void ShotSearch::EnterSearchState() {
-  if (Object* markers = table_.dummyPockets.Get()) markers->SetActive(true);
+  if (Object* markers = table_.dummyPockets.Get())
+    markers->SetActive(true);
   Object* dummy = table_.dummyStriker.Get();
   if (dummy != nullptr) {
     dummy->SetActive(true);
-    if (auto* body = dummy->GetComponent<RigidBody>()) body->SetConstraints(Constraints::kFrozen);
+    if (auto* body = dummy->GetComponent<RigidBody>())
+      body->SetConstraints(Constraints::kFrozen);
   }
-  for (RigidBody* puck : ActivePucks()) puck->SetConstraints(Constraints::kFrozen);
+  for (RigidBody* puck : ActivePucks())
+    puck->SetConstraints(Constraints::kFrozen);
   if (Object* surface = table_.mainBoard.Get()) {
-    if (auto* collider = surface->GetComponent<Collider>()) collider->SetEnabled(false);
+    if (auto* collider = surface->GetComponent<Collider>())
+      collider->SetEnabled(false);
   }
-  if (Object* body = table_.boardBottom.Get()) body->SetActive(false);
+  if (Object* body = table_.boardBottom.Get())
+    body->SetActive(false);
   if (dummy != nullptr) {
     if (Object* spot = table_.botRegion.Get()) {
       const glm::vec3 at = spot->GetTransform().Position();
@@ -108,13 +118,16 @@ void ShotSearch::EnterSearchState() {
 
 void ShotSearch::LeaveSearchState() {
   if (Object* surface = table_.mainBoard.Get()) {
-    if (auto* collider = surface->GetComponent<Collider>()) collider->SetEnabled(true);
+    if (auto* collider = surface->GetComponent<Collider>())
+      collider->SetEnabled(true);
   }
-  if (Object* body = table_.boardBottom.Get()) body->SetActive(true);
+  if (Object* body = table_.boardBottom.Get())
+    body->SetActive(true);
   const bool upright = settings_.restoreUpright && !match::PocketScript2::isBreakComplete;
   for (RigidBody* puck : ActivePucks()) {
     puck->SetConstraints(Constraints::kFree);
-    if (upright) puck->SetConstraints(Constraints::kUpright);
+    if (upright)
+      puck->SetConstraints(Constraints::kUpright);
   }
 }
 
@@ -127,7 +140,8 @@ platform::Routine ShotSearch::Run() {
   const float startX = low != nullptr ? low->GetTransform().Position().x : 0.0f;
   const float endX = high != nullptr ? high->GetTransform().Position().x : -1.0f;
   if (table_.dummyStriker.Get() == nullptr || low == nullptr || high == nullptr) {
-    spdlog::error("shot search: the dummy striker or a baseline end is missing; the table templates are broken");
+    spdlog::error(
+        "shot search: the dummy striker or a baseline end is missing; the table templates are broken");
   }
   co_await wait(platform::EndOfFrame());
 
@@ -136,35 +150,44 @@ platform::Routine ShotSearch::Run() {
   for (float i = startX; !(i > endX); i += settings_.baselineStep) {
     Object* dummy = table_.dummyStriker.Get();
     RigidBody* dummyBody = dummy != nullptr ? dummy->GetComponent<RigidBody>() : nullptr;
-    if (dummyBody == nullptr) break;
+    if (dummyBody == nullptr)
+      break;
     ++stats_.positions;
     const glm::vec3 d = dummy->GetTransform().Position();
-    if (SpotHasPuck({i, d.y, d.z})) continue;
+    if (SpotHasPuck({i, d.y, d.z}))
+      continue;
     ++stats_.freePositions;
     dummy->GetTransform().SetPosition({i, d.y, d.z});
     co_await wait(platform::Seconds(0.02f));
 
     pucks.clear();
-    for (RigidBody* puck : ActivePucks()) pucks.push_back(puck->SelfRef<RigidBody>());
+    for (RigidBody* puck : ActivePucks())
+      pucks.push_back(puck->SelfRef<RigidBody>());
     for (size_t n = 0; n < pucks.size(); ++n) {
-      if (settings_.pucks.Due(static_cast<int>(n) + 1)) co_await wait(platform::EndOfFrame());
-      dummyBody = table_.dummyStriker.Get() != nullptr ? table_.dummyStriker.Get()->GetComponent<RigidBody>() : nullptr;
+      if (settings_.pucks.Due(static_cast<int>(n) + 1))
+        co_await wait(platform::EndOfFrame());
+      dummyBody = table_.dummyStriker.Get() != nullptr ? table_.dummyStriker.Get()->GetComponent<RigidBody>()
+                                                       : nullptr;
       RigidBody* target = pucks[n].Get();
-      if (dummyBody == nullptr || target == nullptr) continue;
+      if (dummyBody == nullptr || target == nullptr)
+        continue;
       const bool own = IsOwn(target->GetObject().Tag());
-      const float theta0 = DirectionAngle(dummyBody->GetTransform().Position(), target->GetTransform().Position());
+      const float theta0 =
+          DirectionAngle(dummyBody->GetTransform().Position(), target->GetTransform().Position());
       Fan(*dummyBody, *target, own, theta0, settings_.fanStep);
       Fan(*dummyBody, *target, own, theta0 - 1.0f, -settings_.fanStep);
       stats_.Fanned();
     }
   }
 
-  if (Object* dummy = table_.dummyStriker.Get()) dummy->SetActive(false);
+  if (Object* dummy = table_.dummyStriker.Get())
+    dummy->SetActive(false);
   co_await wait(platform::EndOfFrame());
 
   // The chain test: follow the puck of every direction found.
   for (size_t n = 0; n < lists_.primarySweeps->size(); ++n) {
-    if (settings_.chains.Due(static_cast<int>(n) + 1)) co_await wait(platform::EndOfFrame());
+    if (settings_.chains.Due(static_cast<int>(n) + 1))
+      co_await wait(platform::EndOfFrame());
     const PrimarySweep ps = (*lists_.primarySweeps)[n];
     Chain(ps);
     stats_.Chained();
@@ -188,21 +211,26 @@ int ShotSearch::Fan(RigidBody& dummy, RigidBody& target, bool own, float start, 
     ++tests;
     ++stats_.sweepTests;
     const std::optional<platform::PhysicsHit> hit = physics_.SweepTest(dummy, dir);
-    if (!hit) continue;
-    if (hit->distance < kNearContact && settings_.nearContactExtraDegree) theta += sense;
+    if (!hit)
+      continue;
+    if (hit->distance < kNearContact && settings_.nearContactExtraDegree)
+      theta += sense;
     if (hit->body.Get() == &target) {
       if (own && lists_.sweepData3s != nullptr) {
-        lists_.sweepData3s->emplace_back(strikerPos, dir, *hit, target.GetObject().SelfRef(), 0.0f, glm::vec3(0.0f));
+        lists_.sweepData3s->emplace_back(strikerPos, dir, *hit, target.GetObject().SelfRef(), 0.0f,
+                                         glm::vec3(0.0f));
       }
       lists_.primarySweeps->emplace_back(strikerPos, dir, *hit);
       onTarget = true;
       continue;
     }
     const Collider* met = hit->collider.Get();
-    if ((met != nullptr && met->GetObject().HasTag(tags::kBoardBorder)) || onTarget) break;
+    if ((met != nullptr && met->GetObject().HasTag(tags::kBoardBorder)) || onTarget)
+      break;
     ++blocked;
     onTarget = false;
-    if (blocked >= settings_.blockedLimit) break;
+    if (blocked >= settings_.blockedLimit)
+      break;
   }
   return tests;
 }
@@ -210,15 +238,19 @@ int ShotSearch::Fan(RigidBody& dummy, RigidBody& target, bool own, float start, 
 void ShotSearch::Chain(const PrimarySweep& ps) {
   RigidBody* first = ps.hit.body.Get();
   const Collider* firstCollider = ps.hit.collider.Get();
-  if (first == nullptr || firstCollider == nullptr) return;
+  if (first == nullptr || firstCollider == nullptr)
+    return;
   const bool firstOwn = IsOwn(TagOf(*firstCollider));
   const platform::PhysicsQuery withTriggers{.includeTriggers = true};
 
   ++stats_.sweepTests;
-  const std::optional<platform::PhysicsHit> h2 = physics_.SweepTest(*first, -ps.hit.normal, kChainReach, withTriggers);
-  if (!h2) return;
+  const std::optional<platform::PhysicsHit> h2 =
+      physics_.SweepTest(*first, -ps.hit.normal, kChainReach, withTriggers);
+  if (!h2)
+    return;
   const Collider* second = h2->collider.Get();
-  if (second == nullptr) return;
+  if (second == nullptr)
+    return;
   const std::string& secondTag = TagOf(*second);
 
   if (secondTag == tags::kPocket) {
@@ -229,7 +261,8 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
   }
   if (IsOwn(secondTag)) {
     RigidBody* secondBody = h2->body.Get();
-    if (secondBody == nullptr) return;
+    if (secondBody == nullptr)
+      return;
     ++stats_.sweepTests;
     const std::optional<platform::PhysicsHit> h3 =
         physics_.SweepTest(*secondBody, -h2->normal, kChainReach, withTriggers);
@@ -254,7 +287,8 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
     }
     const float radius = firstCollider->Bounds().Size().x * 0.5f;
     ++stats_.sweepTests;
-    const std::optional<platform::PhysicsHit> h3 = physics_.SphereCast(h2->point + n2 * radius, radius, r, kReboundReach);
+    const std::optional<platform::PhysicsHit> h3 =
+        physics_.SphereCast(h2->point + n2 * radius, radius, r, kReboundReach);
     const Collider* third = h3 ? h3->collider.Get() : nullptr;
     if (third != nullptr && TagOf(*third) == tags::kPocket) {
       lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{}, ShotKind::kRebound);

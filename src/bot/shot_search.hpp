@@ -32,7 +32,7 @@ struct SearchTable {
   platform::Ref<platform::Object> mainBoard;     // the playing surface, its collider off while searching
   platform::Ref<platform::Object> botRegion;     // the searching side's spot: its z is the baseline's
   std::array<platform::Ref<platform::Object>, 2> boundaries;  // baseline ends, smaller x first
-  float strikerRadius = 0.0f;  // world units: the free-spot test's sphere
+  float strikerRadius = 0.0f;                                 // world units: the free-spot test's sphere
 };
 
 /// The search table of a component that keeps the table's objects under the game's field names

@@ -32,7 +32,9 @@ constexpr float kStrikerRadius = 0.21f;
 /// units, from the strength curve the computer opponent uses (momentum 0.02 × mass × P(d) for
 /// each leg, in slider units of 0.009 momentum).
 float StrengthFor(float travel, float carry) {
-  const auto p = [](float d) { return match::GameManager::a + match::GameManager::b * d + match::GameManager::c * d * d; };
+  const auto p = [](float d) {
+    return match::GameManager::a + match::GameManager::b * d + match::GameManager::c * d * d;
+  };
   const float momentum = 0.02f * (1.5f * p(travel) + 0.6f * p(carry));
   return momentum / 0.009f;
 }
@@ -48,7 +50,8 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
   Object* high = manager.boundaries[1].Get();
   match::ScriptedStroke stroke;
   stroke.kind = match::ScriptedStroke::Kind::Strike;
-  if (region == nullptr || low == nullptr || high == nullptr) return stroke;
+  if (region == nullptr || low == nullptr || high == nullptr)
+    return stroke;
   const float baselineZ = botSide ? region->GetTransform().Position().z : manager.orgPlayerRegion.z;
   const float minX = low->GetTransform().Position().x;
   const float maxX = high->GetTransform().Position().x;
@@ -61,7 +64,8 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
   // The red is played only when it may be: it is then worth as much as any own puck.
   std::vector<std::pair<glm::vec2, platform::Collider*>> targets;
   for (platform::RigidBody* puck : manager.PuckBodies(false)) {
-    if (!manager.HasTag(own, puck->GetObject().Tag())) continue;
+    if (!manager.HasTag(own, puck->GetObject().Tag()))
+      continue;
     const glm::vec3 p = puck->GetTransform().Position();
     targets.emplace_back(glm::vec2(p.x, p.z), puck->GetObject().GetComponentInChildren<platform::Collider>());
   }
@@ -73,7 +77,8 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
     for (const glm::vec2 pocket : pockets) {
       const glm::vec2 toPocket = pocket - puck;
       const float carry = glm::length(toPocket);
-      if (carry < 1e-3f) continue;
+      if (carry < 1e-3f)
+        continue;
       // Where the striker's centre must be at the contact to send the puck straight at the pocket.
       const glm::vec2 ghost = puck - toPocket / carry * (kPuckRadius + kStrikerRadius);
       for (int k = 0; k < 9; ++k) {
@@ -81,17 +86,22 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
         const glm::vec2 start(x, baselineZ);
         const glm::vec2 path = ghost - start;
         const float travel = glm::length(path);
-        if (travel < 0.05f) continue;
-        const float cut = glm::degrees(std::acos(std::clamp(glm::dot(path / travel, toPocket / carry), -1.0f, 1.0f)));
-        if (cut > 75.0f) continue;
-        if (manager.IsPosOccupied({x, match::kRestHeight, baselineZ})) continue;
+        if (travel < 0.05f)
+          continue;
+        const float cut =
+            glm::degrees(std::acos(std::clamp(glm::dot(path / travel, toPocket / carry), -1.0f, 1.0f)));
+        if (cut > 75.0f)
+          continue;
+        if (manager.IsPosOccupied({x, match::kRestHeight, baselineZ}))
+          continue;
         Candidate candidate{x, ghost, travel, carry, travel + carry + cut / 15.0f + random.Range(0.0f, 0.5f)};
         // Something else in the way of the striker costs much: it will likely spoil the shot.
         if (striker != nullptr && collider != nullptr) {
           const glm::vec3 from(x, match::kRestHeight, baselineZ);
-          const auto hit = physics.SphereCast(from, kStrikerRadius * 0.9f, glm::vec3(path.x, 0.0f, path.y), travel,
-                                              {.includeTriggers = false});
-          if (hit && hit->collider.Get() != collider) candidate.cost += 4.0f;
+          const auto hit = physics.SphereCast(from, kStrikerRadius * 0.9f, glm::vec3(path.x, 0.0f, path.y),
+                                              travel, {.includeTriggers = false});
+          if (hit && hit->collider.Get() != collider)
+            candidate.cost += 4.0f;
         }
         candidates.push_back(candidate);
       }
@@ -104,8 +114,8 @@ match::ScriptedStroke ChooseSimpleStroke(match::GameManager& manager, bool botSi
     stroke.strength = 6000.0f;
     return stroke;
   }
-  const Candidate& best =
-      *std::min_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.cost < b.cost; });
+  const Candidate& best = *std::min_element(candidates.begin(), candidates.end(),
+                                            [](const auto& a, const auto& b) { return a.cost < b.cost; });
   const glm::vec2 direction(best.aim.x - best.x, best.aim.y - baselineZ);
   stroke.x = best.x;
   stroke.angle = glm::degrees(std::atan2(direction.y, direction.x)) + random.Range(-0.7f, 0.7f);

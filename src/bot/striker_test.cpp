@@ -36,14 +36,17 @@ SearchSettings BenchSettings() {
   return settings;
 }
 
-glm::vec2 Flat(glm::vec3 v) { return {v.x, v.z}; }
+glm::vec2 Flat(glm::vec3 v) {
+  return {v.x, v.z};
+}
 
 }  // namespace
 
 void StrikerTest::Start() {
   const glm::vec3 at = GetTransform().Position();
   GetTransform().SetPosition({at.x, match::kCarryHeight, at.z});
-  if (auto* body = GetObject().GetComponentInParent<RigidBody>()) body->SetConstraints(Constraints::kFrozen);
+  if (auto* body = GetObject().GetComponentInParent<RigidBody>())
+    body->SetConstraints(Constraints::kFrozen);
   botPucksTag.emplace_back(match::tags::kRedPuck);
   StartRoutine(Sweep());
 }
@@ -57,10 +60,12 @@ platform::Routine StrikerTest::Sweep() {
   }
   float strikerRadius = 0.0f;
   for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(match::tags::kStriker)) strikerRadius = collider->Bounds().Size().x * 0.5f;
+    if (collider->GetObject().HasTag(match::tags::kStriker))
+      strikerRadius = collider->Bounds().Size().x * 0.5f;
   }
   const SearchTable table = SearchTableOf(*this, strikerRadius);
-  ShotSearch search(*physics, table, BenchSettings(), {&primarySweeps, &sweepData2s, nullptr, &botPucksTag}, stats);
+  ShotSearch search(*physics, table, BenchSettings(), {&primarySweeps, &sweepData2s, nullptr, &botPucksTag},
+                    stats);
   co_await search.Run();
 
   const std::optional<SweepData2> best = GetBestShot();
@@ -70,7 +75,8 @@ platform::Routine StrikerTest::Sweep() {
     co_return;
   }
   if (match::PocketScript2::isBreakComplete) {
-    if (Object* markers = dummyPockets.Get()) markers->SetActive(false);
+    if (Object* markers = dummyPockets.Get())
+      markers->SetActive(false);
   }
   StartRoutine(BotStrike(*best));
 }
@@ -92,10 +98,12 @@ std::optional<SweepData2> StrikerTest::GetBestShot() const {
 
 platform::Routine StrikerTest::BotStrike(SweepData2 bestShot) {
   auto* striker = GetObject().GetComponentInParent<RigidBody>();
-  if (striker == nullptr) co_return;
+  if (striker == nullptr)
+    co_return;
   const auto strikerRef = striker->SelfRef<RigidBody>();
   co_await ApproachAndRest(GetEngine(), strikerRef, bestShot.strikerPos, Constraints::kFree);
-  if (strikerRef.Get() == nullptr) co_return;
+  if (strikerRef.Get() == nullptr)
+    co_return;
   if (bestShot.hitCount == ShotKind::kRebound)
     hit4(bestShot);
   played = bestShot;
@@ -104,7 +112,8 @@ platform::Routine StrikerTest::BotStrike(SweepData2 bestShot) {
   primarySweeps = {};
 }
 
-StrikerTest::Hit4Strength StrikerTest::StrengthOf(const SweepData2& bs, float strikerMass, float puckMass) const {
+StrikerTest::Hit4Strength StrikerTest::StrengthOf(const SweepData2& bs, float strikerMass,
+                                                  float puckMass) const {
   const auto pb = [this](double d) { return a + b * d + c * d * d; };
   const float d1 = bs.hit.distance;
   const float d2 = bs.hit2.distance;
@@ -127,18 +136,23 @@ StrikerTest::Hit4Strength StrikerTest::StrengthOf(const SweepData2& bs, float st
 
 void StrikerTest::hit4(const SweepData2& bs) {
   auto* striker = GetObject().GetComponentInParent<RigidBody>();
-  if (striker == nullptr) return;
+  if (striker == nullptr)
+    return;
   float puckMass = 0.0f;
   if (Object* pucks = allPucks.Get()) {
-    if (const RigidBody* first = pucks->GetComponentInChildren<RigidBody>()) puckMass = first->Mass();
+    if (const RigidBody* first = pucks->GetComponentInChildren<RigidBody>())
+      puckMass = first->Mass();
   }
   const Hit4Strength s = StrengthOf(bs, striker->Mass(), puckMass);
   const float length = glm::length(bs.to);
-  if (length > 0.0f) striker->AddForce(bs.to / length * s.strength);
-  if (s.rho1 > 2.7f) spdlog::info("{}", s.l1);
+  if (length > 0.0f)
+    striker->AddForce(bs.to / length * s.strength);
+  if (s.rho1 > 2.7f)
+    spdlog::info("{}", s.l1);
   spdlog::info("{}", s.rho1);
   spdlog::info("{}", s.alpha1);
-  if (s.rho2 > 2.7f) spdlog::info("{}", s.l2);
+  if (s.rho2 > 2.7f)
+    spdlog::info("{}", s.l2);
   spdlog::info("{}", s.rho2);
   spdlog::info("{}", s.alpha2);
 }

@@ -31,7 +31,7 @@ class StrikerTest : public platform::Component {
   platform::Ref<platform::Object> boardBottom;
   platform::Ref<platform::Object> mainBoard;
   std::array<platform::Ref<platform::Object>, 2> boundaries;  // smaller x first
-  platform::Ref<platform::Object> playerRegion;                // not used by the bench
+  platform::Ref<platform::Object> playerRegion;               // not used by the bench
   platform::Ref<platform::Object> botRegion;
   std::vector<std::string> botPucksTag;
   std::vector<PrimarySweep> primarySweeps;

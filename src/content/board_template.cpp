@@ -1,10 +1,10 @@
 #include "content/board_template.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <string>
 #include <utility>
-
-#include <spdlog/spdlog.h>
 
 #include "content/board_geometry.hpp"
 #include "content/visuals/board_meshes.hpp"
@@ -41,7 +41,8 @@ Placed Child(const Placed& parent, const std::string& name, std::string_view tag
   return {child, at};
 }
 
-platform::Collider& AddCollider(Object& object, physics::Shape shape, physics::MaterialId material, bool trigger = false) {
+platform::Collider& AddCollider(Object& object, physics::Shape shape, physics::MaterialId material,
+                                bool trigger = false) {
   auto& collider = object.AddComponent<platform::Collider>();
   collider.shape = std::move(shape);
   collider.material = material;
@@ -95,13 +96,15 @@ constexpr float kMarkerHalfHeight = 0.2f;
 /// choice measures distances to every object of the group, its own included.
 void AddPocketMarkers(const Placed& root, const BoardGeometry& geometry, const TableMaterials& materials) {
   const glm::vec3 first = geometry.pockets[0].centre;
-  const Placed markers = Child(root, "DummyPockets", tags::kDummyPockets, {first.x, match::kRestHeight, first.z});
+  const Placed markers =
+      Child(root, "DummyPockets", tags::kDummyPockets, {first.x, match::kRestHeight, first.z});
   for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
     const glm::vec3 at = geometry.pockets[pocket].centre;
-    Object& marker =
-        Child(markers, "PocketMarker" + std::to_string(pocket), tags::kUntagged, {at.x, match::kRestHeight, at.z}).object;
-    AddCollider(marker, physics::CylinderShape{.radius = kMarkerRadius, .halfHeight = kMarkerHalfHeight}, materials.pocket,
-                true);
+    Object& marker = Child(markers, "PocketMarker" + std::to_string(pocket), tags::kUntagged,
+                           {at.x, match::kRestHeight, at.z})
+                         .object;
+    AddCollider(marker, physics::CylinderShape{.radius = kMarkerRadius, .halfHeight = kMarkerHalfHeight},
+                materials.pocket, true);
     marker.AddComponent<match::PocketScript2>();
   }
 }
@@ -113,7 +116,8 @@ void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const Ta
     const Placed placed = Child(root, "Pocket" + std::to_string(pocket), tags::kPocket,
                                 {centre.x, root.at.y - kPocketDepth, centre.z});
     Object& mouth = placed.object;
-    AddCollider(mouth, physics::CylinderShape{.radius = kMouthRadius, .halfHeight = kMouthHalfHeight}, materials.pocket, true);
+    AddCollider(mouth, physics::CylinderShape{.radius = kMouthRadius, .halfHeight = kMouthHalfHeight},
+                materials.pocket, true);
     const glm::vec3 at{centre.x, match::kRestHeight, centre.z};
     const glm::vec2 intoBoard = -glm::normalize(glm::vec2(centre.x, centre.z));
     for (const float side : {1.0f, -1.0f}) {
@@ -121,15 +125,16 @@ void AddPocketMouths(const Placed& root, const BoardGeometry& geometry, const Ta
       const glm::vec2 d(intoBoard.x * std::cos(turn) - intoBoard.y * std::sin(turn),
                         intoBoard.x * std::sin(turn) + intoBoard.y * std::cos(turn));
       const std::string name = "PocketGuard" + std::to_string(pocket) + (side > 0.0f ? "L" : "R");
-      Object& guard = Child(placed, name, tags::kUntagged, at + kGuardDistance * glm::vec3(d.x, 0.0f, d.y)).object;
-      AddCollider(guard, physics::CylinderShape{.radius = kGuardRadius, .halfHeight = kGuardHalfHeight}, materials.pocket,
-                  true);
+      Object& guard =
+          Child(placed, name, tags::kUntagged, at + kGuardDistance * glm::vec3(d.x, 0.0f, d.y)).object;
+      AddCollider(guard, physics::CylinderShape{.radius = kGuardRadius, .halfHeight = kGuardHalfHeight},
+                  materials.pocket, true);
     }
   }
 }
 
-void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const BoardGeometry& geometry, float surfaceTop,
-                const TableMaterials& materials) {
+void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const BoardGeometry& geometry,
+                float surfaceTop, const TableMaterials& materials) {
   const Placed root{rootObject, {0.0f, surfaceTop, 0.0f}};
   Object& board = rootObject;
   board.SetTag(std::string(tags::kFullBoard));
@@ -145,13 +150,14 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   Object& surface = Child(root, "PlayingSurface", tags::kPlayingSurface, {0.0f, surfaceTop, 0.0f}).object;
   physics::TriangleMeshShape mesh;
   mesh.indices = geometry.surface.indices;
-  for (const glm::vec3 vertex : geometry.surface.vertices) mesh.vertices.push_back(vertex - glm::vec3(0.0f, surfaceTop, 0.0f));
+  for (const glm::vec3 vertex : geometry.surface.vertices)
+    mesh.vertices.push_back(vertex - glm::vec3(0.0f, surfaceTop, 0.0f));
   AddCollider(surface, std::move(mesh), materials.board);
   visuals::AddSurfaceLook(surface, index);
 
   // The board's body: its look, and the walls lining the holes through it (below).
-  const Placed thickness =
-      Child(root, "BoardThickness", tags::kBoardThickness, {0.0f, surfaceTop - visuals::kBoardBodyDrop, 0.0f});
+  const Placed thickness = Child(root, "BoardThickness", tags::kBoardThickness,
+                                 {0.0f, surfaceTop - visuals::kBoardBodyDrop, 0.0f});
   visuals::AddBodyLook(thickness.object, index);
 
   Child(root, "PlayerRegion", tags::kPlayerRegion, geometry.playerSpot);
@@ -165,10 +171,12 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   // The camera-control objects, in the order the match controller takes them. The resting view
   // stands behind the player's baseline, 7.2 units above the surface and 5.6 behind the baseline,
   // pitched down 52 degrees so that the baseline is in the middle of the picture, and the whole
-  // baseline, the centre and the far side of the board are on a portrait screen. The zoom anchor is 1.5 units ahead along the view, so a pinch
-  // can come 5.5 units closer or go 2.5 back. The two tilt references stand level, facing +z (the
-  // stroke direction), 7 units short of the board's centre, which is thus the tilt pivot.
-  const Placed cameraControls = Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
+  // baseline, the centre and the far side of the board are on a portrait screen. The zoom anchor is 1.5 units
+  // ahead along the view, so a pinch can come 5.5 units closer or go 2.5 back. The two tilt references stand
+  // level, facing +z (the stroke direction), 7 units short of the board's centre, which is thus the tilt
+  // pivot.
+  const Placed cameraControls =
+      Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
   const glm::vec3 viewPoint{0.0f, surfaceTop + 7.2f, geometry.playerSpot.z - 5.6f};
   const glm::vec3 viewAngles{52.0f, 0.0f, 0.0f};
   const glm::vec3 viewForward = platform::QuatFromEuler(viewAngles) * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -196,7 +204,8 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
       AddBox(root, "PocketBack" + n + "_" + std::to_string(b), tags::kUntagged, p.backs[b], materials.pocket);
     }
     for (size_t w = 0; w < p.walls.size(); ++w) {
-      AddBox(thickness, "PocketWall" + n + "_" + std::to_string(w), tags::kUntagged, p.walls[w], materials.wall);
+      AddBox(thickness, "PocketWall" + n + "_" + std::to_string(w), tags::kUntagged, p.walls[w],
+             materials.wall);
     }
     Object& sensor = AddBox(root, "PocketSensor" + n, tags::kUntagged, p.sensor, materials.pocket);
     sensor.AddComponent<match::PocketScript>();
@@ -237,13 +246,13 @@ platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const Ta
   BoardGeometryResult made = BuildBoardGeometry(dimensions);
   // The catalogue's loader has checked every value the geometry takes from it.
   assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");
-  if (!made.Ok()) spdlog::error("board {} \"{}\": {}", index, entry.name, made.error);
+  if (!made.Ok())
+    spdlog::error("board {} \"{}\": {}", index, entry.name, made.error);
   platform::Template board;
   board.name = "CarromBoard" + std::to_string(index);
   board.position = {0.0f, dimensions.surfaceTop, 0.0f};
-  board.build = [entry, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop, materials](Object& root) {
-    BuildBoard(root, entry, index, geometry, top, materials);
-  };
+  board.build = [entry, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop,
+                 materials](Object& root) { BuildBoard(root, entry, index, geometry, top, materials); };
   return board;
 }
 

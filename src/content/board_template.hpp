@@ -16,7 +16,8 @@ namespace content {
 ///   (the five camera-control objects), four "Pocket" objects (each with the mouth the opponent's
 ///   search looks for, and two untagged guards), four rails tagged "BoardBorder", the tray under the pockets
 ///   tagged "BoardBottom" with a pocket sensor per pocket, and the floor below the table.
-[[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials);
+[[nodiscard]] platform::Template MakeBoardTemplate(const BoardSpec& entry, int index,
+                                                   const TableMaterials& materials);
 
 /// The table a catalogue board makes: the standard one with the board's pocket size and frame width.
 [[nodiscard]] BoardDimensions BoardDimensionsOf(const BoardSpec& entry);

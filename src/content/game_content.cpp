@@ -34,10 +34,12 @@ GameContent GameContent::Make(const Catalogue& catalogue, platform::PhysicsSyste
     content.boards.push_back(MakeBoardTemplate(catalogue.boards[i], static_cast<int>(i), content.materials));
   }
   for (size_t i = 0; i < catalogue.strikers.size(); ++i) {
-    content.strikers.push_back(MakeStrikerTemplate(catalogue.strikers[i], static_cast<int>(i), content.materials));
+    content.strikers.push_back(
+        MakeStrikerTemplate(catalogue.strikers[i], static_cast<int>(i), content.materials));
   }
   for (size_t i = 0; i < catalogue.puckSets.size(); ++i) {
-    content.puckSets.push_back(MakePuckSetTemplate(catalogue.puckSets[i], static_cast<int>(i), content.materials));
+    content.puckSets.push_back(
+        MakePuckSetTemplate(catalogue.puckSets[i], static_cast<int>(i), content.materials));
   }
   return content;
 }
@@ -56,7 +58,8 @@ class FadeOut : public platform::Component {
  protected:
   void Update() override {
     auto* group = GetObject().GetComponent<ui::OpacityGroup>();
-    if (group == nullptr) return;
+    if (group == nullptr)
+      return;
     group->alpha = std::max(0.0f, group->alpha - GetEngine().GetTime().unscaledDeltaTime / seconds);
   }
 };
@@ -81,14 +84,15 @@ ui::TextLabel& Label(Object& object, std::string text, float fontSize) {
 }
 
 /// A labelled button on a plain panel that calls `action` on the match screen's script.
-Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor, glm::vec2 size,
-                     const char* text, platform::Ref<audio::GameCanvasScript> script,
+Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor,
+                     glm::vec2 size, const char* text, platform::Ref<audio::GameCanvasScript> script,
                      void (audio::GameCanvasScript::*action)()) {
   Object& object = Widget(scene, name, parent, anchor, {0.0f, 0.0f}, size);
   object.AddComponent<ui::Image>().color = {0.55f, 0.32f, 0.12f, 1.0f};
   Label(object, text, 54.0f);
   object.AddComponent<ui::Button>().onClick.push_back([script, action] {
-    if (auto* target = script.Get()) (target->*action)();
+    if (auto* target = script.Get())
+      (target->*action)();
   });
   return object;
 }
@@ -103,10 +107,12 @@ class PauseButtonShower : public platform::Component {
  protected:
   void Update() override {
     Object* button = pauseButton.Get();
-    if (button == nullptr) return;
+    if (button == nullptr)
+      return;
     const Object* menu = pauseMenu.Get();
     const bool show = MatchRuns() && (menu == nullptr || !menu->ActiveSelf());
-    if (button->ActiveSelf() != show) button->SetActive(show);
+    if (button->ActiveSelf() != show)
+      button->SetActive(show);
   }
 
  private:
@@ -115,12 +121,14 @@ class PauseButtonShower : public platform::Component {
     if (striker == nullptr) {
       Object* tagged = GetScene().FindWithTag(match::tags::kStriker);
       auto* body = tagged != nullptr ? tagged->GetComponentInParent<platform::RigidBody>() : nullptr;
-      if (body == nullptr) return false;
+      if (body == nullptr)
+        return false;
       striker = &body->GetObject();
       striker_ = striker->SelfRef();
     }
     for (auto* controller : striker->GetComponents<match::GameManager>()) {
-      if (controller->IsRunning()) return true;
+      if (controller->IsRunning())
+        return true;
     }
     return false;
   }
@@ -170,7 +178,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   speed.vertical = true;
   speed.topIsMinimum = true;  // pulled down for more force
   speed.onPointerUp.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()](float value) {
-    if (auto* script = ref.Get()) script->OnSliderPointerUp(value);
+    if (auto* script = ref.Get())
+      script->OnSliderPointerUp(value);
   });
   Object& handle = Widget(scene, "SliderHandle", &slider, {0.5f, 1.0f}, {0.0f, 0.0f}, {140.0f, 140.0f});
   auto& handleImage = handle.AddComponent<ui::Image>();
@@ -195,7 +204,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Object& again = Widget(scene, "PlayAgain", &over, {0.5f, 0.25f}, {0.0f, 0.0f}, {520.0f, 130.0f});
   Label(again, "PLAY AGAIN", 54.0f);
   again.AddComponent<ui::Button>().onClick.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()] {
-    if (auto* script = ref.Get()) script->OnClickPlayAgain();
+    if (auto* script = ref.Get())
+      script->OnClickPlayAgain();
   });
   ScriptButton(scene, "GameOverMenu", &over, {0.5f, 0.05f}, {520.0f, 110.0f}, "MENU", canvasRef,
                &audio::GameCanvasScript::OnClickMenu);
@@ -203,29 +213,34 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
 
   // Pause: a button in the top corner, and the menu it opens (hidden until paused).
   Object& pauseButton = Widget(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
-  pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};  // takes touches: not on the table
+  pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f,
+                                                 0.8f};  // takes touches: not on the table
   Label(pauseButton, "II", 60.0f);
   auto& pauseClick = pauseButton.AddComponent<ui::Button>();
   pauseButton.SetActive(false);
   Object& pauseMenu = Widget(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
   pauseMenu.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
-  Label(Widget(scene, "PauseTitle", &pauseMenu, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED", 80.0f);
-  Object& resume = ScriptButton(scene, "ResumeButton", &pauseMenu, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME", canvasRef,
-                                &audio::GameCanvasScript::OnClickResume);
-  Object& toMenu = ScriptButton(scene, "MenuButton", &pauseMenu, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU", canvasRef,
-                                &audio::GameCanvasScript::OnClickMenu);
+  Label(Widget(scene, "PauseTitle", &pauseMenu, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
+        80.0f);
+  Object& resume = ScriptButton(scene, "ResumeButton", &pauseMenu, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME",
+                                canvasRef, &audio::GameCanvasScript::OnClickResume);
+  Object& toMenu = ScriptButton(scene, "MenuButton", &pauseMenu, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU",
+                                canvasRef, &audio::GameCanvasScript::OnClickMenu);
   ScriptButton(scene, "QuitButton", &pauseMenu, {0.5f, 0.34f}, {560.0f, 130.0f}, "QUIT", canvasRef,
                &audio::GameCanvasScript::Quit);
   ScriptButton(scene, "RateButton", &pauseMenu, {0.5f, 0.16f}, {560.0f, 130.0f}, "RATE", canvasRef,
                &audio::GameCanvasScript::OnCLickRate);
   pauseMenu.SetActive(false);
   pauseClick.onClick.push_back([canvasRef, menuRef = pauseMenu.SelfRef()] {
-    if (auto* target = canvasRef.Get()) target->OnClickPause();
-    if (Object* shown = menuRef.Get()) shown->SetActive(true);
+    if (auto* target = canvasRef.Get())
+      target->OnClickPause();
+    if (Object* shown = menuRef.Get())
+      shown->SetActive(true);
   });
   for (Object* closes : {&resume, &toMenu}) {
     closes->GetComponent<ui::Button>()->onClick.push_back([menuRef = pauseMenu.SelfRef()] {
-      if (Object* shown = menuRef.Get()) shown->SetActive(false);
+      if (Object* shown = menuRef.Get())
+        shown->SetActive(false);
     });
   }
   auto& shower = game.AddComponent<PauseButtonShower>();
@@ -245,8 +260,10 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   panelRect.anchorMax = {1.0f, 1.0f};
   loadingPanel.AddComponent<ui::Image>().color = {0.05f, 0.04f, 0.03f, 1.0f};
   loadingPanel.AddComponent<ui::OpacityGroup>();
-  Label(Widget(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}), "LOADING", 72.0f);
-  const float barLeft = 0.5f - 0.5f * audio::GameCanvasScript::kLoadingBarWidth / loadingLayer.referenceSize.x;
+  Label(Widget(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
+        "LOADING", 72.0f);
+  const float barLeft =
+      0.5f - 0.5f * audio::GameCanvasScript::kLoadingBarWidth / loadingLayer.referenceSize.x;
   Object& barBack = Widget(scene, "LoadingBarBack", &loadingPanel, {0.5f, 0.45f}, {0.0f, 0.0f},
                            {audio::GameCanvasScript::kLoadingBarWidth, 40.0f});
   barBack.AddComponent<ui::Image>().color = {0.25f, 0.2f, 0.15f, 1.0f};

@@ -52,7 +52,8 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   line.material = std::make_shared<platform::render::Material>();
   line.material->shader = "aim-arrow";
   // The controllers set the arrow's tiling on this material when a match begins.
-  for (auto* controller : root.GetComponents<match::GameManager>()) controller->movingArrow = line.material;
+  for (auto* controller : root.GetComponents<match::GameManager>())
+    controller->movingArrow = line.material;
   aim.SetActive(false);
 }
 
@@ -78,7 +79,9 @@ void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const Table
     body.constraints = physics::Constraints::kUpright;
     using visuals::PuckColour;
     visuals::AddPuckLook(puck, entry, index,
-                         tag == tags::kRedPuck ? PuckColour::kRed : tag == tags::kWhitePuck ? PuckColour::kWhite : PuckColour::kBlack);
+                         tag == tags::kRedPuck     ? PuckColour::kRed
+                         : tag == tags::kWhitePuck ? PuckColour::kWhite
+                                                   : PuckColour::kBlack);
     Object& collider = scene.CreateObject(name + "Collider", &puck);
     collider.SetTag(tag);
     auto& shape = collider.AddComponent<platform::Collider>();

@@ -9,14 +9,16 @@ namespace content {
 /// A striker of the catalogue: the rigid body on the root with the striker's features, sound, look
 /// and the match controllers (disabled; the menu enables one), its collider on a child tagged
 /// "Striker", and the aim line as a descendant. The template rests on the player's baseline.
-[[nodiscard]] platform::Template MakeStrikerTemplate(const StrikerSpec& entry, int index, const TableMaterials& materials);
+[[nodiscard]] platform::Template MakeStrikerTemplate(const StrikerSpec& entry, int index,
+                                                     const TableMaterials& materials);
 
 /// A puck set of the catalogue: the root tagged "AllPucks" with its features, over the board's
 /// centre, and 19 pucks racked on their places: the red first (it takes the centre), then the
 /// white and black pucks. Each puck is a rigid body tagged with its colour whose collider, on a
 /// child, bears the same tag. Names are "RedPuck", "WhitePuck1" … "WhitePuck9", "BlackPuck1" …
 /// "BlackPuck9".
-[[nodiscard]] platform::Template MakePuckSetTemplate(const PuckSetSpec& entry, int index, const TableMaterials& materials);
+[[nodiscard]] platform::Template MakePuckSetTemplate(const PuckSetSpec& entry, int index,
+                                                     const TableMaterials& materials);
 
 /// The puck names in rack order.
 [[nodiscard]] const std::array<std::string, 19>& PuckNamesInRackOrder();

@@ -7,7 +7,8 @@ namespace content {
 TableMaterials TableMaterials::Create(platform::PhysicsSystem& physics) {
   platform::physics::World& world = physics.World();
   TableMaterials materials;
-  materials.board = world.CreateMaterial({.friction = kDefaultBoardFriction, .restitution = kBoardRestitution});
+  materials.board =
+      world.CreateMaterial({.friction = kDefaultBoardFriction, .restitution = kBoardRestitution});
   materials.rail = world.CreateMaterial({.friction = kRailFriction, .restitution = kRailRestitution});
   materials.wall = world.CreateMaterial({.friction = kWallFriction, .restitution = kWallRestitution});
   materials.piece = world.CreateMaterial({.friction = kPieceFriction, .restitution = kPieceRestitution});

@@ -13,7 +13,8 @@ namespace match {
 using platform::Object;
 
 Object* GameManager::MainCamera() {
-  if (Object* camera = mainCamera_.Get()) return camera;
+  if (Object* camera = mainCamera_.Get())
+    return camera;
   for (platform::render::Camera* camera : GetScene().FindComponents<platform::render::Camera>()) {
     if (camera->isMain) {
       mainCamera_ = camera->GetObject().SelfRef();
@@ -40,15 +41,18 @@ bool GlideStep(Object& camera, glm::vec3 target, float fraction) {
 }  // namespace
 
 platform::Routine GameManager::followStrikerMet() {
-  if (isFollowingStriker) co_return;
+  if (isFollowingStriker)
+    co_return;
   isFollowingStriker = true;
   for (;;) {
     co_await platform::EndOfFrame();
     Object* camera = MainCamera();
     Object* target = followStriker.Get();
-    if (camera == nullptr || target == nullptr) break;
+    if (camera == nullptr || target == nullptr)
+      break;
     const float fraction = std::min(1.0f, 4.0f * GetEngine().GetTime().deltaTime);
-    if (GlideStep(*camera, target->GetTransform().Position(), fraction)) break;
+    if (GlideStep(*camera, target->GetTransform().Position(), fraction))
+      break;
   }
   isFollowingStriker = false;
 }
@@ -58,14 +62,17 @@ platform::Routine GameManager::TranslateCam() {
   for (;;) {
     Object* camera = MainCamera();
     Object* target = followStriker.Get();
-    if (camera == nullptr || target == nullptr) co_return;
-    if (GlideStep(*camera, target->GetTransform().Position(), 0.05f)) co_return;
+    if (camera == nullptr || target == nullptr)
+      co_return;
+    if (GlideStep(*camera, target->GetTransform().Position(), 0.05f))
+      co_return;
     co_await platform::Seconds(0.01f);
   }
 }
 
 platform::Routine GameManager::ResetCam() {
-  if (Object* region = playerRegion.Get()) region->GetTransform().SetPosition(orgPlayerRegion);
+  if (Object* region = playerRegion.Get())
+    region->GetTransform().SetPosition(orgPlayerRegion);
   if (Object* follow = followStriker.Get(); follow != nullptr && dummyCamera) {
     follow->GetTransform().SetPosition(dummyCamera->GetTransform().Position());
   }
@@ -76,8 +83,10 @@ platform::Routine GameManager::ResetCam() {
   for (;;) {
     Object* camera = MainCamera();
     Object* target = dummyCamera.Get();
-    if (camera == nullptr || target == nullptr) co_return;
-    if (GlideStep(*camera, target->GetTransform().Position(), 0.1f)) co_return;
+    if (camera == nullptr || target == nullptr)
+      co_return;
+    if (GlideStep(*camera, target->GetTransform().Position(), 0.1f))
+      co_return;
     co_await platform::Seconds(0.01f);
   }
 }

@@ -24,33 +24,40 @@ constexpr const char* kArrowProperty = "Vector2_e77b53755d144db08dcb9aa1afaaa78a
 }  // namespace
 
 void GameManager::SetArrowLength() {
-  if (!movingArrow) return;
+  if (!movingArrow)
+    return;
   movingArrow->EnableKeyword(kArrowProperty);
   movingArrow->SetVector(kArrowProperty, {16.0f, 1.0f, 0.0f, 0.0f});
 }
 
 void GameManager::ShowStrikerDirection(int len) {
   platform::Object* line = strikerDir.Get();
-  if (line == nullptr || !line->ActiveInHierarchy()) return;
+  if (line == nullptr || !line->ActiveInHierarchy())
+    return;
   platform::Object* camera = MainCamera();
-  if (camera == nullptr) return;
+  if (camera == nullptr)
+    return;
   const glm::vec3 f = camera->GetTransform().Forward();
   // Signed angle from (0, 1) to (f.x, f.z); the sign is that of -f.x, zero counting as positive.
   const glm::vec2 to(f.x, f.z);
   const float m = std::sqrt(glm::dot(to, to));
   float theta = m < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(to.y / m, -1.0f, 1.0f)));
-  if (-f.x < 0.0f) theta = -theta;
+  if (-f.x < 0.0f)
+    theta = -theta;
   const float phi = theta * -0.017453292f;
   if (auto* renderer = line->GetComponent<platform::render::LineRenderer>()) {
-    renderer->SetPosition(1, {static_cast<float>(len) * std::sin(phi), static_cast<float>(len) * std::cos(phi), 0.0f});
+    renderer->SetPosition(
+        1, {static_cast<float>(len) * std::sin(phi), static_cast<float>(len) * std::cos(phi), 0.0f});
   }
 }
 
 void GameManager::PlayerStrike() {
   platform::Object* sliderObject = speedSlider.Get();
-  auto* slider = sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
+  auto* slider =
+      sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
   const float v = slider != nullptr ? slider->Value() : 0.0f;
-  if (v == 0.0f) return;
+  if (v == 0.0f)
+    return;
   PlayStrikerSound();
   moveStriker = false;
   platform::Object* aim = verticalMovement2.Get();
@@ -59,13 +66,18 @@ void GameManager::PlayerStrike() {
     const glm::vec3 g = aim->GetTransform().Forward();
     const glm::vec3 flat(g.x, 0.0f, g.z);
     const float length = glm::length(flat);
-    if (length > 0.0f) striker->AddForce(flat / length * v * (0.009f / platform::Time::kFixedStep));
+    if (length > 0.0f)
+      striker->AddForce(flat / length * v * (0.009f / platform::Time::kFixedStep));
   }
-  if (MatchObserver* observer = Observer()) observer->OnStroke(turn);
+  if (MatchObserver* observer = Observer())
+    observer->OnStroke(turn);
   StartRoutine(WaitForAllCoinsToStop());
-  if (platform::Object* line = strikerDir.Get()) line->SetActive(false);
-  if (slider != nullptr) slider->SetValue(0.0f);
-  if (sliderObject != nullptr) sliderObject->SetActive(false);
+  if (platform::Object* line = strikerDir.Get())
+    line->SetActive(false);
+  if (slider != nullptr)
+    slider->SetValue(0.0f);
+  if (sliderObject != nullptr)
+    sliderObject->SetActive(false);
 }
 
 void GameManager::PlayStrikerSound() {

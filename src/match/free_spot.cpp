@@ -23,10 +23,12 @@ std::optional<glm::vec3> FindFreeSpotNearCentre(platform::PhysicsSystem& physics
   for (int n = 0; n < kTries; ++n) {
     const float r = puck.Bounds().Size().x * 0.5f;
     const glm::vec3 centre{x, kRestHeight, z};
-    if ((n + 1) % 80 == 0) range += 0.01f;
+    if ((n + 1) % 80 == 0)
+      range += 0.01f;
     bool puckFound = false;
     const auto consider = [&](const platform::Collider* collider) {
-      if (collider == nullptr || !tags::IsPuck(collider->GetObject().Tag())) return;
+      if (collider == nullptr || !tags::IsPuck(collider->GetObject().Tag()))
+        return;
       puckFound = true;
       x = random.Range(-range, range);
       z = random.Range(-range, range);
@@ -34,11 +36,14 @@ std::optional<glm::vec3> FindFreeSpotNearCentre(platform::PhysicsSystem& physics
     if (bufferSize > 0) {
       const size_t size = std::min(buffer.size(), static_cast<size_t>(bufferSize));
       const int found = physics.OverlapSphere(centre, r, std::span(buffer.data(), size));
-      for (int i = 0; i < found; ++i) consider(buffer[static_cast<size_t>(i)].Get());
+      for (int i = 0; i < found; ++i)
+        consider(buffer[static_cast<size_t>(i)].Get());
     } else {
-      for (const auto& collider : physics.OverlapSphereAll(centre, r)) consider(collider.Get());
+      for (const auto& collider : physics.OverlapSphereAll(centre, r))
+        consider(collider.Get());
     }
-    if (!puckFound) return centre;
+    if (!puckFound)
+      return centre;
   }
   return std::nullopt;
 }

@@ -37,46 +37,61 @@ platform::PhysicsSystem& GameManager::Physics() const {
   return *physics;
 }
 
-MatchObserver* GameManager::Observer() const { return GetEngine().FindService<MatchObserver>(); }
+MatchObserver* GameManager::Observer() const {
+  return GetEngine().FindService<MatchObserver>();
+}
 
-platform::RigidBody* GameManager::StrikerBody() const { return GetObject().GetComponentInParent<platform::RigidBody>(); }
+platform::RigidBody* GameManager::StrikerBody() const {
+  return GetObject().GetComponentInParent<platform::RigidBody>();
+}
 
 platform::Collider* GameManager::StrikerCollider() const {
   // The striker's own collider: the one tagged "Striker" under the controller's object.
   for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(tags::kStriker)) return collider;
+    if (collider->GetObject().HasTag(tags::kStriker))
+      return collider;
   }
   return GetObject().GetComponentInChildren<platform::Collider>(true);
 }
 
 std::vector<platform::RigidBody*> GameManager::PuckBodies(bool includeInactive) const {
   Object* pucks = allPucks.Get();
-  if (pucks == nullptr) return {};
+  if (pucks == nullptr)
+    return {};
   return pucks->GetComponentsInChildren<platform::RigidBody>(includeInactive);
 }
 
 bool GameManager::HasTag(const std::vector<std::string>& list, std::string_view tag) const {
   for (const std::string& entry : list) {
-    if (entry == tag) return true;
+    if (entry == tag)
+      return true;
   }
   return false;
 }
 
-void GameManager::SendUsage(const std::string& text) { meta::LeaderBoardScript::SubmitString(GetEngine(), text); }
+void GameManager::SendUsage(const std::string& text) {
+  meta::LeaderBoardScript::SubmitString(GetEngine(), text);
+}
 
 void GameManager::NoteTurn() {
-  if (MatchObserver* observer = Observer()) observer->OnTurn(turn, previousTurn);
+  if (MatchObserver* observer = Observer())
+    observer->OnTurn(turn, previousTurn);
 }
 
 // ---- Lifecycle -------------------------------------------------------------------------------
 
-void GameManager::Start() { BeginMatch(); }
+void GameManager::Start() {
+  BeginMatch();
+}
 
-void GameManager::Update() { FrameStep(); }
+void GameManager::Update() {
+  FrameStep();
+}
 
 void GameManager::FrameStep() {
   // At normal speed only: while paused (or slowed) the aim line and the gestures stand still.
-  if (GetEngine().TimeScale() != 1.0f) return;
+  if (GetEngine().TimeScale() != 1.0f)
+    return;
   ShowStrikerDirection(2);
   TouchManager();
 }
@@ -97,15 +112,18 @@ void GameManager::BeginMatch() {
       gameOverRank = refs->gameOverRank;
       // The striker's picture on the slider's handle.
       if (auto* handle = refs->sliderHandle.Get()) {
-        if (auto* features = GetObject().GetComponentInParent<StrikerFeatures>()) handle->sprite = features->img;
+        if (auto* features = GetObject().GetComponentInParent<StrikerFeatures>())
+          handle->sprite = features->img;
       }
     }
   }
   // The dummy striker the opponent's search uses, and the puck set.
   if (Object* dummy = scene.FindWithTag(tags::kDummyStriker)) {
-    if (auto* body = dummy->GetComponentInParent<platform::RigidBody>()) dummyStriker = body->GetObject().SelfRef();
+    if (auto* body = dummy->GetComponentInParent<platform::RigidBody>())
+      dummyStriker = body->GetObject().SelfRef();
   }
-  if (Object* pucks = scene.FindWithTag(tags::kAllPucks)) allPucks = pucks->SelfRef();
+  if (Object* pucks = scene.FindWithTag(tags::kAllPucks))
+    allPucks = pucks->SelfRef();
   // The cumulative score as the match begins, the aim line's arrows, and the aim line itself.
   score = meta::GetPref(Prefs(), meta::kTarravelScore);
   SetArrowLength();
@@ -140,7 +158,8 @@ void GameManager::BeginMatch() {
           if (boundaryEntry < boundaries.size()) {
             boundaries[boundaryEntry] = end.SelfRef();
           } else {
-            spdlog::error("BeginMatch: more than two baseline ends under \"Boundaries\"; the board template is broken");
+            spdlog::error(
+                "BeginMatch: more than two baseline ends under \"Boundaries\"; the board template is broken");
           }
           ++boundaryEntry;
         }
@@ -150,7 +169,8 @@ void GameManager::BeginMatch() {
     } else if (tag == tags::kCameraControls) {
       platform::ForEachActiveInTree(object, [&](Object& control) {
         if (!control.HasTag(tags::kCameraControls)) {
-          if (cameraControl < 5) *cameraFields[cameraControl] = control.SelfRef();
+          if (cameraControl < 5)
+            *cameraFields[cameraControl] = control.SelfRef();
           ++cameraControl;
         }
       });
@@ -199,14 +219,18 @@ platform::Routine GameManager::ShowGameInfo(std::string st) {
     StrikerRefs* r = refs.Get();
     return r != nullptr ? r->gameInfoText.Get() : nullptr;
   };
-  if (Object* shown = banner(); shown != nullptr && shown->ActiveInHierarchy()) co_await platform::Seconds(2.0f);
-  if (MatchObserver* observer = Observer()) observer->OnBanner(st);
+  if (Object* shown = banner(); shown != nullptr && shown->ActiveInHierarchy())
+    co_await platform::Seconds(2.0f);
+  if (MatchObserver* observer = Observer())
+    observer->OnBanner(st);
   if (Object* object = banner()) {
     object->SetActive(true);
-    if (auto* label = object->GetComponentInChildren<platform::ui::TextLabel>()) label->text = st;
+    if (auto* label = object->GetComponentInChildren<platform::ui::TextLabel>())
+      label->text = st;
   }
   co_await platform::Seconds(2.0f);
-  if (Object* object = banner()) object->SetActive(false);
+  if (Object* object = banner())
+    object->SetActive(false);
 }
 
 }  // namespace match

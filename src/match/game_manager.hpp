@@ -17,12 +17,11 @@
 //   bot/game_manager_force.cpp        the computer opponent's force routines
 
 #include <array>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "bot/search_stats.hpp"
 #include "bot/shot_records.hpp"
@@ -302,7 +301,8 @@ class GameManager : public platform::Component {
   void PlacePlayerStriker();
   void PlaceBotStriker();
   /// Returns the first inactive puck (in the set's order) that matches, or nullptr.
-  [[nodiscard]] platform::RigidBody* FirstInactivePuck(const std::vector<std::string>& tags, bool excludeRed) const;
+  [[nodiscard]] platform::RigidBody* FirstInactivePuck(const std::vector<std::string>& tags,
+                                                       bool excludeRed) const;
   void ReturnPuck(platform::RigidBody& puck);
   /// Half the x size of the striker's collider bounds.
   [[nodiscard]] float StrikerRadius() const;

@@ -23,7 +23,8 @@ platform::ui::TextLabel* LabelOf(const platform::Ref<Object>& ref) {
 }
 
 void SetRankLabel(const platform::Ref<Object>& rank) {
-  if (auto* label = LabelOf(rank)) label->text = "Current world rank: " + meta::LeaderBoardScript::myRank;
+  if (auto* label = LabelOf(rank))
+    label->text = "Current world rank: " + meta::LeaderBoardScript::myRank;
 }
 
 }  // namespace
@@ -33,8 +34,10 @@ void GameManager::BoardComplete() {}
 void GameManager::CalculateScore() {}
 
 void GameManager::GameOver(bool hasWon) {
-  if (hasWon) CalculateScore();
-  if (Object* panel = gameOverPanel.Get()) panel->SetActive(true);
+  if (hasWon)
+    CalculateScore();
+  if (Object* panel = gameOverPanel.Get())
+    panel->SetActive(true);
   const glm::vec4 colour = hasWon ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
   const std::string title = hasWon ? "YOU WON !" : "YOU LOST !";
   SendUsage(hasWon ? "GAME WON" : "GAME LOST");
@@ -43,10 +46,13 @@ void GameManager::GameOver(bool hasWon) {
     label->color = colour;
   }
   if (Object* underline = gameOverunderline.Get()) {
-    if (auto* image = underline->GetComponentInChildren<platform::ui::Image>(true)) image->color = colour;
+    if (auto* image = underline->GetComponentInChildren<platform::ui::Image>(true))
+      image->color = colour;
   }
-  if (MatchObserver* observer = Observer()) observer->OnGameOver(hasWon, title);
-  if (hasWon) StartRoutine(GetRating());
+  if (MatchObserver* observer = Observer())
+    observer->OnGameOver(hasWon, title);
+  if (hasWon)
+    StartRoutine(GetRating());
   const int currentScore = meta::GetPref(Prefs(), meta::kTarravelScore);
   StartRoutine(UpdateScore(score, currentScore));
   meta::LeaderBoardScript::GetCurrentWorldRanking(GetEngine());
@@ -57,7 +63,8 @@ platform::Routine GameManager::UpdateScore(int fromScore, int currentScore) {
   co_await platform::EndOfFrame();
   for (;;) {
     SetRankLabel(gameOverRank);
-    if (auto* label = LabelOf(gameOverScore)) label->text = "SCORE: " + std::to_string(fromScore);
+    if (auto* label = LabelOf(gameOverScore))
+      label->text = "SCORE: " + std::to_string(fromScore);
     if (fromScore < currentScore) {
       ++fromScore;
     } else if (fromScore > currentScore) {
@@ -67,7 +74,8 @@ platform::Routine GameManager::UpdateScore(int fromScore, int currentScore) {
     }
     co_await platform::EndOfFrame();
   }
-  if (MatchObserver* observer = Observer()) observer->OnScoreShown(fromScore);
+  if (MatchObserver* observer = Observer())
+    observer->OnScoreShown(fromScore);
   co_await platform::Seconds(1.0f);
   SetRankLabel(gameOverRank);
 }
@@ -80,21 +88,27 @@ void GameManager::OnClickPlayAgain() {
 platform::Routine GameManager::GetRating() {
   const platform::Prefs& prefs = Prefs();
   // 32-bit arithmetic that wraps like the stored integers do (unsigned, so no overflow is undefined).
-  const auto get = [&prefs](meta::IntPrefKey key) { return static_cast<uint32_t>(meta::GetPref(prefs, key)); };
+  const auto get = [&prefs](meta::IntPrefKey key) {
+    return static_cast<uint32_t>(meta::GetPref(prefs, key));
+  };
   const uint32_t sum = 50u * get(meta::kTournamentsWon) - 20u * get(meta::kTournamentsLost) +
                        10u * (get(meta::kQuickPlayWon) + get(meta::kFreeStyleWon)) -
-                       5u * (get(meta::kQuickPlayLost) + get(meta::kFreeStyleLost)) + 40u * get(meta::kTimeTrialWon) -
-                       2u * get(meta::kTimeTrialLost) + get(meta::kPlayerEngagement);
+                       5u * (get(meta::kQuickPlayLost) + get(meta::kFreeStyleLost)) +
+                       40u * get(meta::kTimeTrialWon) - 2u * get(meta::kTimeTrialLost) +
+                       get(meta::kPlayerEngagement);
   const auto e = static_cast<int32_t>(sum);
-  if (e <= 1000) co_return;
+  if (e <= 1000)
+    co_return;
   auto* service = GetEngine().FindService<platform::ReviewService>();
-  if (service == nullptr) co_return;
+  if (service == nullptr)
+    co_return;
   reviewManager = service->CreateManager();
   // The results stay owned by these locals while the conditions look at them through pointers.
   const std::shared_ptr<const platform::ReviewRequest> request = reviewManager->RequestReviewFlow();
   const platform::ReviewRequest* requested = request.get();
   co_await platform::Until([requested] { return requested->done; });
-  if (!request->ok) co_return;
+  if (!request->ok)
+    co_return;
   const std::shared_ptr<const platform::AsyncResult> launch = reviewManager->LaunchReviewFlow(request->info);
   const platform::AsyncResult* launched = launch.get();
   co_await platform::Until([launched] { return launched->done; });

@@ -1,10 +1,10 @@
 // Striker placement: the occupancy test, the free-place search along the baseline, carrying the
 // striker through the air, and handing the turn over once it has arrived.
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <array>
-
-#include <spdlog/spdlog.h>
 
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -32,7 +32,8 @@ constexpr int kMaxPlaceAttempts = 12000;
 
 float GameManager::StrikerRadius() const {
   platform::Collider* collider = StrikerCollider();
-  if (collider == nullptr) return 0.0f;
+  if (collider == nullptr)
+    return 0.0f;
   return collider->Bounds().Size().x * 0.5f;
 }
 
@@ -49,7 +50,9 @@ bool GameManager::PuckWithin(glm::vec3 centre, float radius, int bufferSize) {
   return false;
 }
 
-bool GameManager::IsPosOccupied(glm::vec3 pos) { return PuckWithin(pos, StrikerRadius(), 9); }
+bool GameManager::IsPosOccupied(glm::vec3 pos) {
+  return PuckWithin(pos, StrikerRadius(), 9);
+}
 
 glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxis) {
   const float r = StrikerRadius();
@@ -60,7 +63,8 @@ glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxi
   };
   bool gaveUp = false;
   for (int attempt = 0; PuckWithin({x, pos.y, pos.z}, r, 9); ++attempt) {
-    if (moveAxis != "X") break;
+    if (moveAxis != "X")
+      break;
     if (attempt >= kMaxPlaceAttempts) {
       spdlog::debug("GetAnEmptyPlace: no free spot on the baseline after {} attempts", attempt);
       gaveUp = true;
@@ -68,12 +72,15 @@ glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxi
     }
     const float step = static_cast<float>(attempt) * 0.001f;
     if (attempt % 2 == 1) {
-      if (x + step <= end(1)) x += step;
+      if (x + step <= end(1))
+        x += step;
     } else {
-      if (x - step >= end(0)) x -= step;
+      if (x - step >= end(0))
+        x -= step;
     }
   }
-  if (!gaveUp && end(0) <= x && x <= end(1)) return {x, pos.y, pos.z};
+  if (!gaveUp && end(0) <= x && x <= end(1))
+    return {x, pos.y, pos.z};
   Object* region = playerRegion.Get();
   const glm::vec3 spot = region != nullptr ? region->GetTransform().Position() : glm::vec3(0.0f);
   return {spot.x, kRestHeight, spot.z};
@@ -82,13 +89,15 @@ glm::vec3 GameManager::GetAnEmptyPlace(glm::vec3 pos, const std::string& moveAxi
 void GameManager::PlacePlayerStriker() {
   Object* region = playerRegion.Get();
   platform::RigidBody* striker = StrikerBody();
-  if (region == nullptr || striker == nullptr) return;
+  if (region == nullptr || striker == nullptr)
+    return;
   const glm::vec3 regionPos = region->GetTransform().Position();
   const glm::vec3 p{regionPos.x, kRestHeight, regionPos.z};
   glm::vec3 q = p;
   if (IsPosOccupied(p)) {
     q = GetAnEmptyPlace(p, "X");
-    if (Object* follow = followStriker.Get()) follow->GetTransform().TranslateWorld({q.x - regionPos.x, 0.0f, 0.0f});
+    if (Object* follow = followStriker.Get())
+      follow->GetTransform().TranslateWorld({q.x - regionPos.x, 0.0f, 0.0f});
     StartRoutine(TranslateCam());
     region->GetTransform().SetPosition({q.x, kCarryHeight, regionPos.z});
   }
@@ -99,7 +108,8 @@ void GameManager::PlacePlayerStriker() {
 void GameManager::PlaceBotStriker() {
   Object* region = botRegion.Get();
   platform::RigidBody* striker = StrikerBody();
-  if (region == nullptr || striker == nullptr) return;
+  if (region == nullptr || striker == nullptr)
+    return;
   striker->SetConstraints(platform::physics::Constraints::kFrozen);
   const glm::vec3 s = striker->GetTransform().Position();
   const glm::vec3 spot = region->GetTransform().Position();
@@ -114,7 +124,8 @@ void GameManager::AllCoinsStoppedDone() {
       StartRoutine(ShowGameInfo("YOUR TURN"));
     }
   } else if (turn == kBotTurn) {
-    if (previousTurn == kPlayerTurn) StartRoutine(ResetCam());
+    if (previousTurn == kPlayerTurn)
+      StartRoutine(ResetCam());
     previousTurn = kBotTurn;
     PlaceBotStriker();
   }
@@ -124,7 +135,8 @@ void GameManager::AllCoinsStoppedDone() {
 platform::Routine GameManager::MoveStriker(std::vector<glm::vec3> allPositions) {
   co_await platform::Seconds(1.0f);
   platform::RigidBody* striker = StrikerBody();
-  if (striker == nullptr) co_return;
+  if (striker == nullptr)
+    co_return;
   const platform::physics::Constraints remembered = striker->Constraints();
   striker->SetConstraints(platform::physics::Constraints::kFrozen);
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
@@ -132,7 +144,8 @@ platform::Routine GameManager::MoveStriker(std::vector<glm::vec3> allPositions) 
     for (;;) {
       co_await platform::EndOfFrame();
       platform::RigidBody* body = strikerRef.Get();
-      if (body == nullptr) co_return;
+      if (body == nullptr)
+        co_return;
       const glm::vec3 p = body->GetTransform().Position();
       const float t = std::clamp(10.0f * GetEngine().GetTime().deltaTime, 0.0f, 1.0f);
       const glm::vec3 next = p + (target - p) * t;
@@ -143,7 +156,8 @@ platform::Routine GameManager::MoveStriker(std::vector<glm::vec3> allPositions) 
       body->GetTransform().SetPosition(next);
     }
   }
-  if (platform::RigidBody* body = strikerRef.Get()) body->SetConstraints(remembered);
+  if (platform::RigidBody* body = strikerRef.Get())
+    body->SetConstraints(remembered);
   StrikerMoved();
 }
 
@@ -151,12 +165,16 @@ void GameManager::StrikerMoved() {
   platform::RigidBody* striker = StrikerBody();
   if (turn == kPlayerTurn) {
     moveStriker = true;
-    if (Object* line = strikerDir.Get()) line->SetActive(true);
-    if (Object* slider = speedSlider.Get()) slider->SetActive(true);
+    if (Object* line = strikerDir.Get())
+      line->SetActive(true);
+    if (Object* slider = speedSlider.Get())
+      slider->SetActive(true);
     if (striker != nullptr) {
-      striker->SetConstraints(isBreak ? platform::physics::Constraints::kUpright : platform::physics::Constraints::kFree);
+      striker->SetConstraints(isBreak ? platform::physics::Constraints::kUpright
+                                      : platform::physics::Constraints::kFree);
     }
-    if (MatchObserver* observer = Observer()) observer->OnStrokeDue(turn);
+    if (MatchObserver* observer = Observer())
+      observer->OnStrokeDue(turn);
   } else if (turn == kBotTurn) {
     if (MatchObserver* observer = Observer()) {
       if (const auto scripted = observer->NextBotStroke()) {

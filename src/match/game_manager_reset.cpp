@@ -21,7 +21,8 @@ void GameManager::ResetPuck(platform::Collider& other) {
   Object& colliderObject = other.GetObject();
   auto* body = colliderObject.GetComponentInParent<platform::RigidBody>();
   Object& puck = body != nullptr ? body->GetObject() : colliderObject;
-  if (body != nullptr) body->SetVelocity(glm::vec3(0.0f));
+  if (body != nullptr)
+    body->SetVelocity(glm::vec3(0.0f));
   puck.SetActive(true);
   ReturnToTable(Physics(), GetEngine().GetRandom(), other, 7, Observer());
 }
@@ -36,10 +37,12 @@ platform::Routine GameManager::ResetPucks() {
   }
   // Every puck to its rack place, one at a time.
   std::vector<platform::Ref<platform::RigidBody>> pucks;
-  for (platform::RigidBody* body : PuckBodies(true)) pucks.push_back(body->SelfRef<platform::RigidBody>());
+  for (platform::RigidBody* body : PuckBodies(true))
+    pucks.push_back(body->SelfRef<platform::RigidBody>());
   for (size_t i = 0; i < pucks.size(); ++i) {
     platform::RigidBody* body = pucks[i].Get();
-    if (body == nullptr) continue;
+    if (body == nullptr)
+      continue;
     body->GetObject().SetActive(true);
     body->SetConstraints(Constraints::kFrozen);
     body->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -47,10 +50,12 @@ platform::Routine GameManager::ResetPucks() {
     co_await platform::Seconds(0.01f);
   }
   // The rack square to the table again (the player may have turned it), then a second's pause.
-  if (Object* root = allPucks.Get()) root->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  if (Object* root = allPucks.Get())
+    root->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
   co_await platform::Seconds(1.0f);
   // Upright pucks, and the break sensors back on the pocket markers.
-  for (platform::RigidBody* body : PuckBodies(false)) body->SetConstraints(Constraints::kUpright);
+  for (platform::RigidBody* body : PuckBodies(false))
+    body->SetConstraints(Constraints::kUpright);
   if (Object* pockets = dummyPockets.Get()) {
     pockets->SetActive(true);
     platform::ForEachActiveInTree(*pockets, [](Object& object) {
@@ -66,7 +71,9 @@ platform::Routine GameManager::ResetPucks() {
   PucksResetted();
 }
 
-void GameManager::PucksResetted() { TossComplete(); }
+void GameManager::PucksResetted() {
+  TossComplete();
+}
 
 void GameManager::InstantReset() {
   const std::vector<platform::RigidBody*> pucks = PuckBodies(true);

@@ -21,9 +21,7 @@ namespace match {
 using platform::Object;
 using platform::physics::Constraints;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void GameManager::StopTableByForce() {
   std::vector<MovingBody> moving;
@@ -49,9 +47,11 @@ void GameManager::StopTableByForce() {
 
 platform::Routine GameManager::WaitForAllCoinsToStop() {
   const auto anyMoving = [this] {
-    if (platform::RigidBody* striker = StrikerBody(); striker != nullptr && !AtRest(*striker)) return true;
+    if (platform::RigidBody* striker = StrikerBody(); striker != nullptr && !AtRest(*striker))
+      return true;
     for (const platform::RigidBody* puck : PuckBodies(false)) {
-      if (!AtRest(*puck)) return true;
+      if (!AtRest(*puck))
+        return true;
     }
     return false;
   };
@@ -68,10 +68,12 @@ platform::Routine GameManager::WaitForAllCoinsToStop() {
       break;
     }
     co_await platform::Seconds(0.5f);
-    if (!anyMoving()) break;
+    if (!anyMoving())
+      break;
     co_await platform::Seconds(1.0f);
   }
-  if (MatchObserver* observer = Observer()) observer->OnRest();
+  if (MatchObserver* observer = Observer())
+    observer->OnRest();
   isBreak = false;
   // A frozen puck is held by the floor (off the table or on its frame) until the floor's pass
   // returns it; freeing it would let it land on the floor again and come back twice.
@@ -83,7 +85,8 @@ platform::Routine GameManager::WaitForAllCoinsToStop() {
   };
   if (PocketScript2::isBreakComplete) {
     if (Object* pockets = dummyPockets.Get()) {
-      for (PocketScript2* sensor : pockets->GetComponentsInChildren<PocketScript2>(true)) sensor->Remove();
+      for (PocketScript2* sensor : pockets->GetComponentsInChildren<PocketScript2>(true))
+        sensor->Remove();
       setOnTable(Constraints::kFree);
       pockets->SetActive(false);
     } else {
@@ -92,16 +95,21 @@ platform::Routine GameManager::WaitForAllCoinsToStop() {
   } else {
     setOnTable(Constraints::kUpright);
   }
-  if (platform::RigidBody* striker = StrikerBody()) striker->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+  if (platform::RigidBody* striker = StrikerBody())
+    striker->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
   AllCoinsStopped();
 }
 
-platform::RigidBody* GameManager::FirstInactivePuck(const std::vector<std::string>& tagList, bool excludeRed) const {
+platform::RigidBody* GameManager::FirstInactivePuck(const std::vector<std::string>& tagList,
+                                                    bool excludeRed) const {
   for (platform::RigidBody* puck : PuckBodies(true)) {
     const std::string& tag = puck->GetObject().Tag();
-    if (puck->GetObject().ActiveSelf()) continue;
-    if (excludeRed && tag == tags::kRedPuck) continue;
-    if (HasTag(tagList, tag)) return puck;
+    if (puck->GetObject().ActiveSelf())
+      continue;
+    if (excludeRed && tag == tags::kRedPuck)
+      continue;
+    if (HasTag(tagList, tag))
+      return puck;
   }
   return nullptr;
 }
@@ -109,7 +117,8 @@ platform::RigidBody* GameManager::FirstInactivePuck(const std::vector<std::strin
 void GameManager::ReturnPuck(platform::RigidBody& puck) {
   // ResetPuck takes the puck's collider: the one on the puck's body object or under it.
   platform::Collider* collider = puck.GetObject().GetComponentInChildren<platform::Collider>(true);
-  if (collider != nullptr) ResetPuck(*collider);
+  if (collider != nullptr)
+    ResetPuck(*collider);
 }
 
 void GameManager::DetectFoul() {
@@ -117,8 +126,10 @@ void GameManager::DetectFoul() {
   if (count.red == 0 || (count.white > 0 && count.black > 0))
     return;
   const auto returnLast = [this](std::string_view colour, int left) {
-    if (left > 0) return;
-    if (turn == kPlayerTurn && HasTag(playerPucksTag, colour)) StartRoutine(ShowGameInfo("FOUL! RED MUST BE POCKETED"));
+    if (left > 0)
+      return;
+    if (turn == kPlayerTurn && HasTag(playerPucksTag, colour))
+      StartRoutine(ShowGameInfo("FOUL! RED MUST BE POCKETED"));
     for (platform::RigidBody* puck : PuckBodies(true)) {
       if (!puck->GetObject().ActiveSelf() && puck->GetObject().HasTag(colour)) {
         ReturnPuck(*puck);
@@ -132,8 +143,9 @@ void GameManager::DetectFoul() {
 
 void GameManager::AllCoinsStopped() {
   if (turn == kPlayerTurn) {
-    meta::AddToCounter(Prefs(), meta::kTotalPucksPocketed,
-                       PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
+    meta::AddToCounter(
+        Prefs(), meta::kTotalPucksPocketed,
+        PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
   }
   DetectFoul();
 
@@ -160,8 +172,10 @@ void GameManager::AllCoinsStopped() {
   if ((isPlayer || isBot) && PocketScript::StrikerPocketed) {
     // The striker foul, on either side: a waiting red and one own puck come back; the turn passes.
     StartRoutine(ShowGameInfo("FOUL! STRIKER POCKETED"));
-    if (redPending) returnRed();
-    if (platform::RigidBody* own = FirstInactivePuck(side, true)) ReturnPuck(*own);
+    if (redPending)
+      returnRed();
+    if (platform::RigidBody* own = FirstInactivePuck(side, true))
+      ReturnPuck(*own);
     clearColours();
     PocketScript::redPuckCount = 0;
     PocketScript::RedCoverNeeded = false;
@@ -176,37 +190,45 @@ void GameManager::AllCoinsStopped() {
       PocketScript::redPuckCount = 0;
       PocketScript::RedCoverNeeded = false;
       redCoveredBy = ownSide;
-      if (isBot) missedBefore = false;
+      if (isBot)
+        missedBefore = false;
     } else if (ownColour) {
       // An own puck, and no red pocketed or waiting: the side plays on.
       clearColours();
-      if (isBot) missedBefore = false;
+      if (isBot)
+        missedBefore = false;
     } else if (!redPocketed && PocketScript::RedCoverNeeded) {
       // The red waited for its cover and no own puck followed: the red comes back; the turn passes.
-      if (isPlayer) StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
+      if (isPlayer)
+        StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
       returnRed();
       clearColours();
       PocketScript::RedCoverNeeded = false;
-      if (isBot) missedBefore = true;
+      if (isBot)
+        missedBefore = true;
       turn = otherTurn;
     } else if (!redPocketed) {
       // No own puck and no red: the turn passes.
       clearColours();
-      if (isBot) missedBefore = true;
+      if (isBot)
+        missedBefore = true;
       turn = otherTurn;
     } else {
       // The red alone, with no own puck: it must be covered by the next shot; the side plays on.
-      if (isPlayer) StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
+      if (isPlayer)
+        StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
       PocketScript::redPuckCount = 0;
       PocketScript::RedCoverNeeded = true;
-      if (isBot) missedBefore = false;
+      if (isBot)
+        missedBefore = false;
     }
   }
 
   if (!IsBoardComplete()) {
     AllCoinsStoppedDone();
   } else {
-    if (previousTurn == kPlayerTurn) StartRoutine(ResetCam());
+    if (previousTurn == kPlayerTurn)
+      StartRoutine(ResetCam());
     BoardComplete();
   }
 }

@@ -42,20 +42,24 @@ void PocketScript::OnContact(const platform::Contact& contact) {
     puck = BodyObject(other);
   } else if (tag == tags::kStriker) {
     StrikerPocketed = true;
-    if (auto* observer = GetEngine().FindService<MatchObserver>()) observer->OnPocketed("Striker");
+    if (auto* observer = GetEngine().FindService<MatchObserver>())
+      observer->OnPocketed("Striker");
     return;
   } else {
     return;
   }
-  if (auto* observer = GetEngine().FindService<MatchObserver>()) observer->OnPocketed(puck->Name());
+  if (auto* observer = GetEngine().FindService<MatchObserver>())
+    observer->OnPocketed(puck->Name());
   puck->SetActive(false);
 }
 
 void PocketScript2::OnTriggerEnter(const platform::TriggerEntry& entry) {
   platform::Object& other = *entry.otherObject;
-  if (!tags::IsPuck(other.Tag())) return;
+  if (!tags::IsPuck(other.Tag()))
+    return;
   isBreakComplete = true;
-  if (auto* body = other.GetComponentInParent<platform::RigidBody>()) body->SetConstraints(platform::physics::Constraints::kFree);
+  if (auto* body = other.GetComponentInParent<platform::RigidBody>())
+    body->SetConstraints(platform::physics::Constraints::kFree);
 }
 
 }  // namespace match

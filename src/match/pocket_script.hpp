@@ -13,7 +13,7 @@ class PocketScript : public platform::Component {
   static inline bool StrikerPocketed = false;  // the striker fell in during this shot
   static inline int whitePuckCount = 0;
   static inline int blackPuckCount = 0;
-  static inline int redPuckCount = 0;          // 1 once the red fell in, never more
+  static inline int redPuckCount = 0;  // 1 once the red fell in, never more
 
   /// All counters back to zero (the menu does this when it comes up).
   static void ResetCounters();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-
 #include <glm/glm.hpp>
 
 namespace match {
@@ -20,6 +19,8 @@ inline constexpr std::array<glm::vec3, 19> kRackPlaces{{
 }};
 
 /// Rack place i; a puck beyond the 19th has no place of its own and shares the centre.
-[[nodiscard]] constexpr glm::vec3 RackPlace(size_t i) { return i < kRackPlaces.size() ? kRackPlaces[i] : glm::vec3(0.0f); }
+[[nodiscard]] constexpr glm::vec3 RackPlace(size_t i) {
+  return i < kRackPlaces.size() ? kRackPlaces[i] : glm::vec3(0.0f);
+}
 
 }  // namespace match

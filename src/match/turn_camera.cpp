@@ -1,9 +1,9 @@
 #include "match/turn_camera.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <functional>
-
-#include <spdlog/spdlog.h>
 
 #include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
@@ -11,8 +11,8 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "meta/leader_board_script.hpp"
-#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
@@ -30,7 +30,8 @@ using platform::Object;
 namespace {
 
 /// A chosen catalogue index, or 0 (with a message) when the choice names one that does not exist.
-const platform::Template& Chosen(const std::vector<platform::Template>& catalogue, int index, const char* what) {
+const platform::Template& Chosen(const std::vector<platform::Template>& catalogue, int index,
+                                 const char* what) {
   assert(!catalogue.empty() && "TurnCamera: a catalogue is empty; the main scene must set all three");
   if (index < 0 || static_cast<size_t>(index) >= catalogue.size()) {
     spdlog::warn("chosen {} index {} is not in the catalogue (0 to {}); using the first", what, index,
@@ -42,7 +43,8 @@ const platform::Template& Chosen(const std::vector<platform::Template>& catalogu
 
 /// Normalised linear interpolation of rotations, along the shorter way round.
 glm::quat Nlerp(glm::quat from, glm::quat to, float t) {
-  if (glm::dot(from, to) < 0.0f) to = -to;
+  if (glm::dot(from, to) < 0.0f)
+    to = -to;
   return glm::normalize(from * (1.0f - t) + to * t);
 }
 
@@ -50,7 +52,8 @@ glm::quat Nlerp(glm::quat from, glm::quat to, float t) {
 
 bool TurnCamera::FirstRunOnPhone() const {
   platform::Prefs* prefs = GetEngine().FindService<platform::Prefs>();
-  return prefs != nullptr && meta::GetPref(*prefs, meta::kTutorial) == 0 && GetEngine().Platform().IsAndroid();
+  return prefs != nullptr && meta::GetPref(*prefs, meta::kTutorial) == 0 &&
+         GetEngine().Platform().IsAndroid();
 }
 
 void TurnCamera::OnEnable() {
@@ -79,7 +82,8 @@ void TurnCamera::OnEnable() {
   scene.Clone(Chosen(puckSets, pick(&EquipmentChoice::puckSet, meta::kMyPuckSet), "puck set"));
   rotateCamera = StartRoutine(verticalMovement());
   if (FirstRunOnPhone()) {
-    if (Object* menu = menuCanvas.Get()) menu->SetActive(false);
+    if (Object* menu = menuCanvas.Get())
+      menu->SetActive(false);
     showTutorial = true;
     startTurnMet();
   }
@@ -88,7 +92,8 @@ void TurnCamera::OnEnable() {
 Object& TurnCamera::MakeDummyStriker(platform::Scene& scene, const platform::Template& strikerTemplate) {
   Object& dummy = scene.Clone(strikerTemplate, kDummyStrikerSpawn, glm::quat(1, 0, 0, 0));
   const auto removeAll = [&dummy]<class T>() {
-    for (T* component : dummy.GetComponentsInChildren<T>(true)) component->Remove();
+    for (T* component : dummy.GetComponentsInChildren<T>(true))
+      component->Remove();
   };
   removeAll.operator()<platform::render::MeshRenderer>();
   removeAll.operator()<GameManager>();  // the mode controllers and the tutorial are all match controllers
@@ -98,7 +103,8 @@ Object& TurnCamera::MakeDummyStriker(platform::Scene& scene, const platform::Tem
   }
   dummy.SetTag(std::string(tags::kDummyStriker));
   for (platform::Collider* collider : dummy.GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(tags::kStriker)) collider->GetObject().SetTag(std::string(tags::kUntagged));
+    if (collider->GetObject().HasTag(tags::kStriker))
+      collider->GetObject().SetTag(std::string(tags::kUntagged));
   }
   return dummy;
 }
@@ -107,15 +113,18 @@ platform::Routine TurnCamera::SetUpBoard() {
   co_await platform::EndOfFrame();
   platform::Prefs* prefs = GetEngine().FindService<platform::Prefs>();
   platform::PhysicsSystem* physics = GetEngine().FindService<platform::PhysicsSystem>();
-  if (prefs == nullptr || physics == nullptr || boardPhysics.IsNull()) co_return;
+  if (prefs == nullptr || physics == nullptr || boardPhysics.IsNull())
+    co_return;
   physics->World().SetFriction(boardPhysics, meta::BoardSmoothness(*prefs));
 }
 
 void TurnCamera::startTurnMet() {
-  if (gliding_) return;
+  if (gliding_)
+    return;
   gliding_ = true;
   // The mode is picked: the menu goes away while the camera glides down to the table.
-  if (Object* menu = menuCanvas.Get()) menu->SetActive(false);
+  if (Object* menu = menuCanvas.Get())
+    menu->SetActive(false);
   StartRoutine(RotateCamera());
 }
 
@@ -128,7 +137,8 @@ platform::Routine TurnCamera::RotateCamera() {
   platform::Scene& scene = GetScene();
   Object* playing = nullptr;
   if (Object* tagged = scene.FindWithTag(tags::kStriker)) {
-    if (auto* body = tagged->GetComponentInParent<platform::RigidBody>()) playing = &body->GetObject();
+    if (auto* body = tagged->GetComponentInParent<platform::RigidBody>())
+      playing = &body->GetObject();
   }
   if (rotateCamera) {
     StopRoutine(rotateCamera);
@@ -136,25 +146,31 @@ platform::Routine TurnCamera::RotateCamera() {
   }
   if (Object* board = scene.FindWithTag(tags::kFullBoard)) {
     for (Object* controls : board->GetScene().FindAllWithTag(tags::kCameraControls)) {
-      if (!board->IsSelfOrAncestorOf(*controls)) continue;
+      if (!board->IsSelfOrAncestorOf(*controls))
+        continue;
       // Its first descendant not tagged "CameraControls", depth-first.
       std::function<Object*(Object&)> first = [&](Object& object) -> Object* {
         for (size_t i = 0; i < object.ChildCount(); ++i) {
           Object& child = object.Child(i);
-          if (!child.ActiveSelf()) continue;
-          if (!child.HasTag(tags::kCameraControls)) return &child;
-          if (Object* found = first(child)) return found;
+          if (!child.ActiveSelf())
+            continue;
+          if (!child.HasTag(tags::kCameraControls))
+            return &child;
+          if (Object* found = first(child))
+            return found;
         }
         return nullptr;
       };
-      if (Object* found = first(*controls)) dummyCamera = found->SelfRef();
+      if (Object* found = first(*controls))
+        dummyCamera = found->SelfRef();
     }
   }
   const platform::Ref<Object> strikerRef = playing != nullptr ? playing->SelfRef() : platform::Ref<Object>{};
   co_await platform::EndOfFrame();
   for (;;) {
     Object* target = dummyCamera.Get();
-    if (target == nullptr) break;
+    if (target == nullptr)
+      break;
     platform::Transform& camera = GetTransform();
     const float frame = GetEngine().GetTime().deltaTime;
     const float t = std::clamp(3.0f * frame, 0.0f, 1.0f);
@@ -166,7 +182,8 @@ platform::Routine TurnCamera::RotateCamera() {
       break;
     }
     camera.SetPosition(n);
-    camera.SetRotation(Nlerp(camera.Rotation(), target->GetTransform().Rotation(), std::min(1.0f, 3.0f * frame)));
+    camera.SetRotation(
+        Nlerp(camera.Rotation(), target->GetTransform().Rotation(), std::min(1.0f, 3.0f * frame)));
     co_await platform::EndOfFrame();
   }
   // Enable the chosen mode's controller. Should several flags be set, the first wins, in the order
@@ -174,7 +191,8 @@ platform::Routine TurnCamera::RotateCamera() {
   if (Object* object = strikerRef.Get()) {
     if (isPractice) {
       isPractice = false;
-      if (auto* controller = object->GetComponent<modes::PracticeManager>()) controller->SetEnabled(true);
+      if (auto* controller = object->GetComponent<modes::PracticeManager>())
+        controller->SetEnabled(true);
     }
   }
   gliding_ = false;
@@ -189,11 +207,14 @@ platform::Routine TurnCamera::CheckPanelAlpha() {
         overlay != nullptr ? overlay->GetComponentInChildren<platform::ui::OpacityGroup>() : nullptr;
     if (overlay == nullptr || !overlay->ActiveInHierarchy() || (group != nullptr && group->alpha == 0.0f)) {
       if (!FirstRunOnPhone()) {
-        if (Object* menu = menuCanvas.Get()) menu->SetActive(true);
+        if (Object* menu = menuCanvas.Get())
+          menu->SetActive(true);
       }
-      if (overlay != nullptr) overlay->SetActive(false);
+      if (overlay != nullptr)
+        overlay->SetActive(false);
       co_await platform::Seconds(1.0f);
-      if (Object* fps = fpsCounter.Get()) fps->SetActive(true);
+      if (Object* fps = fpsCounter.Get())
+        fps->SetActive(true);
       co_return;
     }
     co_await platform::EndOfFrame();

@@ -49,7 +49,8 @@ class TurnCamera : public platform::Component {
 
   /// Makes the dummy striker from a striker template: invisible, no controllers, no sound, frozen,
   /// tagged "DummyStriker", its "Striker" colliders untagged. The equipment screen uses it too.
-  static platform::Object& MakeDummyStriker(platform::Scene& scene, const platform::Template& strikerTemplate);
+  static platform::Object& MakeDummyStriker(platform::Scene& scene,
+                                            const platform::Template& strikerTemplate);
 
   /// Whether a glide to the table has been started.
   [[nodiscard]] bool Gliding() const { return gliding_; }

@@ -29,9 +29,12 @@ class LocalLeaderBoard : public LeaderBoardBackend {
   };
   void AppendUsage(const std::string& text) override {
     usage.push_back(text);
-    if (onUsage) onUsage(text);
+    if (onUsage)
+      onUsage(text);
   }
-  void SubmitScore(const std::string& playerName, int value) override { scores.push_back({playerName, value}); }
+  void SubmitScore(const std::string& playerName, int value) override {
+    scores.push_back({playerName, value});
+  }
   void RequestRank() override { ++rankRequests; }
 
   std::vector<std::string> usage;

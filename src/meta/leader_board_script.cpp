@@ -8,17 +8,20 @@
 namespace meta {
 
 void LeaderBoardScript::SubmitString(platform::Engine& engine, const std::string& text) {
-  if (auto* backend = engine.FindService<LeaderBoardBackend>()) backend->AppendUsage(text);
+  if (auto* backend = engine.FindService<LeaderBoardBackend>())
+    backend->AppendUsage(text);
 }
 
 void LeaderBoardScript::GetCurrentWorldRanking(platform::Engine& engine) {
-  if (auto* backend = engine.FindService<LeaderBoardBackend>()) backend->RequestRank();
+  if (auto* backend = engine.FindService<LeaderBoardBackend>())
+    backend->RequestRank();
 }
 
 void LeaderBoardScript::SubmitLatestScore(platform::Engine& engine) {
   auto* backend = engine.FindService<LeaderBoardBackend>();
   auto* prefs = engine.FindService<platform::Prefs>();
-  if (backend == nullptr || prefs == nullptr) return;
+  if (backend == nullptr || prefs == nullptr)
+    return;
   backend->SubmitScore(GetPref(*prefs, kPlayerName, kAnonymous), GetPref(*prefs, kTarravelScore));
 }
 

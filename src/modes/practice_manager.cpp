@@ -21,29 +21,38 @@ void PracticeManager::BeginMatch() {
   SendUsage("STARTING QUICKPLAY");
   meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
   if (platform::Object* refsObject = GetScene().FindWithTag(match::tags::kDummyStrikerRefs)) {
-    if (auto* refs = refsObject->GetComponent<match::StrikerRefs>()) puckImg = refs->puckImg;
+    if (auto* refs = refsObject->GetComponent<match::StrikerRefs>())
+      puckImg = refs->puckImg;
   }
   GameManager::BeginMatch();
-  if (platform::Object* image = puckImg.Get()) image->SetActive(true);
+  if (platform::Object* image = puckImg.Get())
+    image->SetActive(true);
   ShowPuckSprite(kWhitePuck);
 }
 
 void PracticeManager::ShowPuckSprite(std::string_view colour) {
   platform::Object* image = puckImg.Get();
   platform::Object* pucks = allPucks.Get();
-  if (image == nullptr || pucks == nullptr) return;
+  if (image == nullptr || pucks == nullptr)
+    return;
   auto* features = pucks->GetComponent<match::PuckFeatures>();
   auto* picture = image->GetComponentInChildren<platform::ui::Image>(true);
-  if (features == nullptr || picture == nullptr) return;
-  picture->sprite = colour == kWhitePuck ? features->whitePuck : colour == kBlackPuck ? features->blackPuck : features->redPuck;
+  if (features == nullptr || picture == nullptr)
+    return;
+  picture->sprite = colour == kWhitePuck   ? features->whitePuck
+                    : colour == kBlackPuck ? features->blackPuck
+                                           : features->redPuck;
 }
 
 void PracticeManager::AllCoinsStopped() {
   GameManager::AllCoinsStopped();
   const std::vector<std::string>* side = nullptr;
-  if (turn == match::kPlayerTurn) side = &playerPucksTag;
-  if (turn == match::kBotTurn) side = &botPucksTag;
-  if (side == nullptr) return;
+  if (turn == match::kPlayerTurn)
+    side = &playerPucksTag;
+  if (turn == match::kBotTurn)
+    side = &botPucksTag;
+  if (side == nullptr)
+    return;
   if (HasTag(*side, kWhitePuck)) {
     ShowPuckSprite(kWhitePuck);
   } else if (HasTag(*side, kBlackPuck)) {
@@ -51,10 +60,13 @@ void PracticeManager::AllCoinsStopped() {
   }
 }
 
-void PracticeManager::ShowStrikerDirection(int) { GameManager::ShowStrikerDirection(5); }
+void PracticeManager::ShowStrikerDirection(int) {
+  GameManager::ShowStrikerDirection(5);
+}
 
 void PracticeManager::PlayerStrike() {
-  if (IsRunning()) GameManager::PlayerStrike();
+  if (IsRunning())
+    GameManager::PlayerStrike();
 }
 
 void PracticeManager::PucksResetted() {
@@ -68,7 +80,8 @@ void PracticeManager::CalculateScore() {
   const int value = opponentLeft + 4 + (redCoveredBy == match::kPlayerSide ? 3 : 0);
   float bonus = 1.0f;
   if (platform::Object* board = GetScene().FindWithTag(match::tags::kFullBoard)) {
-    if (auto* features = board->GetComponent<match::BoardFeatures>()) bonus = features->scoreBonus;
+    if (auto* features = board->GetComponent<match::BoardFeatures>())
+      bonus = features->scoreBonus;
   }
   const auto award = static_cast<int>(std::trunc(static_cast<float>(value) * bonus));
   meta::AddToCounter(Prefs(), meta::kTarravelScore, award);
@@ -76,7 +89,8 @@ void PracticeManager::CalculateScore() {
 }
 
 void PracticeManager::OnClickPlayAgain() {
-  if (!IsRunning()) return;
+  if (!IsRunning())
+    return;
   meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
   GameManager::OnClickPlayAgain();
 }

@@ -15,11 +15,13 @@ namespace {
 TEST_F(BotTable, AnAccurateBoardOrAMissJustMadeNeverMisses) {
   const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
   Board().forceAccuracy = 100.0f;
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
   EXPECT_FALSE(manager->missedBefore);
   Board().forceAccuracy = 0.0f;
   manager->missedBefore = true;
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
   EXPECT_TRUE(manager->missedBefore);
 }
 
@@ -39,7 +41,8 @@ TEST_F(BotTable, AMissShiftsTheSpotAlongXMostlyTowardSmallerX) {
     EXPECT_TRUE(manager->missedBefore);
     EXPECT_GE(std::abs(delta), 0.05f);
     EXPECT_LE(std::abs(delta), 0.15f);
-    if (delta < 0.0f) ++left;
+    if (delta < 0.0f)
+      ++left;
   }
   EXPECT_NEAR(misses / 4000.0, 0.99, 0.01);
   EXPECT_NEAR(static_cast<double>(left) / misses, 0.6, 0.03);
@@ -51,7 +54,9 @@ struct CrowdCase {
   bool someMissesStay;
 };
 
-void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CrowdCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CrowdedSpot : public BotTable, public ::testing::WithParamInterface<CrowdCase> {};
 
@@ -59,7 +64,8 @@ TEST_P(CrowdedSpot, AMissNeverPutsTheStrikerOnAPuck) {
   const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
   const char* names[] = {"BlackPuck1", "BlackPuck2"};
   size_t n = 0;
-  for (const float x : GetParam().pucksAt) Put(names[n++], sp.x + x, sp.z);
+  for (const float x : GetParam().pucksAt)
+    Put(names[n++], sp.x + x, sp.z);
   Board().forceAccuracy = 0.0f;
   int stayed = 0;
   int cancelled = 0;
@@ -92,7 +98,9 @@ struct ApproachCase {
   int maxFrames;  // to reach both points
 };
 
-void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ApproachCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Approach : public BotTable, public ::testing::WithParamInterface<ApproachCase> {};
 

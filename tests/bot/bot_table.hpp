@@ -27,7 +27,8 @@ class BotTable : public match_test::QuickPlayGame {
  protected:
   void SetUp() override {
     QuickPlayGame::SetUp();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+      return;
     manager = Manager();
     ASSERT_NE(manager, nullptr);
     manager->StopAllRoutines();
@@ -42,7 +43,8 @@ class BotTable : public match_test::QuickPlayGame {
       puck->SetConstraints(platform::physics::Constraints::kFree);
       puck->GetObject().SetActive(false);
     }
-    if (Object* markers = manager->dummyPockets.Get()) markers->SetActive(false);
+    if (Object* markers = manager->dummyPockets.Get())
+      markers->SetActive(false);
     RigidBody* striker = manager->StrikerBody();
     ASSERT_NE(striker, nullptr);
     striker->SetConstraints(platform::physics::Constraints::kFrozen);
@@ -78,7 +80,9 @@ class BotTable : public match_test::QuickPlayGame {
     return markers.at(static_cast<size_t>(i))->GetTransform().Position();
   }
   [[nodiscard]] RigidBody& Dummy() const { return *manager->dummyStriker.Get()->GetComponent<RigidBody>(); }
-  match::BoardFeatures& Board() const { return *manager->carromBoard.Get()->GetComponent<match::BoardFeatures>(); }
+  match::BoardFeatures& Board() const {
+    return *manager->carromBoard.Get()->GetComponent<match::BoardFeatures>();
+  }
 
   /// Starts `routine` on the controller and runs frames until it ends (false if it outlasts
   /// `seconds` of game time).
@@ -106,8 +110,10 @@ struct SearchRig {
     for (size_t i = from; i < primarySweeps.size(); ++i) {
       const glm::vec3 to = primarySweeps[i].to;
       float offset = glm::degrees(std::atan2(to.z, to.x)) - theta0;
-      while (offset > 180.0f) offset -= 360.0f;
-      while (offset < -180.0f) offset += 360.0f;
+      while (offset > 180.0f)
+        offset -= 360.0f;
+      while (offset < -180.0f)
+        offset += 360.0f;
       offsets.push_back(std::round(offset * 1000.0f) / 1000.0f);
     }
     return offsets;

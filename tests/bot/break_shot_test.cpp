@@ -2,9 +2,9 @@
 
 #include "bot/break_shot.hpp"
 
-#include <array>
-
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "platform/core/random.hpp"
 
@@ -14,7 +14,8 @@ TEST(BreakPattern, HardBreaksComeSevenTimesInSixteenEachSoftBreaksOnceInSixteen)
   platform::Random random(9);
   constexpr int kDraws = 160000;
   std::array<int, 4> seen{};
-  for (int i = 0; i < kDraws; ++i) ++seen.at(static_cast<size_t>(bot::DrawBreakPattern(random)));
+  for (int i = 0; i < kDraws; ++i)
+    ++seen.at(static_cast<size_t>(bot::DrawBreakPattern(random)));
   const std::array<double, 4> expected{7.0 / 16.0, 7.0 / 16.0, 1.0 / 16.0, 1.0 / 16.0};
   for (size_t k = 0; k < seen.size(); ++k) {
     EXPECT_NEAR(static_cast<double>(seen[k]) / kDraws, expected[k], 0.005) << "pattern " << k;
@@ -33,7 +34,8 @@ TEST(BreakPattern, SoftBreaksAreDrawnFromTheirOwnRangeAfterTheHardOne) {
       // Every opening draws the hard break's strength first, so the generator moves on by one
       // draw for the hard breaks and by two for the soft ones.
       const int hard = replay.Range(8500, 9500);
-      const float own = pattern >= 2 ? static_cast<float>(replay.Range(3000, 4000)) : static_cast<float>(hard);
+      const float own =
+          pattern >= 2 ? static_cast<float>(replay.Range(3000, 4000)) : static_cast<float>(hard);
       ASSERT_EQ(force, own);
     }
   }

@@ -3,9 +3,9 @@
 
 #include "bot/force_model.hpp"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/core/random.hpp"
 
@@ -31,11 +31,14 @@ struct RoundCase {
 
 class RoundTo50 : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundTo50, RoundsHalvesUpToTheNextMultiple) { EXPECT_DOUBLE_EQ(bot::RoundTo50(GetParam().x), GetParam().rounded); }
+TEST_P(RoundTo50, RoundsHalvesUpToTheNextMultiple) {
+  EXPECT_DOUBLE_EQ(bot::RoundTo50(GetParam().x), GetParam().rounded);
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundTo50,
-                         ::testing::Values(RoundCase{1224.9, 1200.0}, RoundCase{1225.0, 1250.0}, RoundCase{1250.0, 1250.0},
-                                           RoundCase{24.9, 0.0}, RoundCase{25.0, 50.0}, RoundCase{0.0, 0.0},
+                         ::testing::Values(RoundCase{1224.9, 1200.0}, RoundCase{1225.0, 1250.0},
+                                           RoundCase{1250.0, 1250.0}, RoundCase{24.9, 0.0},
+                                           RoundCase{25.0, 50.0}, RoundCase{0.0, 0.0},
                                            RoundCase{1342.79, 1350.0}, RoundCase{-30.0, 0.0}));
 
 // ---- Factors --------------------------------------------------------------------------------
@@ -53,9 +56,10 @@ TEST_P(DistanceFactor, AtItsBreakPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DistanceFactor,
-                         ::testing::Values(FactorCase{0, 1.0f, 1.0f}, FactorCase{0, 2.7f, 1.0f}, FactorCase{0, 3.24f, 1.2f},
-                                           FactorCase{0, 10.0f, 1.25f}, FactorCase{0, 44.9f, 1.25f},
-                                           FactorCase{0, 45.0f, 1.3f}, FactorCase{0, 50.0f, 1.3f}));
+                         ::testing::Values(FactorCase{0, 1.0f, 1.0f}, FactorCase{0, 2.7f, 1.0f},
+                                           FactorCase{0, 3.24f, 1.2f}, FactorCase{0, 10.0f, 1.25f},
+                                           FactorCase{0, 44.9f, 1.25f}, FactorCase{0, 45.0f, 1.3f},
+                                           FactorCase{0, 50.0f, 1.3f}));
 
 class CutFactor : public ::testing::TestWithParam<FactorCase> {};
 
@@ -66,14 +70,15 @@ TEST_P(CutFactor, AtItsBreakPoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CutFactor,
-    ::testing::Values(FactorCase{19.9f, 100.0f, 1.0f}, FactorCase{30.0f, 1.0f, 1.0f + 30.0f / 170.0f},
-                      FactorCase{30.0f, 25.0f, 1.0f + 30.0f / 50.0f}, FactorCase{30.0f, 1.5f, 1.0f + 30.0f / 105.5f},
-                      FactorCase{60.0f, 1.2f, 1.0f + 60.0f / 90.0f}, FactorCase{60.0f, 10.0f, 1.0f + 60.0f / 60.0f},
-                      FactorCase{60.0f, 29.0f, 1.0f + 60.0f / 3.0f},
-                      // From ρ = 30, where 90 − 3ρ reaches 0, the thin-cut band holds ρ at 20.
-                      FactorCase{60.0f, 30.0f, 1.0f + 60.0f / 30.0f}, FactorCase{75.0f, 31.0f, 1.0f + 75.0f / 30.0f},
-                      FactorCase{60.0f, 1000.0f, 1.0f + 60.0f / 30.0f},
-                      FactorCase{60.0f, std::numeric_limits<float>::infinity(), 1.0f + 60.0f / 30.0f}));
+    ::testing::Values(
+        FactorCase{19.9f, 100.0f, 1.0f}, FactorCase{30.0f, 1.0f, 1.0f + 30.0f / 170.0f},
+        FactorCase{30.0f, 25.0f, 1.0f + 30.0f / 50.0f}, FactorCase{30.0f, 1.5f, 1.0f + 30.0f / 105.5f},
+        FactorCase{60.0f, 1.2f, 1.0f + 60.0f / 90.0f}, FactorCase{60.0f, 10.0f, 1.0f + 60.0f / 60.0f},
+        FactorCase{60.0f, 29.0f, 1.0f + 60.0f / 3.0f},
+        // From ρ = 30, where 90 − 3ρ reaches 0, the thin-cut band holds ρ at 20.
+        FactorCase{60.0f, 30.0f, 1.0f + 60.0f / 30.0f}, FactorCase{75.0f, 31.0f, 1.0f + 75.0f / 30.0f},
+        FactorCase{60.0f, 1000.0f, 1.0f + 60.0f / 30.0f},
+        FactorCase{60.0f, std::numeric_limits<float>::infinity(), 1.0f + 60.0f / 30.0f}));
 
 TEST(CutFactor, StaysPositiveAndBoundedForEveryRatio) {
   for (float alpha = 60.0f; alpha <= 180.0f; alpha += 5.0f) {
@@ -106,7 +111,9 @@ struct DrawCase {
   double errorShare;  // expected share of draws with an error
 };
 
-void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AccuracyDraw : public ::testing::TestWithParam<DrawCase> {};
 
@@ -118,7 +125,8 @@ TEST_P(AccuracyDraw, ErrsAsOftenAsTheThresholdLetsIt) {
   int stronger = 0;
   for (int i = 0; i < kDraws; ++i) {
     const float z = bot::AccuracyDraw(random, c.forceAccuracy, c.missedBefore, bot::kDirectShotError);
-    if (z == 1.0f) continue;
+    if (z == 1.0f)
+      continue;
     ++errors;
     if (z >= 2.0f) {
       ++stronger;
@@ -146,7 +154,8 @@ TEST(AccuracyDraw, ChainShotsErrByFiveToFifteenPercent) {
   platform::Random random(5);
   for (int i = 0; i < 5000; ++i) {
     const float z = bot::AccuracyDraw(random, 0.0f, false, bot::kChainShotError);
-    if (z == 1.0f || z >= 2.0f) continue;
+    if (z == 1.0f || z >= 2.0f)
+      continue;
     EXPECT_GE(z, 0.85f);
     EXPECT_LE(z, 0.95f);
   }

@@ -25,7 +25,9 @@ struct LineCase {
   bool pocketed;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PocketLine : public BotTable, public ::testing::WithParamInterface<LineCase> {};
 
@@ -49,7 +51,8 @@ TEST_P(PocketLine, APuckSweptAlongTheDiagonalCountsAsPocketedOnlyWhenItsLineIsNe
 // On the diagonal, lines within about 0.06 of the centre go in (the guards stop the others); the
 // mouth once took any line within 0.28.
 INSTANTIATE_TEST_SUITE_P(Offsets, PocketLine,
-                         ::testing::Values(LineCase{"Centred", 0.0f, true}, LineCase{"FourHundredthsOff", 0.04f, true},
+                         ::testing::Values(LineCase{"Centred", 0.0f, true},
+                                           LineCase{"FourHundredthsOff", 0.04f, true},
                                            LineCase{"FourHundredthsOffTheOtherWay", -0.04f, true},
                                            LineCase{"ATenthOff", 0.1f, false},
                                            LineCase{"ATenthOffTheOtherWay", -0.1f, false},
@@ -89,19 +92,22 @@ TEST_F(BotTable, TheReboundsSphereReachesAPocketWhileTheBoardsBodyIsHidden) {
 }
 
 TEST_F(BotTable, ThePocketAimedShotAimsAtAPocketEvenFromTheBoardsCentre) {
-  if (Object* markers = manager->dummyPockets.Get()) markers->SetActive(true);
+  if (Object* markers = manager->dummyPockets.Get())
+    markers->SetActive(true);
   RigidBody& puck = Put("WhitePuck1", 0.2f, -0.3f);
   SearchRig rig(*this, *manager);
   rig.search->EnterSearchState();
   const glm::vec3 from(puck.GetTransform().Position().x, match::kRestHeight, BaselineZ());
   Dummy().GetTransform().SetPosition(from);
-  const glm::vec3 to = glm::normalize(glm::vec3(puck.GetTransform().Position() - from) * glm::vec3(1.0f, 0.0f, 1.0f));
+  const glm::vec3 to =
+      glm::normalize(glm::vec3(puck.GetTransform().Position() - from) * glm::vec3(1.0f, 0.0f, 1.0f));
   const auto contact = manager->Physics().SweepTest(Dummy(), to);
   ASSERT_TRUE(contact.has_value());
   ASSERT_EQ(contact->body.Get(), &puck);
   Dummy().GetObject().SetActive(false);
   rig.search->LeaveSearchState();
-  manager->sweepData3s = {bot::SweepData3(from, to, *contact, puck.GetObject().SelfRef(), 0.0f, glm::vec3(0.0f))};
+  manager->sweepData3s = {
+      bot::SweepData3(from, to, *contact, puck.GetObject().SelfRef(), 0.0f, glm::vec3(0.0f))};
 
   const std::optional<bot::SweepData3> shot = manager->ChoosePocketAimedShot();
   ASSERT_TRUE(shot.has_value());

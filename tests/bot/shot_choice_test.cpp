@@ -1,9 +1,9 @@
 // The opponent's choice of a shot: GetBestShot's three stages with their angle limits and the red
 // and last-puck rules, the pocket-aimed choice, and the last resort.
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "bot/force_model.hpp"
 #include "bot_table.hpp"
@@ -36,7 +36,9 @@ struct BestCase {
   int expected;  // index into records, -1: nothing
 };
 
-void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BestCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GetBestShot : public BotTable, public ::testing::WithParamInterface<BestCase> {
  protected:
@@ -44,7 +46,8 @@ class GetBestShot : public BotTable, public ::testing::WithParamInterface<BestCa
     bot::RayHit hit;
     RigidBody& puck = Puck(name);
     hit.body = puck.SelfRef<RigidBody>();
-    hit.collider = puck.GetObject().GetComponentInChildren<platform::Collider>(true)->SelfRef<platform::Collider>();
+    hit.collider =
+        puck.GetObject().GetComponentInChildren<platform::Collider>(true)->SelfRef<platform::Collider>();
     hit.distance = 1.0f;
     return hit;
   }
@@ -61,11 +64,14 @@ class GetBestShot : public BotTable, public ::testing::WithParamInterface<BestCa
 
 TEST_P(GetBestShot, PicksByStageAngleAndTheRedRules) {
   const BestCase& c = GetParam();
-  for (const char* name : c.onBoard) Put(name, 0.0f, 0.0f);
-  for (const Rec& r : c.records) manager->sweepData2s.push_back(Make(r));
+  for (const char* name : c.onBoard)
+    Put(name, 0.0f, 0.0f);
+  for (const Rec& r : c.records)
+    manager->sweepData2s.push_back(Make(r));
   const std::optional<SweepData2> best = manager->GetBestShot();
   if (c.expected < 0) {
-    EXPECT_FALSE(best.has_value()) << "picked the record with cut " << bot::CutAngle(best->to, best->hit.normal);
+    EXPECT_FALSE(best.has_value()) << "picked the record with cut "
+                                   << bot::CutAngle(best->to, best->hit.normal);
     return;
   }
   ASSERT_TRUE(best.has_value());
@@ -161,7 +167,8 @@ glm::vec3 NormalAt(glm::vec2 u, float degrees) {
     const glm::vec2 up(v.x, std::nextafter(v.y, 10.0f));
     const glm::vec2 down(v.x, std::nextafter(v.y, -10.0f));
     const glm::vec2 next = error(up) < error(down) ? up : down;
-    if (error(next) >= error(v)) break;
+    if (error(next) >= error(v))
+      break;
     v = next;
   }
   EXPECT_EQ(bot::Angle2D(u, v), degrees);
@@ -177,12 +184,17 @@ TEST_F(BotTable, ThePocketAimedChoiceKeepsApproachesUpTo65Degrees) {
     bot::RayHit hit;
     hit.normal = NormalAt(back, approach);
     hit.distance = 1.0f;
-    manager->sweepData3s.emplace_back(from, glm::vec3(0, 0, -1), hit, puck.GetObject().SelfRef(), 0.0f, glm::vec3(0.0f));
+    manager->sweepData3s.emplace_back(from, glm::vec3(0, 0, -1), hit, puck.GetObject().SelfRef(), 0.0f,
+                                      glm::vec3(0.0f));
   }
   (void)manager->ChoosePocketAimedShot();
   ASSERT_EQ(manager->sweepData3s.size(), 2u);
-  EXPECT_FLOAT_EQ(bot::Angle2D(back, {manager->sweepData3s[0].hit.normal.x, manager->sweepData3s[0].hit.normal.z}), 65.0f);
-  EXPECT_FLOAT_EQ(bot::Angle2D(back, {manager->sweepData3s[1].hit.normal.x, manager->sweepData3s[1].hit.normal.z}), 30.0f);
+  EXPECT_FLOAT_EQ(
+      bot::Angle2D(back, {manager->sweepData3s[0].hit.normal.x, manager->sweepData3s[0].hit.normal.z}),
+      65.0f);
+  EXPECT_FLOAT_EQ(
+      bot::Angle2D(back, {manager->sweepData3s[1].hit.normal.x, manager->sweepData3s[1].hit.normal.z}),
+      30.0f);
 }
 
 struct RedOnlyCase {
@@ -190,7 +202,9 @@ struct RedOnlyCase {
   bool redBlocked;
 };
 
-void PrintTo(const RedOnlyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RedOnlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RedOnly : public BotTable, public ::testing::WithParamInterface<RedOnlyCase> {};
 
@@ -215,7 +229,8 @@ TEST_P(RedOnly, WithTheLastOwnPuckOnlyTheRedIsAimedClearOrBlocked) {
   EXPECT_NEAR(glm::distance(shot->pocketDir, dir), 0.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RedOnly, ::testing::Values(RedOnlyCase{"Clear", false}, RedOnlyCase{"Blocked", true}),
+INSTANTIATE_TEST_SUITE_P(Ways, RedOnly,
+                         ::testing::Values(RedOnlyCase{"Clear", false}, RedOnlyCase{"Blocked", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BotTable, AnOwnPuckWithAClearWayIsAimedAtItsNearestMarker) {
@@ -231,7 +246,8 @@ TEST_F(BotTable, AnOwnPuckWithAClearWayIsAimedAtItsNearestMarker) {
   const glm::vec3 toMarker = PocketAt(0) - white.GetTransform().Position();
   const float chosen = bot::Angle2D({-shot->hit.normal.x, -shot->hit.normal.z}, {toMarker.x, toMarker.z});
   for (const SweepData3& record : manager->sweepData3s) {
-    EXPECT_GE(bot::Angle2D({-record.hit.normal.x, -record.hit.normal.z}, {toMarker.x, toMarker.z}) + 1e-3f, chosen);
+    EXPECT_GE(bot::Angle2D({-record.hit.normal.x, -record.hit.normal.z}, {toMarker.x, toMarker.z}) + 1e-3f,
+              chosen);
   }
 }
 
@@ -243,7 +259,9 @@ struct LastCase {
   const char* aimedAt;  // nullptr: nothing of the opponent's, (1, 1, 1)
 };
 
-void PrintTo(const LastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LastCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LastResort : public BotTable, public ::testing::WithParamInterface<LastCase> {};
 
@@ -278,9 +296,10 @@ TEST_P(LastResort, AimsFromTheSpotAtTheFirstOwnPuckOrUpAndAway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LastResort,
-    ::testing::Values(LastCase{"TheRedFirstInTheSetsOrder", {"WhitePuck1", "RedPuck", "WhitePuck2"}, "RedPuck"},
-                      LastCase{"TheFirstOwnPuck", {"BlackPuck1", "WhitePuck2", "WhitePuck1"}, "WhitePuck1"},
-                      LastCase{"NothingOfItsOwn", {"BlackPuck1", "BlackPuck2"}, nullptr}),
+    ::testing::Values(
+        LastCase{"TheRedFirstInTheSetsOrder", {"WhitePuck1", "RedPuck", "WhitePuck2"}, "RedPuck"},
+        LastCase{"TheFirstOwnPuck", {"BlackPuck1", "WhitePuck2", "WhitePuck1"}, "WhitePuck1"},
+        LastCase{"NothingOfItsOwn", {"BlackPuck1", "BlackPuck2"}, nullptr}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include "bot/shot_search.hpp"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "bot_table.hpp"
 #include "match/rack.hpp"
@@ -23,12 +23,14 @@ using enum bot::ShotKind;
 struct FanCase {
   const char* name;
   int sweepAngle;
-  float distance;  // centre to centre, dummy striker to puck
-  std::vector<float> upward;    // the first offsets (degrees from the puck's centre line) recorded
+  float distance;             // centre to centre, dummy striker to puck
+  std::vector<float> upward;  // the first offsets (degrees from the puck's centre line) recorded
   std::vector<float> downward;
 };
 
-void PrintTo(const FanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FanCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Fans : public BotTable, public ::testing::WithParamInterface<FanCase> {};
 
@@ -39,7 +41,8 @@ TEST_P(Fans, StepFromThePucksCentreLineAndTurnFurtherAfterANearContact) {
   RigidBody& target = Put("WhitePuck1", spot.x + 0.3f, spot.z - std::sqrt(c.distance * c.distance - 0.09f));
   rig.search->EnterSearchState();
   RigidBody& dummy = Dummy();
-  const float theta0 = ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
+  const float theta0 =
+      ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
 
   rig.search->Fan(dummy, target, true, theta0, static_cast<float>(c.sweepAngle));
   const std::vector<float> up = rig.RecordedOffsets(theta0);
@@ -50,7 +53,8 @@ TEST_P(Fans, StepFromThePucksCentreLineAndTurnFurtherAfterANearContact) {
   ASSERT_GE(up.size(), c.upward.size());
   ASSERT_GE(down.size(), c.downward.size());
   EXPECT_EQ(std::vector<float>(up.begin(), up.begin() + static_cast<long>(c.upward.size())), c.upward);
-  EXPECT_EQ(std::vector<float>(down.begin(), down.begin() + static_cast<long>(c.downward.size())), c.downward);
+  EXPECT_EQ(std::vector<float>(down.begin(), down.begin() + static_cast<long>(c.downward.size())),
+            c.downward);
   // Every direction that meets the puck first is kept, and the two fans meet without a gap.
   EXPECT_EQ(rig.sweepData3s.size(), rig.primarySweeps.size());
   const float halfWidth = glm::degrees(std::asin((0.21f + 0.16f) / c.distance));
@@ -72,16 +76,19 @@ struct BlockedCase {
   int blockedLimit;
 };
 
-void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlockedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HiddenPuck : public BotTable, public ::testing::WithParamInterface<BlockedCase> {};
 
 TEST_P(HiddenPuck, EachFanGivesUpAfterItsLimitOfBlockedDirections) {
   SearchRig rig(*this, *manager);
   rig.settings.blockedLimit = GetParam().blockedLimit;
-  rig.search.emplace(manager->Physics(), manager->SearchTableOf(), rig.settings,
-                     bot::ShotLists{&rig.primarySweeps, &rig.sweepData2s, &rig.sweepData3s, &manager->botPucksTag},
-                     rig.stats);
+  rig.search.emplace(
+      manager->Physics(), manager->SearchTableOf(), rig.settings,
+      bot::ShotLists{&rig.primarySweeps, &rig.sweepData2s, &rig.sweepData3s, &manager->botPucksTag},
+      rig.stats);
   // A puck right in front of the dummy striker covers some 55 degrees to each side of the line to
   // the puck behind it.
   const glm::vec3 spot = BotSpot();
@@ -89,7 +96,8 @@ TEST_P(HiddenPuck, EachFanGivesUpAfterItsLimitOfBlockedDirections) {
   RigidBody& target = Put("WhitePuck1", spot.x, spot.z - 2.0f);
   rig.search->EnterSearchState();
   RigidBody& dummy = Dummy();
-  const float theta0 = ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
+  const float theta0 =
+      ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
   EXPECT_EQ(rig.search->Fan(dummy, target, true, theta0, 1.0f), GetParam().blockedLimit);
   EXPECT_EQ(rig.search->Fan(dummy, target, true, theta0 - 1.0f, -1.0f), GetParam().blockedLimit);
   EXPECT_TRUE(rig.primarySweeps.empty());
@@ -108,7 +116,8 @@ TEST_F(BotTable, AFanWhoseFirstDirectionMeetsARailEndsAtOnce) {
   rig.search->EnterSearchState();
   RigidBody& dummy = Dummy();
   dummy.GetTransform().SetPosition({EndX(), match::kRestHeight, spot.z});
-  const float theta0 = ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
+  const float theta0 =
+      ShotSearch::DirectionAngle(dummy.GetTransform().Position(), target.GetTransform().Position());
   EXPECT_EQ(rig.search->Fan(dummy, target, true, theta0, 1.0f), 1);
   EXPECT_TRUE(rig.primarySweeps.empty());
 }
@@ -141,7 +150,8 @@ TEST_F(BotTable, EveryColourIsAimedAtButOnlyOwnPucksArePocketAimed) {
 bot::PrimarySweep StraightAt(ShotSearch& search, RigidBody& dummy, glm::vec3 from, RigidBody& puck) {
   dummy.GetTransform().SetPosition(from);
   const glm::vec3 dir = glm::normalize(puck.GetTransform().Position() - from);
-  const std::optional<platform::PhysicsHit> hit = dummy.GetEngine().FindService<platform::PhysicsSystem>()->SweepTest(dummy, dir);
+  const std::optional<platform::PhysicsHit> hit =
+      dummy.GetEngine().FindService<platform::PhysicsSystem>()->SweepTest(dummy, dir);
   EXPECT_TRUE(hit && hit->body.Get() == &puck);
   (void)search;
   return bot::PrimarySweep(from, dir, hit ? *hit : bot::RayHit{});
@@ -149,12 +159,14 @@ bot::PrimarySweep StraightAt(ShotSearch& search, RigidBody& dummy, glm::vec3 fro
 
 struct ChainCase {
   const char* name;
-  const char* first;   // the puck the striker meets
-  const char* second;  // a puck further along the same line, or nullptr
+  const char* first;                  // the puck the striker meets
+  const char* second;                 // a puck further along the same line, or nullptr
   std::optional<bot::ShotKind> kind;  // the record expected (none: no record)
 };
 
-void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChainCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ChainTest : public BotTable, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -167,7 +179,8 @@ TEST_P(ChainTest, KeepsOnlyChainsThatEndWithAnOwnPuckInAPocket) {
   const glm::vec3 line = glm::normalize(pocket - from);
   const float length = glm::distance(pocket, from);
   RigidBody& first = Put(c.first, from.x + line.x * length * 0.35f, from.z + line.z * length * 0.35f);
-  if (c.second != nullptr) Put(c.second, from.x + line.x * length * 0.6f, from.z + line.z * length * 0.6f);
+  if (c.second != nullptr)
+    Put(c.second, from.x + line.x * length * 0.6f, from.z + line.z * length * 0.6f);
   rig.search->EnterSearchState();
   const bot::PrimarySweep ps = StraightAt(*rig.search, Dummy(), from, first);
   Dummy().GetObject().SetActive(false);
@@ -206,12 +219,14 @@ float LeftRailFace(platform::PhysicsSystem& physics) {
 
 struct ReboundCase {
   const char* name;
-  float gap;     // how far the puck travels before it meets the left rail
-  float wide;    // how far the rebound's line passes beside the pocket's centre
+  float gap;   // how far the puck travels before it meets the left rail
+  float wide;  // how far the rebound's line passes beside the pocket's centre
   bool found;
 };
 
-void PrintTo(const ReboundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReboundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Rebound : public BotTable, public ::testing::WithParamInterface<ReboundCase> {};
 
@@ -267,7 +282,8 @@ TEST_P(Rebound, FollowsThePuckOffTheRailStretchedAlongItIntoThePocketsMouth) {
   glm::vec3 out = shot.hit2.point - ps.hit.point;
   out.x = -out.x;
   out.z *= 1.7f;
-  const auto expected = manager->Physics().SphereCast(shot.hit2.point + shot.hit2.normal * 0.16f, 0.16f, out, 30.0f);
+  const auto expected =
+      manager->Physics().SphereCast(shot.hit2.point + shot.hit2.normal * 0.16f, 0.16f, out, 30.0f);
   ASSERT_TRUE(expected.has_value());
   EXPECT_NEAR(shot.hit3.distance, expected->distance, 1e-3f);
 }
@@ -290,7 +306,8 @@ class FrameProbe : public platform::Subsystem {
  public:
   explicit FrameProbe(const bot::SearchStats& watched) : stats(watched) {}
   void Render(platform::Engine& /*engine*/) override {
-    if (!stats.running && !seen) return;
+    if (!stats.running && !seen)
+      return;
     seen = true;
     maxFans = std::max(maxFans, stats.pucksFanned - lastFans);
     maxChains = std::max(maxChains, stats.chainTests - lastChains);
@@ -298,7 +315,8 @@ class FrameProbe : public platform::Subsystem {
     lastChains = stats.chainTests;
     if (stats.running) {
       ++framesSearching;
-      if (onSearchFrame) onSearchFrame();
+      if (onSearchFrame)
+        onSearchFrame();
     }
   }
   const bot::SearchStats& stats;
@@ -381,7 +399,8 @@ TEST_F(BotTable, BeforeTheOpeningIsCompleteThePucksAreLeftUpright) {
 
 TEST_F(BotTable, ABaselineCoveredFromEndToEndGivesNothingButTheLastResort) {
   // Pucks 0.7 apart along the opponent's baseline: every spot's striker circle touches one.
-  const char* names[] = {"WhitePuck1", "WhitePuck2", "BlackPuck1", "BlackPuck2", "WhitePuck3", "BlackPuck3", "WhitePuck4"};
+  const char* names[] = {"WhitePuck1", "WhitePuck2", "BlackPuck1", "BlackPuck2",
+                         "WhitePuck3", "BlackPuck3", "WhitePuck4"};
   float x = StartX() + 0.2f;
   for (const char* name : names) {
     Put(name, x, BaselineZ());

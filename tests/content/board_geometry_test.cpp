@@ -212,8 +212,8 @@ TEST_F(BoardSurface, PocketWallsLineTheHoleDownToTheSensorOnTheBottom) {
     for (const BoardBox& wall : pocket.walls) {
       EXPECT_LT(wall.centre.y + wall.halfExtents.y, dimensions.surfaceTop);
       // Down through the bottom, so a piece pressed into it still meets the wall.
-      EXPECT_NEAR(wall.centre.y - wall.halfExtents.y, geometry.bottom.centre.y - geometry.bottom.halfExtents.y,
-                  1e-5f);
+      EXPECT_NEAR(wall.centre.y - wall.halfExtents.y,
+                  geometry.bottom.centre.y - geometry.bottom.halfExtents.y, 1e-5f);
       // Local z points away from the hole; the inner face touches the hole's circle.
       const glm::vec3 outward{std::sin(wall.yaw), 0, std::cos(wall.yaw)};
       const glm::vec3 inner = wall.centre - outward * wall.halfExtents.z;

@@ -7,11 +7,11 @@
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "meta/pref_keys.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/audio/audio_source.hpp"
 
 namespace {
 
@@ -42,8 +42,9 @@ TEST_F(Table, TheBoardHasItsPartsInOrder) {
   ASSERT_NE(board, nullptr);
   EXPECT_NE(board->GetComponent<match::BoardFeatures>(), nullptr);
   EXPECT_NEAR(board->GetTransform().Position().y, 2.661f, 1e-6f);
-  for (std::string_view tag : {tags::kPlayingSurface, tags::kBoardThickness, tags::kPlayerRegion, tags::kBotRegion,
-                               tags::kBoundaries, tags::kDummyPockets, tags::kCameraControls}) {
+  for (std::string_view tag :
+       {tags::kPlayingSurface, tags::kBoardThickness, tags::kPlayerRegion, tags::kBotRegion,
+        tags::kBoundaries, tags::kDummyPockets, tags::kCameraControls}) {
     Object* part = scene().FindWithTag(tag);
     ASSERT_NE(part, nullptr) << tag;
     EXPECT_TRUE(board->IsSelfOrAncestorOf(*part)) << tag;
@@ -53,7 +54,8 @@ TEST_F(Table, TheBoardHasItsPartsInOrder) {
   ASSERT_EQ(ends->ChildCount(), 2u);
   EXPECT_LT(ends->Child(0).GetTransform().Position().x, ends->Child(1).GetTransform().Position().x);
   // The end circles' centres of a 47 cm baseline 3.18 cm wide.
-  EXPECT_NEAR(ends->Child(1).GetTransform().Position().x - ends->Child(0).GetTransform().Position().x, 4.7f - 0.318f, 1e-4f);
+  EXPECT_NEAR(ends->Child(1).GetTransform().Position().x - ends->Child(0).GetTransform().Position().x,
+              4.7f - 0.318f, 1e-4f);
   EXPECT_NEAR(ends->Child(0).GetTransform().Position().x, -ends->Child(1).GetTransform().Position().x, 1e-5f);
   // Four pockets in every form the game looks them up by.
   EXPECT_EQ(scene().FindAllWithTag(tags::kPocket).size(), 4u);
@@ -80,7 +82,8 @@ TEST_F(Table, StrikerLookupsNeverFindTheDummy) {
   EXPECT_EQ(dummy->GetComponentsInChildren<match::GameManager>(true).size(), 0u);
   EXPECT_EQ(dummy->GetComponentsInChildren<platform::render::MeshRenderer>(true).size(), 0u);
   EXPECT_EQ(dummy->GetComponentsInChildren<platform::audio::AudioSource>(true).size(), 0u);
-  EXPECT_EQ(dummy->GetComponent<platform::RigidBody>()->Constraints(), platform::physics::Constraints::kFrozen);
+  EXPECT_EQ(dummy->GetComponent<platform::RigidBody>()->Constraints(),
+            platform::physics::Constraints::kFrozen);
   for (auto* collider : dummy->GetComponentsInChildren<platform::Collider>(true)) {
     EXPECT_EQ(collider->GetObject().Tag(), tags::kUntagged);
   }

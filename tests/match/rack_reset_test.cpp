@@ -28,7 +28,8 @@ TEST_F(QuickPlayGame, ARackResetPutsEveryPuckBackUprightWithTheSensorsArmed) {
   manager.allPucks->GetTransform().SetEulerAngles({0.0f, -60.0f, 0.0f});
   match::PocketScript2::isBreakComplete = true;
   manager.isBreak = false;
-  for (auto* sensor : manager.dummyPockets->GetComponentsInChildren<match::PocketScript2>(true)) sensor->Remove();
+  for (auto* sensor : manager.dummyPockets->GetComponentsInChildren<match::PocketScript2>(true))
+    sensor->Remove();
   manager.dummyPockets->SetActive(false);
   engine().RunFrame(1.0f / 60.0f);
 

@@ -7,19 +7,17 @@
 
 namespace {
 
-using nlohmann::json;
 using match_test::Drop;
 using match_test::Off;
 using match_test::QuietStroke;
 using match_test::StrikerFoul;
-
-
+using nlohmann::json;
 
 struct RuleCase {
   const char* name;
-  const char* turn;          // side to strike
-  json extraSetup;           // merged into the setup
-  json pucks;                // puck placements
+  const char* turn;  // side to strike
+  json extraSetup;   // merged into the setup
+  json pucks;        // puck placements
   json stroke;
   std::vector<std::string> banners;   // after the toss banner
   std::vector<std::string> returned;  // names, in order
@@ -30,42 +28,206 @@ struct RuleCase {
   int whiteCount;  // white count left after the rules
 };
 
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // The player plays white, the opponent black, in every row.
 const RuleCase kRows[] = {
-    {"StrikerWithRedPending", "PlayerTurn", {{"RedCoverNeeded", true}}, {Off("RedPuck"), Drop("WhitePuck1", 1)},
-     StrikerFoul(), {"FOUL! STRIKER POCKETED"}, {"RedPuck", "WhitePuck1"}, "BotTurn", "", false, false, 0},
-    {"StrikerWithTwoOwnPucks", "PlayerTurn", {}, {Drop("WhitePuck1", 0), Drop("WhitePuck2", 1)}, StrikerFoul(),
-     {"FOUL! STRIKER POCKETED"}, {"WhitePuck1"}, "BotTurn", "", false, false, 0},
-    {"PlayerCoversRed", "PlayerTurn", {{"RedCoverNeeded", true}}, {Off("RedPuck"), Drop("WhitePuck1", 0)},
-     QuietStroke(), {}, {}, "PlayerTurn", "Player", false, false, 0},
-    {"PlayerOwnColour", "PlayerTurn", {}, {Drop("WhitePuck1", 0)}, QuietStroke(), {}, {}, "PlayerTurn", "", false,
-     false, 0},
-    {"PlayerFailsToCover", "PlayerTurn", {{"RedCoverNeeded", true}}, {Off("RedPuck")}, QuietStroke(),
-     {"FAILED TO COVER RED"}, {"RedPuck"}, "BotTurn", "", false, false, 0},
-    {"PlayerPocketsNothing", "PlayerTurn", {}, json::array(), QuietStroke(), {}, {}, "BotTurn", "", false, false, 0},
-    {"PlayerPocketsOnlyTheOtherColour", "PlayerTurn", {}, {Drop("BlackPuck1", 3)}, QuietStroke(), {}, {}, "BotTurn",
-     "", false, false, 0},
-    {"PlayerRedAlone", "PlayerTurn", {}, {Drop("RedPuck", 0)}, QuietStroke(), {"RED NEEDS TO BE COVERED"}, {},
-     "PlayerTurn", "", false, true, 0},
-    {"PlayerRedWithOwn", "PlayerTurn", {}, {Drop("RedPuck", 0), Drop("WhitePuck1", 1)}, QuietStroke(), {}, {},
-     "PlayerTurn", "Player", false, false, 0},
-    {"BotCoversRed", "BotTurn", {{"RedCoverNeeded", true}, {"missedBefore", true}},
-     {Off("RedPuck"), Drop("BlackPuck1", 2)}, QuietStroke(), {}, {}, "BotTurn", "Bot", false, false, 0},
-    {"BotOwnColour", "BotTurn", {{"missedBefore", true}}, {Drop("BlackPuck1", 2)}, QuietStroke(), {}, {}, "BotTurn",
-     "", false, false, 0},
-    {"BotFailsToCover", "BotTurn", {{"RedCoverNeeded", true}}, {Off("RedPuck")}, QuietStroke(), {}, {"RedPuck"},
-     "PlayerTurn", "", true, false, 0},
-    {"BotPocketsNothing", "BotTurn", {}, json::array(), QuietStroke(), {}, {}, "PlayerTurn", "", true, false, 0},
-    {"BotRedAlone", "BotTurn", {{"missedBefore", true}}, {Drop("RedPuck", 2)}, QuietStroke(), {}, {}, "BotTurn", "",
-     false, true, 0},
-    {"BotStrikerFoulKeepsMissedBefore", "BotTurn", {{"missedBefore", true}}, {Drop("BlackPuck1", 3)}, StrikerFoul(),
-     {"FOUL! STRIKER POCKETED"}, {"BlackPuck1"}, "PlayerTurn", "", true, false, 0},
+    {"StrikerWithRedPending",
+     "PlayerTurn",
+     {{"RedCoverNeeded", true}},
+     {Off("RedPuck"), Drop("WhitePuck1", 1)},
+     StrikerFoul(),
+     {"FOUL! STRIKER POCKETED"},
+     {"RedPuck", "WhitePuck1"},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"StrikerWithTwoOwnPucks",
+     "PlayerTurn",
+     {},
+     {Drop("WhitePuck1", 0), Drop("WhitePuck2", 1)},
+     StrikerFoul(),
+     {"FOUL! STRIKER POCKETED"},
+     {"WhitePuck1"},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"PlayerCoversRed",
+     "PlayerTurn",
+     {{"RedCoverNeeded", true}},
+     {Off("RedPuck"), Drop("WhitePuck1", 0)},
+     QuietStroke(),
+     {},
+     {},
+     "PlayerTurn",
+     "Player",
+     false,
+     false,
+     0},
+    {"PlayerOwnColour",
+     "PlayerTurn",
+     {},
+     {Drop("WhitePuck1", 0)},
+     QuietStroke(),
+     {},
+     {},
+     "PlayerTurn",
+     "",
+     false,
+     false,
+     0},
+    {"PlayerFailsToCover",
+     "PlayerTurn",
+     {{"RedCoverNeeded", true}},
+     {Off("RedPuck")},
+     QuietStroke(),
+     {"FAILED TO COVER RED"},
+     {"RedPuck"},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"PlayerPocketsNothing",
+     "PlayerTurn",
+     {},
+     json::array(),
+     QuietStroke(),
+     {},
+     {},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"PlayerPocketsOnlyTheOtherColour",
+     "PlayerTurn",
+     {},
+     {Drop("BlackPuck1", 3)},
+     QuietStroke(),
+     {},
+     {},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"PlayerRedAlone",
+     "PlayerTurn",
+     {},
+     {Drop("RedPuck", 0)},
+     QuietStroke(),
+     {"RED NEEDS TO BE COVERED"},
+     {},
+     "PlayerTurn",
+     "",
+     false,
+     true,
+     0},
+    {"PlayerRedWithOwn",
+     "PlayerTurn",
+     {},
+     {Drop("RedPuck", 0), Drop("WhitePuck1", 1)},
+     QuietStroke(),
+     {},
+     {},
+     "PlayerTurn",
+     "Player",
+     false,
+     false,
+     0},
+    {"BotCoversRed",
+     "BotTurn",
+     {{"RedCoverNeeded", true}, {"missedBefore", true}},
+     {Off("RedPuck"), Drop("BlackPuck1", 2)},
+     QuietStroke(),
+     {},
+     {},
+     "BotTurn",
+     "Bot",
+     false,
+     false,
+     0},
+    {"BotOwnColour",
+     "BotTurn",
+     {{"missedBefore", true}},
+     {Drop("BlackPuck1", 2)},
+     QuietStroke(),
+     {},
+     {},
+     "BotTurn",
+     "",
+     false,
+     false,
+     0},
+    {"BotFailsToCover",
+     "BotTurn",
+     {{"RedCoverNeeded", true}},
+     {Off("RedPuck")},
+     QuietStroke(),
+     {},
+     {"RedPuck"},
+     "PlayerTurn",
+     "",
+     true,
+     false,
+     0},
+    {"BotPocketsNothing",
+     "BotTurn",
+     {},
+     json::array(),
+     QuietStroke(),
+     {},
+     {},
+     "PlayerTurn",
+     "",
+     true,
+     false,
+     0},
+    {"BotRedAlone",
+     "BotTurn",
+     {{"missedBefore", true}},
+     {Drop("RedPuck", 2)},
+     QuietStroke(),
+     {},
+     {},
+     "BotTurn",
+     "",
+     false,
+     true,
+     0},
+    {"BotStrikerFoulKeepsMissedBefore",
+     "BotTurn",
+     {{"missedBefore", true}},
+     {Drop("BlackPuck1", 3)},
+     StrikerFoul(),
+     {"FOUL! STRIKER POCKETED"},
+     {"BlackPuck1"},
+     "PlayerTurn",
+     "",
+     true,
+     false,
+     0},
     // The red with no own puck leaves the colour counts alone: a puck of the other side's colour
     // pocketed with it stays counted until the next resolution.
-    {"RedAloneKeepsColourCounts", "PlayerTurn", {}, {Drop("RedPuck", 0), Drop("BlackPuck2", 3)}, QuietStroke(),
-     {"RED NEEDS TO BE COVERED"}, {}, "PlayerTurn", "", false, true, 0},
+    {"RedAloneKeepsColourCounts",
+     "PlayerTurn",
+     {},
+     {Drop("RedPuck", 0), Drop("BlackPuck2", 3)},
+     QuietStroke(),
+     {"RED NEEDS TO BE COVERED"},
+     {},
+     "PlayerTurn",
+     "",
+     false,
+     true,
+     0},
 };
 
 class RuleTable : public ::testing::TestWithParam<RuleCase> {};
@@ -79,8 +241,10 @@ TEST_P(RuleTable, ResolvesAsTheRulesSay) {
                 {"isBreak", false},
                 {"isBreakComplete", true},
                 {"pucks", row.pucks}};
-  if (row.extraSetup.is_object()) setup.update(row.extraSetup);
-  const json scenario = {{"seed", 5}, {"setup", setup}, {"strokes", {row.stroke}}, {"until", {{"strokes", 1}}}};
+  if (row.extraSetup.is_object())
+    setup.update(row.extraSetup);
+  const json scenario = {
+      {"seed", 5}, {"setup", setup}, {"strokes", {row.stroke}}, {"until", {{"strokes", 1}}}};
   const match_test::Run run = match_test::RunScenario(scenario);
   ASSERT_EQ(run.exitCode, 0);
 
@@ -90,9 +254,11 @@ TEST_P(RuleTable, ResolvesAsTheRulesSay) {
   std::erase(banners, "YOUR TURN");
   EXPECT_EQ(banners, row.banners);
   std::vector<std::string> returned;
-  for (const auto& event : run.Of("returned")) returned.push_back(event["name"]);
+  for (const auto& event : run.Of("returned"))
+    returned.push_back(event["name"]);
   EXPECT_EQ(returned, row.returned);
-  for (const std::string& name : row.returned) EXPECT_EQ(run.Puck(name)["active"], true) << name;
+  for (const std::string& name : row.returned)
+    EXPECT_EQ(run.Puck(name)["active"], true) << name;
   EXPECT_EQ(run.state["turn"], row.nextTurn);
   EXPECT_EQ(run.state["redCoveredBy"], row.redCoveredBy);
   EXPECT_EQ(run.state["missedBefore"], row.missedBefore);
@@ -119,7 +285,8 @@ json BaseSetup(const char* turn) {
 
 json AllOff(const char* colour, int keep) {
   json pucks = json::array();
-  for (int i = keep + 1; i <= 9; ++i) pucks.push_back(Off(std::string(colour) + std::to_string(i)));
+  for (int i = keep + 1; i <= 9; ++i)
+    pucks.push_back(Off(std::string(colour) + std::to_string(i)));
   return pucks;
 }
 
@@ -127,7 +294,8 @@ TEST(LastPuck, FinishingAColourWithTheRedOnTheBoardBringsItBack) {
   json setup = BaseSetup("PlayerTurn");
   setup["pucks"] = AllOff("WhitePuck", 1);
   setup["pucks"].push_back(Drop("WhitePuck1", 0));
-  const auto run = match_test::RunScenario({{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
+  const auto run = match_test::RunScenario(
+      {{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
   ASSERT_EQ(run.exitCode, 0);
   auto banners = run.Banners();
   EXPECT_NE(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());
@@ -139,7 +307,8 @@ TEST(LastPuck, TheOpponentFinishingItsColourGetsNoBanner) {
   json setup = BaseSetup("BotTurn");
   setup["pucks"] = AllOff("BlackPuck", 1);
   setup["pucks"].push_back(Drop("BlackPuck1", 3));
-  const auto run = match_test::RunScenario({{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
+  const auto run = match_test::RunScenario(
+      {{"seed", 2}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", {{"strokes", 1}}}});
   ASSERT_EQ(run.exitCode, 0);
   auto banners = run.Banners();
   EXPECT_EQ(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());
@@ -151,7 +320,8 @@ TEST(LastPuck, TheRedAndTheLastPuckInOneShotEndTheBoard) {
   setup["pucks"] = AllOff("WhitePuck", 1);
   setup["pucks"].push_back(Drop("WhitePuck1", 0));
   setup["pucks"].push_back(Drop("RedPuck", 1));
-  const auto run = match_test::RunScenario({{"seed", 2}, {"board", 1}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", "gameOver"}});
+  const auto run = match_test::RunScenario(
+      {{"seed", 2}, {"board", 1}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", "gameOver"}});
   ASSERT_EQ(run.exitCode, 0);
   auto banners = run.Banners();
   EXPECT_EQ(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());

@@ -41,7 +41,9 @@ json PlayerFirst(json pucks) {
           {"until", {{"strokes", 0}}}};  // stop once the first stroke is placed
 }
 
-json At(const std::string& name, float x, float z) { return {{"name", name}, {"x", x}, {"z", z}}; }
+json At(const std::string& name, float x, float z) {
+  return {{"name", name}, {"x", x}, {"z", z}};
+}
 
 constexpr float kBaselineZ = -2.526f;
 constexpr float kStrikerRadius = 0.21f;
@@ -70,8 +72,10 @@ TEST(Placement, APuckOnTheSpotMovesTheStrikerToTheNearestFreeSpot) {
 
 TEST(Placement, WithTheBaselineCoveredToOneEndTheStrikerGoesTheOtherWay) {
   json pucks = json::array();
-  const char* names[] = {"WhitePuck1", "WhitePuck2", "WhitePuck3", "WhitePuck4", "WhitePuck5", "WhitePuck6", "WhitePuck7"};
-  for (int i = 0; i < 7; ++i) pucks.push_back(At(names[i], -2.35f + 0.33f * static_cast<float>(i) + 0.1f, kBaselineZ));
+  const char* names[] = {"WhitePuck1", "WhitePuck2", "WhitePuck3", "WhitePuck4",
+                         "WhitePuck5", "WhitePuck6", "WhitePuck7"};
+  for (int i = 0; i < 7; ++i)
+    pucks.push_back(At(names[i], -2.35f + 0.33f * static_cast<float>(i) + 0.1f, kBaselineZ));
   const auto run = match_test::RunScenario(PlayerFirst(pucks));
   ASSERT_EQ(run.exitCode, 0);
   const double x = run.state["striker"]["x"];
@@ -86,7 +90,8 @@ TEST(Placement, ACoveredBaselineStillPlacesTheStriker) {
   int placed = 0;
   for (const char* colour : colours) {
     for (int i = 1; i <= 9 && placed < 15; ++i, ++placed) {
-      pucks.push_back(At(std::string(colour) + std::to_string(i), -2.35f + 0.33f * static_cast<float>(placed), kBaselineZ));
+      pucks.push_back(At(std::string(colour) + std::to_string(i), -2.35f + 0.33f * static_cast<float>(placed),
+                         kBaselineZ));
     }
   }
   const auto run = match_test::RunScenario(PlayerFirst(pucks));

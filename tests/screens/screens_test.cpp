@@ -2,13 +2,11 @@
 // visible when hiding it changes the picture where it should be. The pictures are kept in the
 // build folder's screens/ for a reviewer to look at.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-
-#include <gtest/gtest.h>
-
-#include "support/offscreen_gl.hpp"
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
@@ -21,9 +19,10 @@
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/ui/ui_layout.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/ui/ui_layout.hpp"
+#include "support/offscreen_gl.hpp"
 
 namespace app {
 namespace {
@@ -41,7 +40,8 @@ class ScreensTest : public ::testing::Test {
     platform::render::testing_support::KeepGlLibraryLoaded();
     std::string error;
     window_ = GameWindow::OpenOffscreen(*services_, kSize, error);
-    if (!window_) GTEST_SKIP() << "no off-screen OpenGL here: " << error;
+    if (!window_)
+      GTEST_SKIP() << "no off-screen OpenGL here: " << error;
     services_->engine->LoadScene(content::kMainSceneIndex);
   }
   void TearDown() override {
@@ -55,7 +55,8 @@ class ScreensTest : public ::testing::Test {
   void Save(const platform::render::ImageRgba& image, const std::string& name) {
     std::filesystem::create_directories(CARROM_SCREENS_DIR);
     std::string error;
-    EXPECT_TRUE(platform::render::WritePng(image, std::string(CARROM_SCREENS_DIR) + "/" + name, &error)) << error;
+    EXPECT_TRUE(platform::render::WritePng(image, std::string(CARROM_SCREENS_DIR) + "/" + name, &error))
+        << error;
   }
 
   /// How many pixels inside `rect` (pixels, y upward) change when `hide` is applied (and undone).
@@ -74,8 +75,10 @@ class ScreensTest : public ::testing::Test {
       for (int x = x0; x <= x1; ++x) {
         const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
         int difference = 0;
-        for (int c = 0; c < 3; ++c) difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
-        if (difference > 24) ++changed;
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+        if (difference > 24)
+          ++changed;
       }
     }
     return changed;
@@ -86,10 +89,12 @@ class ScreensTest : public ::testing::Test {
   }
   int ChangedWhenBlank(platform::Object& labelObject) {
     auto* label = labelObject.GetComponent<platform::ui::TextLabel>();
-    if (label == nullptr) return 0;
+    if (label == nullptr)
+      return 0;
     const std::string text = label->text;
     std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(kSize));
-    if (!rect) return 0;
+    if (!rect)
+      return 0;
     return ChangedPixels(*rect, [&](bool hide) { label->text = hide ? std::string() : text; });
   }
 
@@ -97,7 +102,8 @@ class ScreensTest : public ::testing::Test {
   platform::ui::ScreenRect Around(glm::vec3 world, float radius) {
     platform::render::Camera* camera = MainCamera(Engine());
     EXPECT_NE(camera, nullptr);
-    if (camera == nullptr) return {};
+    if (camera == nullptr)
+      return {};
     const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(kSize), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
@@ -172,7 +178,8 @@ TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScre
   }
   platform::Object* menuButton = Engine().CurrentScene().FindByName("MenuButton");
   menuButton->GetComponent<platform::ui::Button>()->Click();
-  for (int i = 0; i < 30; ++i) window_->Frame(1.0f / 60.0f);
+  for (int i = 0; i < 30; ++i)
+    window_->Frame(1.0f / 60.0f);
   EXPECT_EQ(Engine().TimeScale(), 1.0f) << "going back to the menu resumes the game";
   Save(Draw(), "loading.png");
   platform::Object* text = Engine().CurrentScene().FindByName("LoadingText");

@@ -6,12 +6,12 @@
 // the library loaded for the whole process keeps them reachable; everything the renderer allocates
 // is still checked.
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <dlfcn.h>
 
 #include "platform/render/window.hpp"
 
@@ -23,7 +23,8 @@ inline void KeepGlLibraryLoaded() {
   static const bool loaded = [] {
     void* egl = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
     char folder[4096] = {};
-    if (egl == nullptr || dlinfo(egl, RTLD_DI_ORIGIN, folder) != 0) return false;
+    if (egl == nullptr || dlinfo(egl, RTLD_DI_ORIGIN, folder) != 0)
+      return false;
     return dlopen((std::string(folder) + "/dri/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_NODELETE) != nullptr;
   }();
   (void)loaded;

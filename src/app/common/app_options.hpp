@@ -1,10 +1,9 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 namespace app {
 
@@ -12,7 +11,7 @@ namespace app {
 struct CommonOptions {
   uint64_t seed = 1;
   std::optional<std::string> dataDir;  // --data-dir; CARROM_DATA_DIR and XDG rules otherwise
-  std::string platform = "desktop";     // --platform android forces the phone's first-run path
+  std::string platform = "desktop";    // --platform android forces the phone's first-run path
 };
 
 /// Adds --version, --seed, --data-dir and --platform to `cli` (CLI11 gives --help).

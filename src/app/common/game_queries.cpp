@@ -10,7 +10,8 @@ namespace app {
 
 match::GameManager* RunningMatch(platform::Engine& engine) {
   for (match::GameManager* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
-    if (manager->IsActiveAndEnabled()) return manager;
+    if (manager->IsActiveAndEnabled())
+      return manager;
   }
   return nullptr;
 }
@@ -22,7 +23,8 @@ match::TurnCamera* MenuSide(platform::Engine& engine) {
 
 platform::render::Camera* MainCamera(platform::Engine& engine) {
   for (platform::render::Camera* camera : engine.CurrentScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain) return camera;
+    if (camera->isMain)
+      return camera;
   }
   return nullptr;
 }

@@ -52,7 +52,8 @@ struct [[nodiscard]] GameSetup {
 /// its benchmarks) leaves them out and spends nothing on them.
 enum class Looks { kDrawn, kNone };
 
-[[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place = PrefsPlace::kDataDir,
+[[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options,
+                                         PrefsPlace place = PrefsPlace::kDataDir,
                                          Looks looks = Looks::kDrawn);
 
 }  // namespace app

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <optional>
-#include <csignal>
 #include <thread>
 
 #include "app/common/display_check.hpp"
@@ -15,13 +15,16 @@ namespace app {
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void OnStopSignal(int /*signal*/) { stopRequested = 1; }
+void OnStopSignal(int /*signal*/) {
+  stopRequested = 1;
+}
 
 }  // namespace
 
 bool SelectQuality(platform::render::GraphicsQuality& quality, const std::string& name) {
   auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
   std::string names;
@@ -36,7 +39,8 @@ bool SelectQuality(platform::render::GraphicsQuality& quality, const std::string
   return false;
 }
 
-std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameWindowDef& def, std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameWindowDef& def,
+                                             std::string& error) {
   platform::render::WindowResult opened = platform::render::Window::Open(def.window);
   if (!opened.window) {
     error = opened.error;
@@ -63,18 +67,21 @@ std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameW
     game->script_ = std::make_unique<platform::input::ScriptedTouches>(input);
     engine.AddSubsystem(*game->script_);
   }
-  game->renderer_ = std::make_unique<platform::render::RenderSystem>(*game->window_, *services.assets, *services.quality);
+  game->renderer_ =
+      std::make_unique<platform::render::RenderSystem>(*game->window_, *services.assets, *services.quality);
   engine.AddSubsystem(*game->renderer_);
   // The UI takes the frame's touches in the input stage too, after the backend has made them.
   game->ui_ = std::make_unique<platform::ui::UiSystem>(input, *services.assets, game->window_.get());
   engine.AddSubsystem(*game->ui_);
   if (game->sdlInput_) {
-    game->sdlInput_->AddEventListener([ui = game->ui_.get()](const void* event) { ui->HandleSdlEvent(event); });
+    game->sdlInput_->AddEventListener(
+        [ui = game->ui_.get()](const void* event) { ui->HandleSdlEvent(event); });
   }
   return game;
 }
 
-std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(GameServices& services, glm::ivec2 size, std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(GameServices& services, glm::ivec2 size,
+                                                      std::string& error) {
   GameWindowDef def;
   def.window.width = size.x;
   def.window.height = size.y;
@@ -85,10 +92,14 @@ std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(GameServices& services, gl
 
 GameWindow::~GameWindow() {
   platform::Engine& engine = *services_.engine;
-  if (ui_ && drawing_) engine.RemoveSubsystem(*ui_);
-  if (renderer_ && drawing_) engine.RemoveSubsystem(*renderer_);
-  if (script_) engine.RemoveSubsystem(*script_);
-  if (sdlInput_) engine.RemoveSubsystem(*sdlInput_);
+  if (ui_ && drawing_)
+    engine.RemoveSubsystem(*ui_);
+  if (renderer_ && drawing_)
+    engine.RemoveSubsystem(*renderer_);
+  if (script_)
+    engine.RemoveSubsystem(*script_);
+  if (sdlInput_)
+    engine.RemoveSubsystem(*sdlInput_);
   // The UI and renderer free their GL objects while the context still exists.
   ui_.reset();
   renderer_.reset();
@@ -98,7 +109,8 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::SetDrawing(bool drawing) {
-  if (drawing == drawing_) return;
+  if (drawing == drawing_)
+    return;
   drawing_ = drawing;
   platform::Engine& engine = *services_.engine;
   // The renderer and the UI are the last subsystems: taking them out and back keeps their order.
@@ -113,7 +125,8 @@ void GameWindow::SetDrawing(bool drawing) {
 
 void GameWindow::Frame(float seconds) {
   services_.engine->RunFrame(seconds);
-  if (drawing_) window_->Present();
+  if (drawing_)
+    window_->Present();
 }
 
 uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
@@ -125,8 +138,10 @@ uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
   uint64_t frames = 0;
   Clock::time_point last = Clock::now();
   while (!engine.QuitRequested() && stopRequested == 0) {
-    if (limits.frames && frames >= *limits.frames) break;
-    if (limits.gameSeconds && engine.GetTime().gameTime >= *limits.gameSeconds) break;
+    if (limits.frames && frames >= *limits.frames)
+      break;
+    if (limits.gameSeconds && engine.GetTime().gameTime >= *limits.gameSeconds)
+      break;
     const Clock::time_point now = Clock::now();
     // A frame that took very long (the window dragged, the machine asleep) counts as a tenth of a second.
     const float seconds = std::min(0.1f, std::chrono::duration<float>(now - last).count());
@@ -136,7 +151,8 @@ uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
     // Present waits for the display's refresh when it can; off-screen or without vsync, keep to ~60 a second.
     const auto budget = std::chrono::microseconds(16000);
     const auto spent = Clock::now() - now;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    if (spent < budget)
+      std::this_thread::sleep_for(budget - spent);
   }
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);

@@ -40,7 +40,7 @@ class GameWindow {
   /// Opens the window and attaches everything; null with a message in `error` when there is no
   /// window to be had (no display, no OpenGL 3.3).
   [[nodiscard]] static std::unique_ptr<GameWindow> Open(GameServices& services, const GameWindowDef& def,
-                                                       std::string& error);
+                                                        std::string& error);
 
   /// An off-screen window of `size` pixels with scripted touches: screenshots, tests, benchmarks.
   [[nodiscard]] static std::unique_ptr<GameWindow> OpenOffscreen(GameServices& services, glm::ivec2 size,

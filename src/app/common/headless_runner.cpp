@@ -13,12 +13,17 @@ namespace {
 
 std::atomic<bool> gStopSignal{false};
 
-void OnStopSignal(int) { gStopSignal.store(true); }
+void OnStopSignal(int) {
+  gStopSignal.store(true);
+}
 
 bool LimitReached(const platform::Engine& engine, const RunLimits& limits, uint64_t frames) {
-  if (engine.QuitRequested()) return true;
-  if (limits.frames && frames >= *limits.frames) return true;
-  if (limits.gameSeconds && engine.GetTime().gameTime + 1e-9 >= *limits.gameSeconds) return true;
+  if (engine.QuitRequested())
+    return true;
+  if (limits.frames && frames >= *limits.frames)
+    return true;
+  if (limits.gameSeconds && engine.GetTime().gameTime + 1e-9 >= *limits.gameSeconds)
+    return true;
   return false;
 }
 

@@ -5,6 +5,8 @@
 
 namespace app {
 
-void LogToStderr() { spdlog::set_default_logger(spdlog::stderr_color_mt("carrom")); }
+void LogToStderr() {
+  spdlog::set_default_logger(spdlog::stderr_color_mt("carrom"));
+}
 
 }  // namespace app

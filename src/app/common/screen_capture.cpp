@@ -27,19 +27,22 @@ bool RunUntil(GameWindow& window, float seconds, const std::function<bool()>& do
   const double until = engine.GetTime().realTime + seconds;
   while (engine.GetTime().realTime < until) {
     window.Frame(kFrame);
-    if (done()) return true;
+    if (done())
+      return true;
   }
   return false;
 }
 
 bool MenuShown(platform::Engine& engine) {
   match::TurnCamera* menu = MenuSide(engine);
-  if (menu == nullptr) return false;
+  if (menu == nullptr)
+    return false;
   platform::Object* canvas = menu->menuCanvas.Get();
   platform::Object* cover = menu->transitionCanvas.Get();
   const bool covered = cover != nullptr && cover->ActiveInHierarchy() && [&] {
     for (auto* group : cover->GetComponentsInChildren<platform::ui::OpacityGroup>(false)) {
-      if (group->alpha > 0.0f) return true;
+      if (group->alpha > 0.0f)
+        return true;
     }
     return false;
   }();
@@ -61,27 +64,35 @@ bool Press(platform::Engine& engine, const char* name) {
 }  // namespace
 
 std::optional<Screen> ParseScreen(std::string_view name) {
-  if (name == "menu") return Screen::kMenu;
-  if (name == "match") return Screen::kMatch;
-  if (name == "gameover") return Screen::kGameOver;
-  if (name == "pause") return Screen::kPause;
-  if (name == "loading") return Screen::kLoading;
+  if (name == "menu")
+    return Screen::kMenu;
+  if (name == "match")
+    return Screen::kMatch;
+  if (name == "gameover")
+    return Screen::kGameOver;
+  if (name == "pause")
+    return Screen::kPause;
+  if (name == "loading")
+    return Screen::kLoading;
   return std::nullopt;
 }
 
 std::optional<glm::ivec2> ParseSize(std::string_view text) {
   const size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
+  if (x == std::string_view::npos)
+    return std::nullopt;
   int w = 0;
   int h = 0;
   const std::string_view ws = text.substr(0, x);
   const std::string_view hs = text.substr(x + 1);
   auto [wEnd, wErr] = std::from_chars(ws.data(), ws.data() + ws.size(), w);
   auto [hEnd, hErr] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
-  if (wErr != std::errc{} || hErr != std::errc{} || wEnd != ws.data() + ws.size() || hEnd != hs.data() + hs.size()) {
+  if (wErr != std::errc{} || hErr != std::errc{} || wEnd != ws.data() + ws.size() ||
+      hEnd != hs.data() + hs.size()) {
     return std::nullopt;
   }
-  if (w < 64 || h < 64 || w > 8192 || h > 8192) return std::nullopt;
+  if (w < 64 || h < 64 || w > 8192 || h > 8192)
+    return std::nullopt;
   return glm::ivec2(w, h);
 }
 
@@ -99,7 +110,8 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     RunUntil(window, 1.0f, [] { return false; });
     return true;
   }
-  if (!Press(engine, "QuickPlayButton")) return false;
+  if (!Press(engine, "QuickPlayButton"))
+    return false;
   if (screen != Screen::kGameOver) {
     // The camera glides down to the table and the toss decides who begins.
     const auto placedForPlayer = [&] {
@@ -113,22 +125,29 @@ bool BringToScreen(GameWindow& window, Screen screen) {
       return false;
     }
     RunUntil(window, 0.5f, [] { return false; });
-    if (screen == Screen::kMatch) return true;
-    if (!Press(engine, "PauseButton")) return false;
+    if (screen == Screen::kMatch)
+      return true;
+    if (!Press(engine, "PauseButton"))
+      return false;
     RunUntil(window, 0.25f, [] { return false; });
-    if (screen == Screen::kPause) return true;
+    if (screen == Screen::kPause)
+      return true;
     // Half of the second the loading screen shows before the scene reloads.
-    if (!Press(engine, "MenuButton")) return false;
+    if (!Press(engine, "MenuButton"))
+      return false;
     RunUntil(window, 0.5f, [] { return false; });
     return true;
   }
   // The built-in player takes the player's strokes until the board ends.
   const auto over = [&] {
     match::GameManager* manager = RunningMatch(engine);
-    if (manager == nullptr) return false;
+    if (manager == nullptr)
+      return false;
     platform::Object* panel = manager->gameOverPanel.Get();
-    if (panel != nullptr && panel->ActiveInHierarchy()) return true;
-    if (manager->moveStriker && manager->turn == match::kPlayerTurn) PlayBuiltInPlayerStroke(*manager);
+    if (panel != nullptr && panel->ActiveInHierarchy())
+      return true;
+    if (manager->moveStriker && manager->turn == match::kPlayerTurn)
+      PlayBuiltInPlayerStroke(*manager);
     return false;
   };
   if (!RunUntil(window, 1800.0f, over)) {
@@ -152,7 +171,8 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
     return 1;
   }
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (!BringToScreen(*window, def.screen)) return 1;
+  if (!BringToScreen(*window, def.screen))
+    return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {
     std::cerr << "carrom: " << error << '\n';
     return 1;

@@ -21,8 +21,8 @@
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/camera.hpp"
-#include "platform/ui/ui_layout.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/ui_layout.hpp"
 
 namespace app {
 
@@ -35,7 +35,8 @@ constexpr float kSliderStep = 60.0f;  // pixels a frame
 
 float WrapDegrees(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
-  if (degrees < 0.0f) degrees += 360.0f;
+  if (degrees < 0.0f)
+    degrees += 360.0f;
   return degrees - 180.0f;
 }
 
@@ -43,7 +44,8 @@ float WrapDegrees(float degrees) {
 std::vector<float> Steps(float total, float step) {
   std::vector<float> steps;
   const int count = static_cast<int>(std::ceil(std::abs(total) / step));
-  for (int i = 0; i < count; ++i) steps.push_back(total / static_cast<float>(count));
+  for (int i = 0; i < count; ++i)
+    steps.push_back(total / static_cast<float>(count));
   return steps;
 }
 
@@ -64,46 +66,58 @@ float PixelsForOrbit(float degrees, float sensitivity) {
 void TouchPlayer::PlanTap(glm::vec2 point) {
   plan_.push_back([this, point] { fingers_.Press(kFinger, point); });
   plan_.push_back([this] { fingers_.Release(kFinger); });
-  for (int i = 0; i < 10; ++i) plan_.push_back({});
+  for (int i = 0; i < 10; ++i)
+    plan_.push_back({});
 }
 
 bool TouchPlayer::Settled(match::GameManager& manager) const {
-  if (manager.isFollowingStriker) return false;
-  if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding()) return false;
+  if (manager.isFollowingStriker)
+    return false;
+  if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding())
+    return false;
   platform::Object* slider = manager.speedSlider.Get();
   platform::render::Camera* camera = MainCamera(engine_);
   platform::Object* rest = manager.followStriker.Get();
-  if (slider == nullptr || !slider->ActiveInHierarchy() || camera == nullptr || rest == nullptr) return false;
-  return glm::distance(camera->GetObject().GetTransform().Position(), rest->GetTransform().Position()) < 0.02f;
+  if (slider == nullptr || !slider->ActiveInHierarchy() || camera == nullptr || rest == nullptr)
+    return false;
+  return glm::distance(camera->GetObject().GetTransform().Position(), rest->GetTransform().Position()) <
+         0.02f;
 }
 
 void TouchPlayer::PlanStroke(match::GameManager& manager) {
   const match::ScriptedStroke chosen = bot::ChooseSimpleStroke(manager, false);
   auto* prefs = engine_.FindService<platform::Prefs>();
-  const float sensitivity = prefs != nullptr ? meta::TouchSensitivity(*prefs) : meta::kTouchSensitivity.defaultValue;
+  const float sensitivity =
+      prefs != nullptr ? meta::TouchSensitivity(*prefs) : meta::kTouchSensitivity.defaultValue;
   auto* input = engine_.FindService<platform::input::Input>();
   platform::RigidBody* striker = manager.StrikerBody();
   platform::render::Camera* camera = MainCamera(engine_);
-  if (input == nullptr || striker == nullptr || camera == nullptr) return;
+  if (input == nullptr || striker == nullptr || camera == nullptr)
+    return;
   const glm::vec2 screen = input->ScreenSize();
 
   // 1. Drag the striker along the baseline to the chosen spot.
   const float shift = chosen.x - striker->GetTransform().Position().x;
   float pixels = PixelsForStrikerShift(shift, sensitivity);
   const float yaw = camera->GetObject().GetTransform().EulerAngles().y;
-  if (yaw > 90.0f && 360.0f - yaw > 90.0f) pixels = -pixels;  // the view faces the far side
+  if (yaw > 90.0f && 360.0f - yaw > 90.0f)
+    pixels = -pixels;  // the view faces the far side
   if (std::abs(pixels) >= 1.0f) {
-    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, screen, striker->GetTransform().Position());
+    const glm::vec3 at =
+        platform::render::WorldToScreenPoint(*camera, screen, striker->GetTransform().Position());
     plan_.push_back([this, p = glm::vec2(at)] { fingers_.Press(kFinger, p); });
-    for (float dx : Steps(pixels, kDragStep)) plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
+    for (float dx : Steps(pixels, kDragStep))
+      plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
     plan_.push_back([this] { fingers_.Release(kFinger); });
-    for (int i = 0; i < 30; ++i) plan_.push_back({});
+    for (int i = 0; i < 30; ++i)
+      plan_.push_back({});
   }
 
   // 2. Turn the view until the stroke direction is the chosen angle. A positive turn takes +z toward
   // +x, so it lowers the angle measured from +x toward +z.
   platform::Object* aim = manager.verticalMovement2.Get();
-  if (aim == nullptr) return;
+  if (aim == nullptr)
+    return;
   const glm::vec3 f = aim->GetTransform().Forward();
   const float heading = glm::degrees(std::atan2(f.z, f.x));
   const float turn = WrapDegrees(heading - chosen.angle);
@@ -118,7 +132,8 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
       for (glm::vec2 fraction : {glm::vec2(0.5f, 0.97f), glm::vec2(0.15f, 0.97f), glm::vec2(0.85f, 0.97f),
                                  glm::vec2(0.15f, 0.1f), glm::vec2(0.5f, 0.05f)}) {
         const glm::vec2 point = screen * fraction;
-        if (touches != nullptr && touches->IsOverUi(point)) continue;
+        if (touches != nullptr && touches->IsOverUi(point))
+          continue;
         bool onPiece = false;
         if (physics != nullptr && view != nullptr) {
           const platform::render::Ray ray = platform::render::ScreenPointToRay(*view, screen, point);
@@ -137,29 +152,36 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
       }
       fingers_.Press(kFinger, landing);
     });
-    for (float dx : Steps(orbit, kOrbitStep)) plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
+    for (float dx : Steps(orbit, kOrbitStep))
+      plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
     plan_.push_back([this] { fingers_.Release(kFinger); });
-    for (int i = 0; i < 5; ++i) plan_.push_back({});
+    for (int i = 0; i < 5; ++i)
+      plan_.push_back({});
   }
 
   // 3. Pull the force slider down to the chosen strength and let go: that is the stroke.
   plan_.push_back([this, &manager, strength = chosen.strength, screen] {
     platform::Object* sliderObject = manager.speedSlider.Get();
-    auto* slider = sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
+    auto* slider =
+        sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
     std::optional<platform::ui::ScreenRect> rect =
         sliderObject != nullptr ? platform::ui::ScreenRectOf(*sliderObject, screen) : std::nullopt;
-    if (slider == nullptr || !rect) return;
-    const float fraction = std::clamp((strength - slider->minValue) / (slider->maxValue - slider->minValue), 0.0f, 1.0f);
+    if (slider == nullptr || !rect)
+      return;
+    const float fraction =
+        std::clamp((strength - slider->minValue) / (slider->maxValue - slider->minValue), 0.0f, 1.0f);
     const glm::vec2 top(rect->Centre().x, rect->max.y);
     const float drop = -fraction * (rect->max.y - rect->min.y);
     fingers_.Press(kFinger, top);
     // The moves and the release go at the front of the plan, before the waits queued after this.
     std::deque<Action> pull;
-    for (float dy : Steps(drop, kSliderStep)) pull.push_back([this, dy] { fingers_.Move(kFinger, {0.0f, dy}); });
+    for (float dy : Steps(drop, kSliderStep))
+      pull.push_back([this, dy] { fingers_.Move(kFinger, {0.0f, dy}); });
     pull.push_back([this] { fingers_.Release(kFinger); });
     plan_.insert(plan_.begin(), pull.begin(), pull.end());
   });
-  for (int i = 0; i < 20; ++i) plan_.push_back({});
+  for (int i = 0; i < 20; ++i)
+    plan_.push_back({});
   ++strokes_;
 }
 
@@ -167,32 +189,41 @@ void TouchPlayer::Step() {
   if (!plan_.empty()) {
     Action action = std::move(plan_.front());
     plan_.pop_front();
-    if (action) action();
+    if (action)
+      action();
     return;
   }
   match::GameManager* manager = RunningMatch(engine_);
   if (manager == nullptr) {
-    if (tappedQuickPlay_) return;
+    if (tappedQuickPlay_)
+      return;
     platform::Object* button = engine_.CurrentScene().FindByName("QuickPlayButton");
     auto* input = engine_.FindService<platform::input::Input>();
-    if (button == nullptr || !button->ActiveInHierarchy() || input == nullptr) return;
-    if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding()) return;
-    if (std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, input->ScreenSize())) {
+    if (button == nullptr || !button->ActiveInHierarchy() || input == nullptr)
+      return;
+    if (match::TurnCamera* menu = MenuSide(engine_); menu != nullptr && menu->Gliding())
+      return;
+    if (std::optional<platform::ui::ScreenRect> rect =
+            platform::ui::ScreenRectOf(*button, input->ScreenSize())) {
       // Wait for the opening cover to fade so that the tap lands on the menu, not on the cover.
-      if (engine_.GetTime().gameTime < 1.5) return;
+      if (engine_.GetTime().gameTime < 1.5)
+        return;
       PlanTap(rect->Centre());
       tappedQuickPlay_ = true;
     }
     return;
   }
-  if (platform::Object* panel = manager->gameOverPanel.Get(); panel != nullptr && panel->ActiveInHierarchy()) {
+  if (platform::Object* panel = manager->gameOverPanel.Get();
+      panel != nullptr && panel->ActiveInHierarchy()) {
     gameOver_ = true;
     return;
   }
-  if (manager->moveStriker && manager->turn == match::kPlayerTurn && Settled(*manager)) PlanStroke(*manager);
+  if (manager->moveStriker && manager->turn == match::kPlayerTurn && Settled(*manager))
+    PlanStroke(*manager);
 }
 
-int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits, float frameSeconds) {
+int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
+                 float frameSeconds) {
   platform::input::ScriptedTouches* fingers = window.Script();
   if (fingers == nullptr) {
     std::cerr << "carrom: the demo needs scripted touches\n";
@@ -204,7 +235,8 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
   const double limit = limits.gameSeconds.value_or(1800.0);
   int reported = 0;
   while (!player.GameOver() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
-    if (limits.frames && engine.GetTime().frameCount >= *limits.frames) break;
+    if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
+      break;
     player.Step();
     window.Frame(frame);
     if (player.Strokes() != reported) {
@@ -214,14 +246,15 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
     }
   }
   if (!player.GameOver()) {
-    std::cerr << "carrom: the demo board did not reach game over (" << engine.GetTime().gameTime << " game seconds, "
-              << player.Strokes() << " strokes of the player)\n";
+    std::cerr << "carrom: the demo board did not reach game over (" << engine.GetTime().gameTime
+              << " game seconds, " << player.Strokes() << " strokes of the player)\n";
     return 1;
   }
   // The score counts up on the panel.
-  for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;) window.Frame(frame);
-  std::cout << "carrom: game over after " << engine.GetTime().gameTime << " game seconds, " << player.Strokes()
-            << " strokes of the player\n";
+  for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;)
+    window.Frame(frame);
+  std::cout << "carrom: game over after " << engine.GetTime().gameTime << " game seconds, "
+            << player.Strokes() << " strokes of the player\n";
   if (!screenshotPath.empty()) {
     std::string error;
     if (!window.FrameToPng(frame, screenshotPath, error)) {

@@ -2,9 +2,8 @@
 
 #include <deque>
 #include <functional>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "app/common/headless_runner.hpp"
 

@@ -9,16 +9,16 @@
 
 #include "app/sim/opponent_tools.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 
 #include "app/common/fresh_game.hpp"
 #include "bot/break_shot.hpp"
@@ -37,8 +37,8 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
@@ -59,12 +59,18 @@ namespace tags = match::tags;
 // ---- 1. A table to work on -------------------------------------------------------------------------
 
 /// Four decimals: a tenth of a millimetre in world units.
-double Round4(double value) { return std::round(value * 10000.0) / 10000.0; }
+double Round4(double value) {
+  return std::round(value * 10000.0) / 10000.0;
+}
 
-void Print(std::ostream& out, const json& line) { out << line.dump() << '\n'; }
+void Print(std::ostream& out, const json& line) {
+  out << line.dump() << '\n';
+}
 
 /// The colour a puck's object name starts with ("WhitePuck3" → "WhitePuck").
-std::string TagOfName(const std::string& name) { return name.substr(0, name.find_first_of("0123456789")); }
+std::string TagOfName(const std::string& name) {
+  return name.substr(0, name.find_first_of("0123456789"));
+}
 
 /// What fell where during a shot.
 class ShotEvents : public match::MatchObserver {
@@ -81,7 +87,8 @@ class ShotEvents : public match::MatchObserver {
   [[nodiscard]] int PocketedOf(const std::vector<std::string>& side) const {
     int count = 0;
     for (const std::string& name : pocketed) {
-      if (std::find(side.begin(), side.end(), TagOfName(name)) != side.end()) ++count;
+      if (std::find(side.begin(), side.end(), TagOfName(name)) != side.end())
+        ++count;
     }
     return count;
   }
@@ -139,7 +146,8 @@ class Table {
   bool RunUntil(Done done, double seconds) {
     const double end = Engine().GetTime().gameTime + seconds;
     while (!done()) {
-      if (Engine().GetTime().gameTime > end) return false;
+      if (Engine().GetTime().gameTime > end)
+        return false;
       Frame();
     }
     return true;
@@ -158,18 +166,21 @@ class Table {
 
   /// After a stroke: a second, then until the striker and every puck on the board have been at rest
   /// for half a second (as the rules wait), or `seconds` have passed.
-  bool WaitForRest(const match::GameManager& manager, double seconds, const std::function<void()>& eachFrame = {}) {
+  bool WaitForRest(const match::GameManager& manager, double seconds,
+                   const std::function<void()>& eachFrame = {}) {
     const double settle = Engine().GetTime().gameTime + 1.0;
     RunUntil(
         [&] {
-          if (eachFrame) eachFrame();
+          if (eachFrame)
+            eachFrame();
           return Engine().GetTime().gameTime + 1e-9 >= settle;
         },
         2.0);
     double still = -1.0;
     return RunUntil(
         [&] {
-          if (eachFrame) eachFrame();
+          if (eachFrame)
+            eachFrame();
           bool moving = false;
           if (const RigidBody* striker = manager.StrikerBody())
             moving = !match::AtRest(*striker);
@@ -206,7 +217,8 @@ void PlacePuck(RigidBody& puck, glm::vec3 at) {
 void ParkStriker(match::GameManager& manager) {
   RigidBody* striker = manager.StrikerBody();
   Object* spot = manager.botRegion.Get();
-  if (striker == nullptr || spot == nullptr) return;
+  if (striker == nullptr || spot == nullptr)
+    return;
   const glm::vec3 at = spot->GetTransform().Position();
   striker->SetConstraints(Constraints::kFree);
   striker->SetVelocity(glm::vec3(0.0f));
@@ -217,13 +229,16 @@ void ParkStriker(match::GameManager& manager) {
 }
 
 /// The 2-D direction angle of a vector, degrees from +x toward +z.
-double AngleOf(glm::vec3 v) { return glm::degrees(std::atan2(static_cast<double>(v.z), static_cast<double>(v.x))); }
+double AngleOf(glm::vec3 v) {
+  return glm::degrees(std::atan2(static_cast<double>(v.z), static_cast<double>(v.x)));
+}
 
 // ---- 2. The rebound test bench -------------------------------------------------------------------
 
 }  // namespace
 
-int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, std::ostream& out, float frameSeconds) {
+int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, std::ostream& out,
+                    float frameSeconds) {
   Table table(services, frameSeconds);
   table.Load(options.board);
   platform::Scene& scene = table.Engine().CurrentScene();
@@ -243,15 +258,18 @@ int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, 
   RigidBody* other = nullptr;
   for (RigidBody* puck : pucks->GetComponentsInChildren<RigidBody>(true)) {
     puck->GetObject().SetActive(false);
-    if (puck->GetObject().HasTag(tags::kRedPuck) && red == nullptr) red = puck;
-    if (puck->GetObject().HasTag(tags::kBlackPuck) && other == nullptr) other = puck;
+    if (puck->GetObject().HasTag(tags::kRedPuck) && red == nullptr)
+      red = puck;
+    if (puck->GetObject().HasTag(tags::kBlackPuck) && other == nullptr)
+      other = puck;
   }
   if (red == nullptr) {
     spdlog::error("bench-rebound: the puck set has no red");
     return 1;
   }
   PlacePuck(*red, {options.red.x, match::kRestHeight, options.red.y});
-  if (options.blocker && other != nullptr) PlacePuck(*other, {options.blocker->x, match::kRestHeight, options.blocker->y});
+  if (options.blocker && other != nullptr)
+    PlacePuck(*other, {options.blocker->x, match::kRestHeight, options.blocker->y});
 
   // The bench on the playing striker, its references set here as a scene of its own would.
   bot::StrikerTest* bench = nullptr;
@@ -263,19 +281,26 @@ int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, 
     bench->allPucks = pucks->SelfRef();
     const std::function<void(Object&)> visit = [&](Object& object) {
       const std::string& tag = object.Tag();
-      if (tag == tags::kPlayingSurface) bench->mainBoard = object.SelfRef();
-      if (tag == tags::kBoardThickness) bench->boardBottom = object.SelfRef();
-      if (tag == tags::kDummyPockets) bench->dummyPockets = object.SelfRef();
-      if (tag == tags::kPlayerRegion) bench->playerRegion = object.SelfRef();
-      if (tag == tags::kBotRegion) bench->botRegion = object.SelfRef();
+      if (tag == tags::kPlayingSurface)
+        bench->mainBoard = object.SelfRef();
+      if (tag == tags::kBoardThickness)
+        bench->boardBottom = object.SelfRef();
+      if (tag == tags::kDummyPockets)
+        bench->dummyPockets = object.SelfRef();
+      if (tag == tags::kPlayerRegion)
+        bench->playerRegion = object.SelfRef();
+      if (tag == tags::kBotRegion)
+        bench->botRegion = object.SelfRef();
       if (tag == tags::kBoundaries && object.ChildCount() >= 2) {
         bench->boundaries = {object.Child(0).SelfRef(), object.Child(1).SelfRef()};
       }
-      for (size_t i = 0; i < object.ChildCount(); ++i) visit(object.Child(i));
+      for (size_t i = 0; i < object.ChildCount(); ++i)
+        visit(object.Child(i));
     };
     visit(*board);
     Object* spot = bench->botRegion.Get();
-    if (spot != nullptr) striker.GetTransform().SetPosition(spot->GetTransform().Position());
+    if (spot != nullptr)
+      striker.GetTransform().SetPosition(spot->GetTransform().Position());
     striker.SetActive(true);  // the bench starts: it searches at once
   }
   const platform::Ref<bot::StrikerTest> benchRef = bench->SelfRef<bot::StrikerTest>();
@@ -334,7 +359,9 @@ void MirrorPucks(match::GameManager& manager) {
   }
 }
 
-glm::vec3 Mirrored(glm::vec3 v) { return {-v.x, v.y, -v.z}; }
+glm::vec3 Mirrored(glm::vec3 v) {
+  return {-v.x, v.y, -v.z};
+}
 
 /// One board of a duel: the opponent plays as always; the player's side runs the same search on
 /// the mirrored table and strikes the chosen record from its own baseline.
@@ -384,17 +411,21 @@ class DuelBoard : public match::MatchObserver {
 
   // MatchObserver.
   void OnStrokeDue(const std::string& turn) override {
-    if (turn == match::kPlayerTurn) playerDue_ = true;
+    if (turn == match::kPlayerTurn)
+      playerDue_ = true;
   }
   void OnStroke(const std::string& turn) override {
     inFlight_ = turn;
     ownThisStroke_ = 0;
-    if (turn == match::kPlayerTurn) ++result_.playerStrokes;
-    if (turn == match::kBotTurn) ++result_.botStrokes;
+    if (turn == match::kPlayerTurn)
+      ++result_.playerStrokes;
+    if (turn == match::kBotTurn)
+      ++result_.botStrokes;
   }
   void OnPocketed(const std::string& name) override {
     match::GameManager* manager = table_.Manager();
-    if (manager == nullptr) return;
+    if (manager == nullptr)
+      return;
     const bool player = inFlight_ == match::kPlayerTurn;
     if (name == "Striker") {
       ++(player ? result_.playerFouls : result_.botFouls);
@@ -408,7 +439,8 @@ class DuelBoard : public match::MatchObserver {
   }
   void OnRest() override {
     // The rules keep the opponent's missedBefore; the player's side keeps its own the same way.
-    if (inFlight_ == match::kPlayerTurn) playerMissedBefore_ = ownThisStroke_ == 0;
+    if (inFlight_ == match::kPlayerTurn)
+      playerMissedBefore_ = ownThisStroke_ == 0;
   }
   void OnGameOver(bool hasWon, const std::string& /*title*/) override {
     gameOver_ = true;
@@ -419,7 +451,8 @@ class DuelBoard : public match::MatchObserver {
   /// The striker is pushed as the player's stroke pushes it, and the shot handed to the rules.
   void Strike(match::GameManager& manager, glm::vec3 spot, glm::vec3 force, Constraints constraints) {
     RigidBody* striker = manager.StrikerBody();
-    if (striker == nullptr) return;
+    if (striker == nullptr)
+      return;
     striker->SetConstraints(Constraints::kFree);
     striker->SetVelocity(glm::vec3(0.0f));
     striker->SetPosition(spot);
@@ -427,9 +460,11 @@ class DuelBoard : public match::MatchObserver {
     manager.PlayStrikerSound();
     manager.moveStriker = false;
     striker->AddForce(force);
-    if (Object* line = manager.strikerDir.Get()) line->SetActive(false);
+    if (Object* line = manager.strikerDir.Get())
+      line->SetActive(false);
     if (Object* slider = manager.speedSlider.Get()) {
-      if (auto* control = slider->GetComponentInChildren<platform::ui::Slider>(true)) control->SetValue(0.0f);
+      if (auto* control = slider->GetComponentInChildren<platform::ui::Slider>(true))
+        control->SetValue(0.0f);
       slider->SetActive(false);
     }
     OnStroke(manager.turn);
@@ -448,8 +483,10 @@ class DuelBoard : public match::MatchObserver {
     const float force = bot::DrawBreakForce(random, k);
     Object* end = manager.boundaries[pattern.end].Get();
     Object* spot = manager.botRegion.Get();
-    if (end == nullptr || spot == nullptr) return;
-    const glm::vec3 from(end->GetTransform().Position().x, match::kRestHeight, spot->GetTransform().Position().z);
+    if (end == nullptr || spot == nullptr)
+      return;
+    const glm::vec3 from(end->GetTransform().Position().x, match::kRestHeight,
+                         spot->GetTransform().Position().z);
     const float radians = pattern.angle * 0.017453292f;
     const glm::vec3 to(std::cos(radians), 0.0f, std::sin(radians));
     const float s = (meta::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
@@ -459,7 +496,8 @@ class DuelBoard : public match::MatchObserver {
 
   void PlayPlayerTurn() {
     match::GameManager* manager = table_.Manager();
-    if (manager == nullptr || manager->turn != match::kPlayerTurn) return;
+    if (manager == nullptr || manager->turn != match::kPlayerTurn)
+      return;
     if (manager->isBreak) {
       PlayPlayerBreak(*manager);
       return;
@@ -544,12 +582,13 @@ int RunDuel(const CommonOptions& options, const DuelOptions& duel, std::ostream&
                 {"left", {{"white", r.whiteLeft}, {"black", r.blackLeft}}},
                 {"t", Round4(r.seconds)}});
   }
-  Print(out, {{"event", "duel"},
-              {"boards", duel.boards},
-              {"playerWins", playerWins},
-              {"botWins", botWins},
-              {"unfinished", unfinished},
-              {"strokesPerBoard", duel.boards > 0 ? Round4(static_cast<double>(strokes) / duel.boards) : 0.0}});
+  Print(out,
+        {{"event", "duel"},
+         {"boards", duel.boards},
+         {"playerWins", playerWins},
+         {"botWins", botWins},
+         {"unfinished", unfinished},
+         {"strokesPerBoard", duel.boards > 0 ? Round4(static_cast<double>(strokes) / duel.boards) : 0.0}});
   return unfinished == duel.boards && duel.boards > 0 ? 1 : 0;
 }
 
@@ -618,10 +657,12 @@ std::optional<glm::vec3> TargetPocket(Kind kind, const bot::SweepData2* chain, c
                                       const std::vector<glm::vec3>& pockets) {
   const auto at = [&pockets](const bot::RayHit& hit) -> std::optional<glm::vec3> {
     const platform::Collider* collider = hit.collider.Get();
-    if (collider == nullptr || pockets.empty()) return std::nullopt;
+    if (collider == nullptr || pockets.empty())
+      return std::nullopt;
     const glm::vec3 met = collider->GetTransform().Position();
     const auto nearer = [met](const glm::vec3& a, const glm::vec3& b) {
-      return glm::distance(glm::vec2(a.x, a.z), glm::vec2(met.x, met.z)) < glm::distance(glm::vec2(b.x, b.z), glm::vec2(met.x, met.z));
+      return glm::distance(glm::vec2(a.x, a.z), glm::vec2(met.x, met.z)) <
+             glm::distance(glm::vec2(b.x, b.z), glm::vec2(met.x, met.z));
     };
     return *std::min_element(pockets.begin(), pockets.end(), nearer);
   };
@@ -632,7 +673,8 @@ std::optional<glm::vec3> TargetPocket(Kind kind, const bot::SweepData2* chain, c
     case Kind::kRebound:
       return chain != nullptr ? at(chain->hit3) : std::nullopt;
     case Kind::kPocketAimed:
-      if (aimed != nullptr) return aimed->hit.point - aimed->pocketDir;
+      if (aimed != nullptr)
+        return aimed->hit.point - aimed->pocketDir;
       return std::nullopt;
     case Kind::kLastResort:
       return std::nullopt;
@@ -648,14 +690,16 @@ struct Snapshot {
     pucks.clear();
     for (RigidBody* puck : manager.PuckBodies(true)) {
       std::optional<glm::vec3> at;
-      if (puck->GetObject().ActiveSelf()) at = puck->GetTransform().Position();
+      if (puck->GetObject().ActiveSelf())
+        at = puck->GetTransform().Position();
       pucks.emplace_back(puck->SelfRef<RigidBody>(), at);
     }
   }
   void Restore() const {
     for (const auto& [ref, at] : pucks) {
       RigidBody* puck = ref.Get();
-      if (puck == nullptr) continue;
+      if (puck == nullptr)
+        continue;
       if (at) {
         PlacePuck(*puck, *at);
       } else {
@@ -667,14 +711,18 @@ struct Snapshot {
 
 /// A random table of the middle of a board: 3 to 19 pucks, at least one of the opponent's (white),
 /// none overlapping another or lying at a pocket.
-void RandomTable(match::GameManager& manager, platform::Random& random, const std::vector<glm::vec3>& pockets) {
+void RandomTable(match::GameManager& manager, platform::Random& random,
+                 const std::vector<glm::vec3>& pockets) {
   std::vector<RigidBody*> all = manager.PuckBodies(true);
-  for (RigidBody* puck : all) puck->GetObject().SetActive(false);
+  for (RigidBody* puck : all)
+    puck->GetObject().SetActive(false);
   // A shuffle by the tool's own generator.
-  for (size_t i = all.size(); i > 1; --i) std::swap(all[i - 1], all[static_cast<size_t>(random.Range(0, static_cast<int>(i)))]);
+  for (size_t i = all.size(); i > 1; --i)
+    std::swap(all[i - 1], all[static_cast<size_t>(random.Range(0, static_cast<int>(i)))]);
   const int count = random.Range(3, 20);
   std::vector<RigidBody*> chosen(all.begin(), all.begin() + count);
-  if (std::none_of(chosen.begin(), chosen.end(), [](RigidBody* p) { return p->GetObject().HasTag(tags::kWhitePuck); })) {
+  if (std::none_of(chosen.begin(), chosen.end(),
+                   [](RigidBody* p) { return p->GetObject().HasTag(tags::kWhitePuck); })) {
     for (RigidBody* puck : all) {
       if (puck->GetObject().HasTag(tags::kWhitePuck)) {
         chosen.front() = puck;
@@ -682,16 +730,19 @@ void RandomTable(match::GameManager& manager, platform::Random& random, const st
       }
     }
   }
-  constexpr float kReach = 3.3f;        // the board's inner faces are 3.7 from the centre
-  constexpr float kApart = 0.34f;       // puck centres: a diameter and a little
-  constexpr float kPocketClear = 0.55f; // from a pocket's centre
+  constexpr float kReach = 3.3f;         // the board's inner faces are 3.7 from the centre
+  constexpr float kApart = 0.34f;        // puck centres: a diameter and a little
+  constexpr float kPocketClear = 0.55f;  // from a pocket's centre
   std::vector<glm::vec3> placed;
   for (RigidBody* puck : chosen) {
     for (int attempt = 0; attempt < 200; ++attempt) {
       const glm::vec3 at(random.Range(-kReach, kReach), match::kRestHeight, random.Range(-kReach, kReach));
       const auto near = [&](const glm::vec3& other, float d) { return glm::distance(at, other) < d; };
-      if (std::any_of(placed.begin(), placed.end(), [&](const glm::vec3& o) { return near(o, kApart); })) continue;
-      if (std::any_of(pockets.begin(), pockets.end(), [&](const glm::vec3& o) { return near(o, kPocketClear); })) continue;
+      if (std::any_of(placed.begin(), placed.end(), [&](const glm::vec3& o) { return near(o, kApart); }))
+        continue;
+      if (std::any_of(pockets.begin(), pockets.end(),
+                      [&](const glm::vec3& o) { return near(o, kPocketClear); }))
+        continue;
       PlacePuck(*puck, at);
       placed.push_back(at);
       break;
@@ -702,7 +753,8 @@ void RandomTable(match::GameManager& manager, platform::Random& random, const st
 /// The rack as a reset leaves it: every puck at its place, upright, the set not turned.
 void Rack(match::GameManager& manager) {
   Object* root = manager.allPucks.Get();
-  if (root == nullptr) return;
+  if (root == nullptr)
+    return;
   root->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const glm::vec3 centre = root->GetTransform().Position();
   const std::vector<RigidBody*> pucks = manager.PuckBodies(true);
@@ -739,7 +791,8 @@ std::optional<float> LineOffset(const bot::SweepData2& record) {
   const bot::RayHit& end = direct ? record.hit2 : record.hit3;
   const RigidBody* puck = push.body.Get();
   const platform::Collider* mouth = end.collider.Get();
-  if (puck == nullptr || mouth == nullptr) return std::nullopt;
+  if (puck == nullptr || mouth == nullptr)
+    return std::nullopt;
   const glm::vec3 from = puck->GetTransform().Position();
   const glm::vec3 to = mouth->GetTransform().Position();
   const glm::vec2 dir = glm::normalize(glm::vec2(-push.normal.x, -push.normal.z));
@@ -757,7 +810,8 @@ std::optional<PuckLine> LineOf(Kind kind, const bot::SweepData2* chain, const bo
   const auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
   const auto pushed = [&](const bot::RayHit& hit) -> std::optional<PuckLine> {
     const RigidBody* puck = hit.body.Get();
-    if (puck == nullptr) return std::nullopt;
+    if (puck == nullptr)
+      return std::nullopt;
     return PuckLine{flat(puck->GetTransform().Position()), -flat(hit.normal)};
   };
   switch (kind) {
@@ -766,7 +820,8 @@ std::optional<PuckLine> LineOf(Kind kind, const bot::SweepData2* chain, const bo
     case Kind::kCombination:
       return chain != nullptr ? pushed(chain->hit2) : std::nullopt;
     case Kind::kRebound:
-      if (chain == nullptr) return std::nullopt;
+      if (chain == nullptr)
+        return std::nullopt;
       return PuckLine{flat(chain->hit2.point), flat(chain->hit3.point - chain->hit2.point)};
     case Kind::kPocketAimed:
       return aimed != nullptr ? pushed(aimed->hit) : std::nullopt;
@@ -784,15 +839,19 @@ struct LineAtPocket {
   float entryAngle = 0.0f;
 };
 std::optional<LineAtPocket> AtPocket(const PuckLine& line, glm::vec3 pocket) {
-  if (!(glm::length(line.dir) > 0.0f)) return std::nullopt;
+  if (!(glm::length(line.dir) > 0.0f))
+    return std::nullopt;
   const glm::vec2 dir = glm::normalize(line.dir);
   const glm::vec2 rel = glm::vec2(pocket.x, pocket.z) - line.from;
   const glm::vec2 diagonal = glm::normalize(glm::vec2(pocket.x, pocket.z));
-  return LineAtPocket{dir.x * rel.y - dir.y * rel.x,
-                      glm::degrees(std::atan2(diagonal.x * dir.y - diagonal.y * dir.x, glm::dot(diagonal, dir)))};
+  return LineAtPocket{
+      dir.x * rel.y - dir.y * rel.x,
+      glm::degrees(std::atan2(diagonal.x * dir.y - diagonal.y * dir.x, glm::dot(diagonal, dir)))};
 }
 
-json Rate(int count, int of) { return of > 0 ? json(Round4(static_cast<double>(count) / of)) : json(nullptr); }
+json Rate(int count, int of) {
+  return of > 0 ? json(Round4(static_cast<double>(count) / of)) : json(nullptr);
+}
 
 }  // namespace
 
@@ -821,25 +880,35 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
   manager.botPucksTag = {std::string(tags::kWhitePuck), std::string(tags::kRedPuck)};
   manager.playerPucksTag = {std::string(tags::kBlackPuck), std::string(tags::kRedPuck)};
   manager.isBreak = false;
-  auto* features = manager.carromBoard.Get() != nullptr ? manager.carromBoard.Get()->GetComponent<match::BoardFeatures>() : nullptr;
-  if (features != nullptr) features->forceAccuracy = 100.0f;
+  auto* features = manager.carromBoard.Get() != nullptr
+                       ? manager.carromBoard.Get()->GetComponent<match::BoardFeatures>()
+                       : nullptr;
+  if (features != nullptr)
+    features->forceAccuracy = 100.0f;
   // What-if physics for this run: the pieces' damping and friction as asked.
   if (measure.linearDamping) {
     std::vector<RigidBody*> pieces = manager.PuckBodies(true);
     pieces.push_back(manager.StrikerBody());
     for (RigidBody* piece : pieces) {
       if (piece != nullptr) {
-        setup.services->physics->World().SetDamping(piece->EnsureBody(), *measure.linearDamping, content::kPieceAngularDamping);
+        setup.services->physics->World().SetDamping(piece->EnsureBody(), *measure.linearDamping,
+                                                    content::kPieceAngularDamping);
       }
     }
   }
-  if (measure.pieceFriction) setup.services->physics->World().SetFriction(setup.services->content->materials.piece, *measure.pieceFriction);
+  if (measure.pieceFriction)
+    setup.services->physics->World().SetFriction(setup.services->content->materials.piece,
+                                                 *measure.pieceFriction);
   if (measure.pieceOnPieceFriction) {
     const platform::physics::MaterialId piece = setup.services->content->materials.piece;
     setup.services->physics->World().SetPairFriction(piece, piece, *measure.pieceOnPieceFriction);
   }
-  if (measure.railRestitution) setup.services->physics->World().SetRestitution(setup.services->content->materials.rail, *measure.railRestitution);
-  if (measure.railFriction) setup.services->physics->World().SetFriction(setup.services->content->materials.rail, *measure.railFriction);
+  if (measure.railRestitution)
+    setup.services->physics->World().SetRestitution(setup.services->content->materials.rail,
+                                                    *measure.railRestitution);
+  if (measure.railFriction)
+    setup.services->physics->World().SetFriction(setup.services->content->materials.rail,
+                                                 *measure.railFriction);
   // The hole's radius (the board's pocket diameter is in centimetres, 10 to a world unit).
   const float holeRadius = features != nullptr ? features->pocketDiameter / 10.0f * 0.5f : 0.22f;
   std::vector<glm::vec3> pockets;
@@ -852,7 +921,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"board", measure.board},
               {"linearDamping", Round4(measure.linearDamping.value_or(content::kPieceLinearDamping))},
               {"pieceFriction", Round4(measure.pieceFriction.value_or(content::kPieceFriction))},
-              {"pieceOnPieceFriction", Round4(measure.pieceOnPieceFriction.value_or(content::kPieceOnPieceFriction))},
+              {"pieceOnPieceFriction",
+               Round4(measure.pieceOnPieceFriction.value_or(content::kPieceOnPieceFriction))},
               {"railRestitution", Round4(measure.railRestitution.value_or(content::kRailRestitution))},
               {"railFriction", Round4(measure.railFriction.value_or(content::kRailFriction))},
               {"mouthRadius", measure.mouthRadius ? json(Round4(*measure.mouthRadius)) : json(nullptr)},
@@ -884,20 +954,24 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     const std::vector<bot::SweepData3> aimedRecords = manager.sweepData3s;
     bool tableUsed = false;
     for (const Kind kind : kKinds) {
-      if (done(kind)) continue;
+      if (done(kind))
+        continue;
       if (tableUsed) {
         snapshot.Restore();
         ParkStriker(manager);
       }
-      if (Object* markers = manager.dummyPockets.Get()) markers->SetActive(true);
+      if (Object* markers = manager.dummyPockets.Get())
+        markers->SetActive(true);
       manager.sweepData3s = aimedRecords;
       manager.sweepData2s.clear();
       const std::optional<bot::ShotKind> hitCount = ChainKind(kind);
       for (const bot::SweepData2& record : chains) {
-        if (record.hitCount != hitCount) continue;
+        if (record.hitCount != hitCount)
+          continue;
         if (measure.mouthRadius && hitCount != bot::ShotKind::kRebound) {
           const std::optional<float> offset = LineOffset(record);
-          if (!offset || *offset > *measure.mouthRadius + content::kPuckRadius) continue;
+          if (!offset || *offset > *measure.mouthRadius + content::kPuckRadius)
+            continue;
         }
         manager.sweepData2s.push_back(record);
       }
@@ -918,17 +992,21 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       tally[kind].missedInARow = 0;
       manager.HidePocketMarkersAfterBreak();
       const std::string intended = IntendedPuck(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
-      const std::optional<glm::vec3> pocket = TargetPocket(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr, pockets);
+      const std::optional<glm::vec3> pocket =
+          TargetPocket(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr, pockets);
       Object* intendedObject = intended.empty() ? nullptr : manager.allPucks.Get()->FindDescendant(intended);
-      RigidBody* intendedBody = intendedObject != nullptr ? intendedObject->GetComponent<RigidBody>() : nullptr;
+      RigidBody* intendedBody =
+          intendedObject != nullptr ? intendedObject->GetComponent<RigidBody>() : nullptr;
       float nearest = 1000.0f;
       float speedThere = 0.0f;
       float strikerTop = 0.0f;
       float puckTop = 0.0f;
       glm::vec2 puckHeading(0.0f);  // the intended puck's velocity at its fastest
       const auto follow = [&] {
-        if (const RigidBody* striker = manager.StrikerBody()) strikerTop = std::max(strikerTop, glm::length(striker->Velocity()));
-        if (intendedBody == nullptr || !pocket || !intendedObject->ActiveSelf()) return;
+        if (const RigidBody* striker = manager.StrikerBody())
+          strikerTop = std::max(strikerTop, glm::length(striker->Velocity()));
+        if (intendedBody == nullptr || !pocket || !intendedObject->ActiveSelf())
+          return;
         if (glm::length(intendedBody->Velocity()) > puckTop) {
           puckTop = glm::length(intendedBody->Velocity());
           puckHeading = glm::vec2(intendedBody->Velocity().x, intendedBody->Velocity().z);
@@ -941,7 +1019,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
         }
       };
       // The puck's line as the table lies before the stroke.
-      const std::optional<PuckLine> puckLine = LineOf(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
+      const std::optional<PuckLine> puckLine =
+          LineOf(kind, chain ? &*chain : nullptr, aimed ? &*aimed : nullptr);
       const std::optional<LineAtPocket> at = puckLine && pocket ? AtPocket(*puckLine, *pocket) : std::nullopt;
       events.Clear();
       match::PocketScript::ResetCounters();
@@ -953,7 +1032,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       }
       Tally& t = tally[kind];
       ++t.shots;
-      if (!table.WaitForRest(manager, 40.0, follow)) ++t.unsettled;
+      if (!table.WaitForRest(manager, 40.0, follow))
+        ++t.unsettled;
       if (!intended.empty() && events.Pocketed(intended)) {
         ++t.intended;
         t.speedIn += speedThere;
@@ -965,9 +1045,12 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
           ++t.missedWide;
         }
       }
-      if (events.PocketedOf(manager.botPucksTag) > 0) ++t.own;
-      if (events.PocketedOf({std::string(tags::kBlackPuck)}) > 0) ++t.opponents;
-      if (events.Pocketed("Striker")) ++t.fouls;
+      if (events.PocketedOf(manager.botPucksTag) > 0)
+        ++t.own;
+      if (events.PocketedOf({std::string(tags::kBlackPuck)}) > 0)
+        ++t.opponents;
+      if (events.Pocketed("Striker"))
+        ++t.fouls;
       if (measure.shotLog) {
         json line = {{"event", "shot"},
                      {"kind", NameOf(kind)},
@@ -988,7 +1071,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
         } else {
           line["pocketDist"] = Round4(aimed->pocketDist);
         }
-        if (pocket) line["pocket"] = {Round4(pocket->x), Round4(pocket->z)};
+        if (pocket)
+          line["pocket"] = {Round4(pocket->x), Round4(pocket->z)};
         if (at) {
           line["offset"] = Round4(at->offset);
           line["entryAngle"] = Round4(at->entryAngle);
@@ -1035,7 +1119,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       line["missedAtHole"] = Rate(t.missedAtHole, t.shots);
       line["missedWide"] = Rate(t.missedWide, t.shots);
       line["speedAtPocketIn"] = t.intended > 0 ? json(Round4(t.speedIn / t.intended)) : json(nullptr);
-      line["speedAtPocketOut"] = t.missedAtHole > 0 ? json(Round4(t.speedOut / t.missedAtHole)) : json(nullptr);
+      line["speedAtPocketOut"] =
+          t.missedAtHole > 0 ? json(Round4(t.speedOut / t.missedAtHole)) : json(nullptr);
     }
     Print(out, line);
   }
@@ -1052,7 +1137,8 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     int opened = 0;
     for (int i = 0; i < measure.breaks; ++i) {
       match::PocketScript2::isBreakComplete = false;
-      if (Object* markers = manager.dummyPockets.Get()) markers->SetActive(true);
+      if (Object* markers = manager.dummyPockets.Get())
+        markers->SetActive(true);
       Rack(manager);
       ParkStriker(manager);
       events.Clear();
@@ -1065,14 +1151,17 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       for (const RigidBody* puck : manager.PuckBodies(true)) {
         const glm::vec3 p = puck->GetTransform().Position();
         const bool onBoard = puck->GetObject().ActiveSelf() && p.y > match::kRestHeight - 0.1f;
-        if (!onBoard || glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)) > kCentreCircle) ++outside;
+        if (!onBoard || glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)) > kCentreCircle)
+          ++outside;
       }
       leftCircle += outside;
       pocketed += events.PucksPocketed();
       offTable += static_cast<double>(events.floor.size());
-      if (events.Pocketed("Striker")) ++fouls;
+      if (events.Pocketed("Striker"))
+        ++fouls;
       ++opened;
-      if (!events.floor.empty()) table.RunFor(2.5);
+      if (!events.floor.empty())
+        table.RunFor(2.5);
     }
     breaksAll += opened;
     breakFouls += fouls;
@@ -1086,11 +1175,12 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
                 {"strikerFouls", Rate(fouls, opened)}});
   }
   manager.isBreak = false;
-  Print(out, {{"event", "measureEnd"},
-              {"tablesSearched", searched},
-              {"sweepTestsPerSearch", searched > 0 ? Round4(static_cast<double>(totalSweeps) / searched) : 0.0},
-              {"strikerFoulsPerShot", Rate(foulsAll + breakFouls, shotsAll + breaksAll)},
-              {"gameSeconds", Round4(table.Engine().GetTime().gameTime)}});
+  Print(out,
+        {{"event", "measureEnd"},
+         {"tablesSearched", searched},
+         {"sweepTestsPerSearch", searched > 0 ? Round4(static_cast<double>(totalSweeps) / searched) : 0.0},
+         {"strikerFoulsPerShot", Rate(foulsAll + breakFouls, shotsAll + breaksAll)},
+         {"gameSeconds", Round4(table.Engine().GetTime().gameTime)}});
   table.Engine().ProvideService<match::MatchObserver>(nullptr);
   match::PocketScript2::isBreakComplete = false;
   return 0;

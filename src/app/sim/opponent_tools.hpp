@@ -7,10 +7,9 @@
 //                        what each opening shot does
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <ostream>
-
-#include <glm/glm.hpp>
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
@@ -18,16 +17,17 @@
 namespace app {
 
 struct ReboundBenchOptions {
-  int board = 0;                                // catalogue index
-  glm::vec2 red{-2.9f, 0.8f};                   // where the red lies (x, z)
-  std::optional<glm::vec2> blocker;             // another puck, if any
-  double timeLimit = 120.0;                     // game seconds
+  int board = 0;                     // catalogue index
+  glm::vec2 red{-2.9f, 0.8f};        // where the red lies (x, z)
+  std::optional<glm::vec2> blocker;  // another puck, if any
+  double timeLimit = 120.0;          // game seconds
 };
 
 /// The rebound test bench on the striker of a table set up for it: the red alone (and, if asked, one
 /// more puck) on the board. Prints the record it plays and where the red went; its own diagnostics
 /// ("QQQQQQ", or the factors of its push) go to the log. Exit 0, or 1 when it did not finish.
-int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, std::ostream& out, float frameSeconds);
+int RunReboundBench(GameServices& services, const ReboundBenchOptions& options, std::ostream& out,
+                    float frameSeconds);
 
 struct DuelOptions {
   int boards = 10;
@@ -47,8 +47,8 @@ struct MeasureOptions {
   int maxTables = 20000;  // random tables searched at most
   int giveUpAfter = 300;  // a kind no table has offered this many times in a row is left as it is
   // What-if values for the pieces, put into the world for this run only (the templates' otherwise).
-  std::optional<float> linearDamping;  // 1/s
-  std::optional<float> pieceFriction;  // the piece material's friction (× the board's)
+  std::optional<float> linearDamping;         // 1/s
+  std::optional<float> pieceFriction;         // the piece material's friction (× the board's)
   std::optional<float> pieceOnPieceFriction;  // where two pieces meet
   std::optional<float> railRestitution;       // the rails' material (the holes' walls have their own)
   std::optional<float> railFriction;

@@ -10,8 +10,8 @@
 #include "content/catalogue.hpp"
 #include "content/json_file.hpp"
 #include "match/game_manager.hpp"
-#include "meta/setting_values.hpp"
 #include "meta/pref_keys.hpp"
+#include "meta/setting_values.hpp"
 
 namespace app {
 
@@ -42,7 +42,8 @@ class Checker {
   /// Refuses members that the format does not know (a typo must not pass silently).
   void OnlyKnown(const json& object, const std::string& path, const std::set<std::string>& known) {
     for (const auto& [key, value] : object.items()) {
-      if (!known.contains(key)) Fail(Join(path, key), "unknown field");
+      if (!known.contains(key))
+        Fail(Join(path, key), "unknown field");
     }
   }
 
@@ -51,7 +52,8 @@ class Checker {
   std::optional<float> Number(const json& object, const std::string& path, const std::string& key,
                               bool required, const NumberRange& range) {
     if (!object.contains(key)) {
-      if (required) Fail(Join(path, key), "missing (a number is needed)");
+      if (required)
+        Fail(Join(path, key), "missing (a number is needed)");
       return std::nullopt;
     }
     const json& value = object.at(key);
@@ -68,8 +70,10 @@ class Checker {
     return static_cast<float>(number);
   }
 
-  std::optional<int> Integer(const json& object, const std::string& path, const std::string& key, int low, int high) {
-    if (!object.contains(key)) return std::nullopt;
+  std::optional<int> Integer(const json& object, const std::string& path, const std::string& key, int low,
+                             int high) {
+    if (!object.contains(key))
+      return std::nullopt;
     const json& value = object.at(key);
     if (!WholeNumberIn(value, low, high)) {
       Fail(Join(path, key), "expected a whole number from " + std::to_string(low) + " to " +
@@ -80,7 +84,8 @@ class Checker {
   }
 
   std::optional<bool> Bool(const json& object, const std::string& path, const std::string& key) {
-    if (!object.contains(key)) return std::nullopt;
+    if (!object.contains(key))
+      return std::nullopt;
     const json& value = object.at(key);
     if (!value.is_boolean()) {
       Fail(Join(path, key), "expected true or false, got " + Shown(value));
@@ -91,7 +96,8 @@ class Checker {
 
   std::optional<std::string> OneOf(const json& object, const std::string& path, const std::string& key,
                                    const std::set<std::string>& allowed) {
-    if (!object.contains(key)) return std::nullopt;
+    if (!object.contains(key))
+      return std::nullopt;
     const json& value = object.at(key);
     if (!value.is_string() || !allowed.contains(value.get<std::string>())) {
       Fail(Join(path, key), "expected one of " + List(allowed) + ", got " + Shown(value));
@@ -104,7 +110,8 @@ class Checker {
   std::optional<int> Pocket(const json& value, const std::string& path) {
     if (value.is_string()) {
       const std::string text = value.get<std::string>();
-      if (text.size() == 8 && text.rfind("pocket:", 0) == 0 && text[7] >= '0' && text[7] <= '3') return text[7] - '0';
+      if (text.size() == 8 && text.rfind("pocket:", 0) == 0 && text[7] >= '0' && text[7] <= '3')
+        return text[7] - '0';
     }
     Fail(path, "expected \"pocket:0\" to \"pocket:3\", got " + Shown(value));
     return std::nullopt;
@@ -112,7 +119,8 @@ class Checker {
 
   /// A whole number from low to high; an unsigned one beyond what a signed 64-bit one holds is not.
   static bool WholeNumberIn(const json& value, std::int64_t low, std::int64_t high) {
-    if (!value.is_number_integer()) return false;
+    if (!value.is_number_integer())
+      return false;
     if (value.is_number_unsigned()) {
       return high >= 0 && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high) &&
              static_cast<std::int64_t>(value.get<std::uint64_t>()) >= low;
@@ -121,11 +129,14 @@ class Checker {
     return number >= low && number <= high;
   }
 
-  static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+  static std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+  }
 
   static std::string List(const std::set<std::string>& allowed) {
     std::string text;
-    for (const std::string& entry : allowed) text += (text.empty() ? "" : ", ") + ("\"" + entry + "\"");
+    for (const std::string& entry : allowed)
+      text += (text.empty() ? "" : ", ") + ("\"" + entry + "\"");
     return text;
   }
 };
@@ -178,7 +189,8 @@ std::optional<json> CheckPref(Checker& check, const std::string& key, const json
     bool matched = false;
     std::visit(
         [&](const auto& known) {
-          if (known.name != key) return;
+          if (known.name != key)
+            return;
           matched = true;
           using Value = std::decay_t<decltype(known.defaultValue)>;
           if constexpr (std::is_same_v<Value, std::int32_t>) {
@@ -210,7 +222,8 @@ std::optional<json> CheckPref(Checker& check, const std::string& key, const json
           }
         },
         any);
-    if (matched) return stored;
+    if (matched)
+      return stored;
   }
   check.Fail(path, "not a stored key of the game");
   return std::nullopt;
@@ -238,7 +251,8 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.blackPuckCount = check.Integer(setup, path, "blackPuckCount", 0, 9);
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
-    if (!setup.contains(list)) continue;
+    if (!setup.contains(list))
+      continue;
     const json& value = setup.at(list);
     const std::string listPath = Checker::Join(path, list);
     if (!value.is_array()) {
@@ -272,20 +286,25 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
       }
       check.OnlyKnown(entry, puckPath, {"name", "active", "x", "z", "at"});
       PuckSetup puck;
-      if (!entry.contains("name") || !entry.at("name").is_string() || !names.contains(entry.at("name").get<std::string>())) {
-        check.Fail(puckPath + ".name", "expected a puck's name (\"WhitePuck1\" … \"WhitePuck9\", \"BlackPuck1\" … "
-                                       "\"BlackPuck9\", \"RedPuck\")");
+      if (!entry.contains("name") || !entry.at("name").is_string() ||
+          !names.contains(entry.at("name").get<std::string>())) {
+        check.Fail(puckPath + ".name",
+                   "expected a puck's name (\"WhitePuck1\" … \"WhitePuck9\", \"BlackPuck1\" … "
+                   "\"BlackPuck9\", \"RedPuck\")");
         continue;
       }
       puck.name = entry.at("name").get<std::string>();
-      if (!seen.insert(puck.name).second) check.Fail(puckPath + ".name", "\"" + puck.name + "\" is listed twice");
+      if (!seen.insert(puck.name).second)
+        check.Fail(puckPath + ".name", "\"" + puck.name + "\" is listed twice");
       puck.active = check.Bool(entry, puckPath, "active");
       puck.x = check.Number(entry, puckPath, "x", false, kPuckPlaceRange);
       puck.z = check.Number(entry, puckPath, "z", false, kPuckPlaceRange);
-      if (entry.contains("x") != entry.contains("z")) check.Fail(puckPath, "give both x and z, or neither");
+      if (entry.contains("x") != entry.contains("z"))
+        check.Fail(puckPath, "give both x and z, or neither");
       if (entry.contains("at")) {
         puck.pocket = check.Pocket(entry.at("at"), puckPath + ".at");
-        if (puck.x || puck.active == false) check.Fail(puckPath + ".at", "a puck dropped into a pocket takes no x, z or \"active\": false");
+        if (puck.x || puck.active == false)
+          check.Fail(puckPath + ".at", "a puck dropped into a pocket takes no x, z or \"active\": false");
       }
       out.pucks.push_back(puck);
     }
@@ -308,10 +327,12 @@ void ParseStrokes(Checker& check, const json& strokes, std::vector<ScenarioStrok
     if (entry.contains("striker")) {
       check.OnlyKnown(entry, path, {"striker"});
       stroke.kind = ScenarioStroke::Kind::PocketFoul;
-      if (auto pocket = check.Pocket(entry.at("striker"), path + ".striker")) stroke.pocket = *pocket;
+      if (auto pocket = check.Pocket(entry.at("striker"), path + ".striker"))
+        stroke.pocket = *pocket;
     } else if (entry.contains("computer")) {
       check.OnlyKnown(entry, path, {"computer"});
-      if (entry.at("computer") != true) check.Fail(path + ".computer", "expected true");
+      if (entry.at("computer") != true)
+        check.Fail(path + ".computer", "expected true");
       stroke.kind = ScenarioStroke::Kind::Computer;
     } else {
       check.OnlyKnown(entry, path, {"x", "angle", "strength"});
@@ -360,8 +381,11 @@ ScenarioParse ParseScenario(const json& document) {
   if (!document.is_object()) {
     return {std::nullopt, {"the scenario must be a JSON object"}};
   }
-  check.OnlyKnown(document, "", {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until", "timeLimit", "opponent"});
-  if (auto mode = check.OneOf(document, "", "mode", {"QuickPlay"})) scenario.mode = *mode;
+  check.OnlyKnown(document, "",
+                  {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until",
+                   "timeLimit", "opponent"});
+  if (auto mode = check.OneOf(document, "", "mode", {"QuickPlay"}))
+    scenario.mode = *mode;
   if (document.contains("seed")) {
     const json& seed = document.at("seed");
     if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<std::int64_t>() >= 0)) {
@@ -370,9 +394,12 @@ ScenarioParse ParseScenario(const json& document) {
       scenario.seed = seed.get<uint64_t>();
     }
   }
-  scenario.board = check.Integer(document, "", "board", 0, static_cast<int>(content::kBoardCount) - 1).value_or(0);
-  scenario.striker = check.Integer(document, "", "striker", 0, static_cast<int>(content::kStrikerCount) - 1).value_or(0);
-  scenario.puckSet = check.Integer(document, "", "puckSet", 0, static_cast<int>(content::kPuckSetCount) - 1).value_or(0);
+  scenario.board =
+      check.Integer(document, "", "board", 0, static_cast<int>(content::kBoardCount) - 1).value_or(0);
+  scenario.striker =
+      check.Integer(document, "", "striker", 0, static_cast<int>(content::kStrikerCount) - 1).value_or(0);
+  scenario.puckSet =
+      check.Integer(document, "", "puckSet", 0, static_cast<int>(content::kPuckSetCount) - 1).value_or(0);
   if (document.contains("prefs")) {
     const json& prefs = document.at("prefs");
     if (!prefs.is_object()) {
@@ -390,15 +417,18 @@ ScenarioParse ParseScenario(const json& document) {
     ParseSetup(check, document.at("setup"), setup);
     scenario.setup = setup;
   }
-  if (document.contains("strokes")) ParseStrokes(check, document.at("strokes"), scenario.strokes);
-  if (document.contains("until")) ParseUntil(check, document.at("until"), scenario.until);
+  if (document.contains("strokes"))
+    ParseStrokes(check, document.at("strokes"), scenario.strokes);
+  if (document.contains("until"))
+    ParseUntil(check, document.at("until"), scenario.until);
   if (auto opponent = check.OneOf(document, "", "opponent", {"computer", "builtIn"})) {
     scenario.builtInOpponent = *opponent == "builtIn";
   }
   if (auto limit = check.Number(document, "", "timeLimit", false, kSecondsRange)) {
     scenario.timeLimit = *limit;
   }
-  if (!check.errors.empty()) return {std::nullopt, check.errors};
+  if (!check.errors.empty())
+    return {std::nullopt, check.errors};
   return {scenario, {}};
 }
 
@@ -413,7 +443,8 @@ ScenarioParse LoadScenario(const std::string& path) {
         {path + ":" + std::to_string(file.syntax->line) + ": not valid JSON (" + file.syntax->message + ")"}};
   }
   ScenarioParse parsed = ParseScenario(file.value);
-  for (std::string& error : parsed.errors) error = path + ": " + error;
+  for (std::string& error : parsed.errors)
+    error = path + ": " + error;
   return parsed;
 }
 

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -20,7 +19,7 @@ struct PuckSetup {
   std::optional<bool> active;  // false: off the board (pocketed)
   std::optional<float> x;      // world units; with z, the puck's place on the board
   std::optional<float> z;
-  std::optional<int> pocket;   // "at": "pocket:N": dropped into pocket N when the next stroke starts
+  std::optional<int> pocket;  // "at": "pocket:N": dropped into pocket N when the next stroke starts
 };
 
 /// The match state set once the toss has been made, before the first stroke is placed.

@@ -1,10 +1,10 @@
 #include "app/sim/scenario_runner.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-
-#include <spdlog/spdlog.h>
 
 #include "app/common/player_strokes.hpp"
 #include "app/sim/table_printer.hpp"
@@ -43,12 +43,18 @@ json PrefValueJson(const platform::PrefValue& value) {
 }
 
 /// Four decimals are plenty for positions in world units (a tenth of a millimetre).
-double Round(float value) { return std::round(static_cast<double>(value) * 10000.0) / 10000.0; }
+double Round(float value) {
+  return std::round(static_cast<double>(value) * 10000.0) / 10000.0;
+}
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out, float frameSeconds)
-    : scenario_(scenario), services_(services), out_(out), frameSeconds_(frameSeconds),
+ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out,
+                               float frameSeconds)
+    : scenario_(scenario),
+      services_(services),
+      out_(out),
+      frameSeconds_(frameSeconds),
       strokes_(scenario.strokes.begin(), scenario.strokes.end()) {
   platform::Prefs& prefs = *services_.prefs;
   // The equipment is this run's own and never written to the store (which may be the player's, with
@@ -77,7 +83,9 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services,
   prefs.SetWriteListener([this](std::string_view key, const platform::PrefValue& value) {
     Emit({{"event", "pref"}, {"key", key}, {"value", PrefValueJson(value)}});
   });
-  services_.leaderBoard->onUsage = [this](const std::string& text) { Emit({{"event", "usage"}, {"text", text}}); };
+  services_.leaderBoard->onUsage = [this](const std::string& text) {
+    Emit({{"event", "usage"}, {"text", text}});
+  };
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -96,8 +104,10 @@ void ScenarioRunner::Emit(json event) {
 match::GameManager* ScenarioRunner::Manager() const {
   platform::Scene& scene = services_.engine->CurrentScene();
   Object* striker = scene.FindWithTag(match::tags::kStriker);
-  if (striker == nullptr) return nullptr;
-  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>(); practice != nullptr && practice->Enabled()) {
+  if (striker == nullptr)
+    return nullptr;
+  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>();
+      practice != nullptr && practice->Enabled()) {
     return practice;
   }
   return nullptr;
@@ -152,46 +162,65 @@ bool ScenarioRunner::Finished() const {
 
 void ScenarioRunner::ApplySetup() {
   match::GameManager* manager = Manager();
-  if (manager == nullptr || !scenario_.setup) return;
+  if (manager == nullptr || !scenario_.setup)
+    return;
   const ScenarioSetup& setup = *scenario_.setup;
-  if (setup.turn) manager->turn = *setup.turn;
-  if (setup.previousTurn) manager->previousTurn = *setup.previousTurn;
-  if (setup.playerPucksTag) manager->playerPucksTag = *setup.playerPucksTag;
-  if (setup.botPucksTag) manager->botPucksTag = *setup.botPucksTag;
-  if (setup.isBreak) manager->isBreak = *setup.isBreak;
-  if (setup.redCoveredBy) manager->redCoveredBy = *setup.redCoveredBy;
-  if (setup.missedBefore) manager->missedBefore = *setup.missedBefore;
-  if (setup.whitePuckCount) match::PocketScript::whitePuckCount = *setup.whitePuckCount;
-  if (setup.blackPuckCount) match::PocketScript::blackPuckCount = *setup.blackPuckCount;
-  if (setup.redPuckCount) match::PocketScript::redPuckCount = *setup.redPuckCount;
-  if (setup.RedCoverNeeded) match::PocketScript::RedCoverNeeded = *setup.RedCoverNeeded;
-  if (setup.StrikerPocketed) match::PocketScript::StrikerPocketed = *setup.StrikerPocketed;
+  if (setup.turn)
+    manager->turn = *setup.turn;
+  if (setup.previousTurn)
+    manager->previousTurn = *setup.previousTurn;
+  if (setup.playerPucksTag)
+    manager->playerPucksTag = *setup.playerPucksTag;
+  if (setup.botPucksTag)
+    manager->botPucksTag = *setup.botPucksTag;
+  if (setup.isBreak)
+    manager->isBreak = *setup.isBreak;
+  if (setup.redCoveredBy)
+    manager->redCoveredBy = *setup.redCoveredBy;
+  if (setup.missedBefore)
+    manager->missedBefore = *setup.missedBefore;
+  if (setup.whitePuckCount)
+    match::PocketScript::whitePuckCount = *setup.whitePuckCount;
+  if (setup.blackPuckCount)
+    match::PocketScript::blackPuckCount = *setup.blackPuckCount;
+  if (setup.redPuckCount)
+    match::PocketScript::redPuckCount = *setup.redPuckCount;
+  if (setup.RedCoverNeeded)
+    match::PocketScript::RedCoverNeeded = *setup.RedCoverNeeded;
+  if (setup.StrikerPocketed)
+    match::PocketScript::StrikerPocketed = *setup.StrikerPocketed;
   if (setup.isBreakComplete) {
     match::PocketScript2::isBreakComplete = *setup.isBreakComplete;
     if (*setup.isBreakComplete) {
-      for (platform::RigidBody* puck : manager->PuckBodies(true)) puck->SetConstraints(platform::physics::Constraints::kFree);
+      for (platform::RigidBody* puck : manager->PuckBodies(true))
+        puck->SetConstraints(platform::physics::Constraints::kFree);
     }
   }
   Object* pucks = manager->allPucks.Get();
   for (const PuckSetup& puck : setup.pucks) {
     Object* object = pucks != nullptr ? pucks->FindDescendant(puck.name) : nullptr;
-    if (object == nullptr) continue;
+    if (object == nullptr)
+      continue;
     if (puck.pocket) {
       pendingPocketDrops_.emplace_back(puck.name, *puck.pocket);
       continue;
     }
-    if (puck.x && puck.z) object->GetTransform().SetPosition({*puck.x, match::kRestHeight, *puck.z});
-    if (puck.active) object->SetActive(*puck.active);
+    if (puck.x && puck.z)
+      object->GetTransform().SetPosition({*puck.x, match::kRestHeight, *puck.z});
+    if (puck.active)
+      object->SetActive(*puck.active);
   }
 }
 
 void ScenarioRunner::DropPendingPucks() {
   match::GameManager* manager = Manager();
-  if (manager == nullptr || pendingPocketDrops_.empty()) return;
+  if (manager == nullptr || pendingPocketDrops_.empty())
+    return;
   Object* pucks = manager->allPucks.Get();
   for (const auto& [name, pocket] : pendingPocketDrops_) {
     Object* object = pucks != nullptr ? pucks->FindDescendant(name) : nullptr;
-    if (object == nullptr) continue;
+    if (object == nullptr)
+      continue;
     object->SetActive(true);
     if (auto* body = object->GetComponent<platform::RigidBody>()) {
       body->SetConstraints(platform::physics::Constraints::kFree);
@@ -204,7 +233,8 @@ void ScenarioRunner::DropPendingPucks() {
 
 void ScenarioRunner::PlayPlayerStroke() {
   match::GameManager* manager = Manager();
-  if (manager == nullptr || !manager->moveStriker || manager->turn != match::kPlayerTurn) return;
+  if (manager == nullptr || !manager->moveStriker || manager->turn != match::kPlayerTurn)
+    return;
   ScenarioStroke stroke;
   if (!strokes_.empty()) {
     stroke = strokes_.front();
@@ -229,27 +259,33 @@ void ScenarioRunner::PlayPlayerStroke() {
 
 void ScenarioRunner::Trace() {
   match::GameManager* manager = Manager();
-  if (manager == nullptr) return;
+  if (manager == nullptr)
+    return;
   std::vector<platform::RigidBody*> bodies = manager->PuckBodies(false);
-  if (platform::RigidBody* striker = manager->StrikerBody()) bodies.insert(bodies.begin(), striker);
+  if (platform::RigidBody* striker = manager->StrikerBody())
+    bodies.insert(bodies.begin(), striker);
   json moving = json::array();
   for (platform::RigidBody* body : bodies) {
     const float speed = glm::length(body->Velocity());
     if (speed < match::kRestSpeed)
       continue;
     const glm::vec3 at = body->GetTransform().Position();
-    moving.push_back({{"name", body == manager->StrikerBody() ? std::string("Striker") : body->GetObject().Name()},
-                      {"x", Round(at.x)},
-                      {"y", Round(at.y)},
-                      {"z", Round(at.z)},
-                      {"speed", Round(speed)}});
+    moving.push_back(
+        {{"name", body == manager->StrikerBody() ? std::string("Striker") : body->GetObject().Name()},
+         {"x", Round(at.x)},
+         {"y", Round(at.y)},
+         {"z", Round(at.z)},
+         {"speed", Round(speed)}});
   }
-  if (!moving.empty()) Emit({{"event", "bodies"}, {"bodies", moving}});
+  if (!moving.empty())
+    Emit({{"event", "bodies"}, {"bodies", moving}});
 }
 
 // ---- Events ------------------------------------------------------------------------------------
 
-void ScenarioRunner::OnBanner(const std::string& text) { Emit({{"event", "banner"}, {"text", text}}); }
+void ScenarioRunner::OnBanner(const std::string& text) {
+  Emit({{"event", "banner"}, {"text", text}});
+}
 
 void ScenarioRunner::OnTurn(const std::string& turn, const std::string& previousTurn) {
   if (!setupDone_) {
@@ -265,19 +301,25 @@ void ScenarioRunner::OnTurn(const std::string& turn, const std::string& previous
   Emit({{"event", "turn"}, {"turn", turn}, {"previousTurn", previousTurn}});
 }
 
-void ScenarioRunner::OnPocketed(const std::string& name) { Emit({{"event", "pocketed"}, {"name", name}}); }
+void ScenarioRunner::OnPocketed(const std::string& name) {
+  Emit({{"event", "pocketed"}, {"name", name}});
+}
 
 void ScenarioRunner::OnReturned(const std::string& name, float x, float z) {
   Emit({{"event", "returned"}, {"name", name}, {"x", Round(x)}, {"z", Round(z)}});
 }
 
-void ScenarioRunner::OnFloor(const std::string& name) { Emit({{"event", "floor"}, {"name", name}}); }
+void ScenarioRunner::OnFloor(const std::string& name) {
+  Emit({{"event", "floor"}, {"name", name}});
+}
 
 void ScenarioRunner::OnRest() {
   Emit({{"event", "rest"}});
-  if (pictures_ == nullptr) return;
+  if (pictures_ == nullptr)
+    return;
   if (match::GameManager* manager = Manager()) {
-    *pictures_ << "t = " << services_.engine->GetTime().gameTime << " s\n" << DrawTable(*manager) << std::flush;
+    *pictures_ << "t = " << services_.engine->GetTime().gameTime << " s\n"
+               << DrawTable(*manager) << std::flush;
   }
 }
 
@@ -310,14 +352,16 @@ void ScenarioRunner::OnStroke(const std::string& turn) {
 
 void ScenarioRunner::OnStrokeDue(const std::string& turn) {
   ++placements_;
-  if (turn == match::kPlayerTurn) playerStrokeDue_ = true;
+  if (turn == match::kPlayerTurn)
+    playerStrokeDue_ = true;
 }
 
 std::optional<match::ScriptedStroke> ScenarioRunner::NextBotStroke() {
   OnStrokeDue(match::kBotTurn);
   if (strokes_.empty()) {
     match::GameManager* manager = Manager();
-    if (!scenario_.builtInOpponent || manager == nullptr || manager->isBreak) return std::nullopt;
+    if (!scenario_.builtInOpponent || manager == nullptr || manager->isBreak)
+      return std::nullopt;
     return bot::ChooseSimpleStroke(*manager, true);
   }
   const ScenarioStroke stroke = strokes_.front();
@@ -330,7 +374,8 @@ std::optional<match::ScriptedStroke> ScenarioRunner::NextBotStroke() {
     case ScenarioStroke::Kind::Strike:
       break;
   }
-  return match::ScriptedStroke{match::ScriptedStroke::Kind::Strike, stroke.x, stroke.angle, stroke.strength, 0};
+  return match::ScriptedStroke{match::ScriptedStroke::Kind::Strike, stroke.x, stroke.angle, stroke.strength,
+                               0};
 }
 
 json ScenarioRunner::State() const {
@@ -357,7 +402,8 @@ json ScenarioRunner::State() const {
       const glm::vec3 at = striker->GetTransform().Position();
       state["striker"] = {{"x", Round(at.x)}, {"y", Round(at.y)}, {"z", Round(at.z)}};
     }
-    if (Object* region = manager->playerRegion.Get()) state["playerRegionX"] = Round(region->GetTransform().Position().x);
+    if (Object* region = manager->playerRegion.Get())
+      state["playerRegionX"] = Round(region->GetTransform().Position().x);
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-
-#include <nlohmann/json.hpp>
 
 #include "app/common/game_services.hpp"
 #include "app/sim/scenario.hpp"
@@ -21,7 +20,8 @@ namespace app {
 class ScenarioRunner : public match::MatchObserver {
  public:
   /// `services` holds a game whose scenes are in the build but not loaded.
-  ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out, float frameSeconds = 1.0f / 60.0f);
+  ScenarioRunner(const Scenario& scenario, GameServices& services, std::ostream& out,
+                 float frameSeconds = 1.0f / 60.0f);
   ~ScenarioRunner() override;
 
   /// Every `seconds` of game time, print the position and speed of every moving body of the table

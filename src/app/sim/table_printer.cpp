@@ -1,24 +1,25 @@
 #include "app/sim/table_printer.hpp"
 
 #include <cmath>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "content/game_content.hpp"
 #include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
 #include "meta/pref_keys.hpp"
-#include "platform/physics_scene/rigid_body.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/physics_scene/rigid_body.hpp"
 
 namespace app {
 
 namespace {
 
 bool InRange(int index, size_t size, const char* what, std::ostream& err) {
-  if (index >= 0 && static_cast<size_t>(index) < size) return true;
-  err << "carrom-sim: " << what << " " << index << " is not in the catalogue: choose 0 to " << size - 1 << '\n';
+  if (index >= 0 && static_cast<size_t>(index) < size)
+    return true;
+  err << "carrom-sim: " << what << " " << index << " is not in the catalogue: choose 0 to " << size - 1
+      << '\n';
   return false;
 }
 
@@ -28,16 +29,19 @@ void Print(const platform::Object& object, std::ostream& out) {
   out << nlohmann::json{{"name", object.Name()},
                         {"tag", object.Tag()},
                         {"active", object.ActiveInHierarchy()},
-                        {"parent", parent != nullptr ? nlohmann::json(parent->Name()) : nlohmann::json(nullptr)},
+                        {"parent",
+                         parent != nullptr ? nlohmann::json(parent->Name()) : nlohmann::json(nullptr)},
                         {"position", {at.x, at.y, at.z}}}
              .dump()
       << '\n';
-  for (size_t i = 0; i < object.ChildCount(); ++i) Print(object.Child(i), out);
+  for (size_t i = 0; i < object.ChildCount(); ++i)
+    Print(object.Child(i), out);
 }
 
 }  // namespace
 
-int PrintTable(GameServices& services, int board, int striker, int puckSet, std::ostream& out, std::ostream& err) {
+int PrintTable(GameServices& services, int board, int striker, int puckSet, std::ostream& out,
+               std::ostream& err) {
   const content::GameContent& content = *services.content;
   if (!InRange(board, content.boards.size(), "--board", err) ||
       !InRange(striker, content.strikers.size(), "--striker", err) ||
@@ -79,19 +83,24 @@ std::string DrawTable(match::GameManager& manager) {
   auto plot = [&](glm::vec3 at, char mark) {
     const int column = static_cast<int>(std::floor((at.x + kHalf) / kCell));
     const int row = kCells - 1 - static_cast<int>(std::floor((at.z + kHalf) / kCell));
-    if (column >= 0 && column < kCells && row >= 0 && row < kCells) rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = mark;
+    if (column >= 0 && column < kCells && row >= 0 && row < kCells)
+      rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = mark;
   };
   for (platform::RigidBody* puck : manager.PuckBodies(false)) {
     const platform::Object& object = puck->GetObject();
-    const char mark = object.Name().starts_with("White") ? 'W' : object.Name().starts_with("Black") ? 'B' : 'R';
+    const char mark = object.Name().starts_with("White")   ? 'W'
+                      : object.Name().starts_with("Black") ? 'B'
+                                                           : 'R';
     plot(object.GetTransform().Position(), mark);
   }
-  if (platform::RigidBody* striker = manager.StrikerBody(); striker != nullptr && striker->GetObject().ActiveInHierarchy()) {
+  if (platform::RigidBody* striker = manager.StrikerBody();
+      striker != nullptr && striker->GetObject().ActiveInHierarchy()) {
     plot(striker->GetTransform().Position(), 'S');
   }
   std::string picture;
   picture += '+' + std::string(kCells, '-') + "+\n";
-  for (const std::string& row : rows) picture += '|' + row + "|\n";
+  for (const std::string& row : rows)
+    picture += '|' + row + "|\n";
   picture += '+' + std::string(kCells, '-') + "+\n";
   return picture;
 }

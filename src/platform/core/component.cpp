@@ -16,26 +16,35 @@ Routine CallAfter(float seconds, std::function<void()> operation) {
 
 }  // namespace
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Scene& Component::GetScene() const { return object_->GetScene(); }
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Transform& Component::GetTransform() const {
+  return object_->GetTransform();
+}
+Scene& Component::GetScene() const {
+  return object_->GetScene();
+}
+Engine& Component::GetEngine() const {
+  return object_->GetEngine();
+}
 
 void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
+  if (enabled_ == enabled)
+    return;
   enabled_ = enabled;
   SyncActive();
 }
 
 void Component::SyncActive() {
   const auto shouldBeActive = [this] { return enabled_ && !removalQueued_ && object_->ActiveInHierarchy(); };
-  if (shouldBeActive() == activeState_) return;
+  if (shouldBeActive() == activeState_)
+    return;
   if (!activeState_) {
     if (!started_) {
       started_ = true;
       Start();
       // Start may have switched this component or its object off, or a nested call may already
       // have brought the state in line.
-      if (activeState_ || !shouldBeActive()) return;
+      if (activeState_ || !shouldBeActive())
+        return;
     }
     activeState_ = true;
     OnEnable();
@@ -53,7 +62,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return GetEngine().Routines().Start(std::move(routine), object_->SelfRef().Id(), id_);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  GetEngine().Routines().Stop(handle);
+}
 
 void Component::StopAllRoutines() {
   const Registry::Id own = id_;
@@ -62,14 +73,17 @@ void Component::StopAllRoutines() {
   });
 }
 
-bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetEngine().Routines().IsRunning(handle); }
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+  return GetEngine().Routines().IsRunning(handle);
+}
 
 RoutineHandle Component::Invoke(std::function<void()> operation, float seconds) {
   return StartRoutine(CallAfter(seconds, std::move(operation)));
 }
 
 void Component::Remove() {
-  if (removalQueued_) return;
+  if (removalQueued_)
+    return;
   GetEngine().QueueRemoval(*this);
 }
 

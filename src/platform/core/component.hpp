@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "platform/core/registry.hpp"
@@ -85,10 +84,12 @@ class Component {
 
   // Called by the engine and the physics layer; game code does not call these.
   void DispatchContact(const Contact& contact) {
-    if (activeState_) OnContact(contact);
+    if (activeState_)
+      OnContact(contact);
   }
   void DispatchTriggerEnter(const TriggerEntry& entry) {
-    if (activeState_) OnTriggerEnter(entry);
+    if (activeState_)
+      OnTriggerEnter(entry);
   }
 
  protected:

@@ -1,10 +1,10 @@
 #include "platform/core/engine.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-#include <spdlog/spdlog.h>
 
 namespace platform {
 
@@ -24,7 +24,8 @@ Engine::~Engine() {
 }
 
 Engine::WalkGuard::~WalkGuard() {
-  if (--engine_.walkDepth_ == 0 && !engine_.inFrame_) engine_.ApplyQueuedChanges();
+  if (--engine_.walkDepth_ == 0 && !engine_.inFrame_)
+    engine_.ApplyQueuedChanges();
 }
 
 void Engine::SetTimeScale(float scale) {
@@ -43,7 +44,8 @@ int Engine::AddScene(SceneDef def) {
 std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
   const SceneDef& def = sceneDefs_[static_cast<size_t>(buildIndex)];
   auto scene = std::make_unique<Scene>(*this, def.name, buildIndex);
-  for (const auto& step : def.steps) step(*scene);
+  for (const auto& step : def.steps)
+    step(*scene);
   return scene;
 }
 
@@ -69,13 +71,15 @@ std::shared_ptr<const SceneLoad> Engine::LoadSceneAsync(int buildIndex) {
   load->status->buildIndex = buildIndex;
   load->scene = std::make_unique<Scene>(*this, sceneDefs_[static_cast<size_t>(buildIndex)].name, buildIndex);
   std::shared_ptr<const SceneLoad> status = load->status;
-  if (asyncLoad_) spdlog::warn("LoadSceneAsync({}) replaces a load still under way", buildIndex);
+  if (asyncLoad_)
+    spdlog::warn("LoadSceneAsync({}) replaces a load still under way", buildIndex);
   asyncLoad_ = std::move(load);
   return status;
 }
 
 void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
-  for (Subsystem* subsystem : subsystems_) subsystem->SceneUnloading(*this, *scene_);
+  for (Subsystem* subsystem : subsystems_)
+    subsystem->SceneUnloading(*this, *scene_);
   scene_->DestroyAll();
   scene_ = std::move(scene);
   scene_->SetLive(true);
@@ -86,8 +90,10 @@ void Engine::ApplySceneLoads() {
   if (asyncLoad_) {
     AsyncLoad& load = *asyncLoad_;
     const auto& steps = sceneDefs_[static_cast<size_t>(load.status->buildIndex)].steps;
-    if (load.nextStep < steps.size()) steps[load.nextStep++](*load.scene);
-    load.status->progress = steps.empty() ? 1.0f : static_cast<float>(load.nextStep) / static_cast<float>(steps.size());
+    if (load.nextStep < steps.size())
+      steps[load.nextStep++](*load.scene);
+    load.status->progress =
+        steps.empty() ? 1.0f : static_cast<float>(load.nextStep) / static_cast<float>(steps.size());
     if (load.nextStep >= steps.size()) {
       auto finished = std::move(asyncLoad_);
       ReplaceScene(std::move(finished->scene));
@@ -107,12 +113,13 @@ void Engine::RemoveSubsystem(Subsystem& subsystem) {
 }
 
 void Engine::QueueAttach(Object& object, Object* parent) {
-  pendingAttach_.push_back({object.SelfRef(), parent != nullptr ? parent->SelfRef() : Ref<Object>{}, parent != nullptr});
+  pendingAttach_.push_back(
+      {object.SelfRef(), parent != nullptr ? parent->SelfRef() : Ref<Object>{}, parent != nullptr});
 }
 
 void Engine::QueueReparent(Object& object, Object* parent, bool keepWorldPose) {
-  pendingReparent_.push_back(
-      {object.SelfRef(), parent != nullptr ? parent->SelfRef() : Ref<Object>{}, parent != nullptr, keepWorldPose});
+  pendingReparent_.push_back({object.SelfRef(), parent != nullptr ? parent->SelfRef() : Ref<Object>{},
+                              parent != nullptr, keepWorldPose});
 }
 
 void Engine::QueueRemoval(Object& object) {
@@ -130,34 +137,42 @@ void Engine::QueueRemoval(Component& component) {
 void Engine::ApplyQueuedChanges() {
   // Attaching starts components, which may queue more: loop until nothing is left. A call made
   // from inside (a walk guard ending) leaves the work to this loop.
-  if (applyingChanges_) return;
+  if (applyingChanges_)
+    return;
   applyingChanges_ = true;
   while (!pendingAttach_.empty() || !pendingReparent_.empty()) {
     auto attaches = std::move(pendingAttach_);
     pendingAttach_.clear();
     for (const PendingAttach& pending : attaches) {
       Object* object = pending.object.Get();
-      if (object == nullptr) continue;  // removed before it was attached
+      if (object == nullptr)
+        continue;  // removed before it was attached
       Object* parent = pending.parent.Get();
       if (pending.hasParent && parent == nullptr) {
-        spdlog::warn("'{}' was to be attached under an object that was removed; it becomes a root", object->Name());
+        spdlog::warn("'{}' was to be attached under an object that was removed; it becomes a root",
+                     object->Name());
       }
       Scene& scene = object->GetScene();
       auto owned = scene.TakeDetached(*object);
-      if (owned) scene.Attach(std::move(owned), parent);
+      if (owned)
+        scene.Attach(std::move(owned), parent);
     }
     auto reparents = std::move(pendingReparent_);
     pendingReparent_.clear();
     for (const PendingReparent& pending : reparents) {
       Object* object = pending.object.Get();
       Object* parent = pending.parent.Get();
-      if (object == nullptr || (pending.hasParent && parent == nullptr)) continue;
+      if (object == nullptr || (pending.hasParent && parent == nullptr))
+        continue;
       if (!object->attached_ || (parent != nullptr && !parent->attached_)) {
-        spdlog::warn("SetParent of '{}' dropped: it or its new parent never joined the scene", object->Name());
+        spdlog::warn("SetParent of '{}' dropped: it or its new parent never joined the scene",
+                     object->Name());
         continue;
       }
-      if (parent == object->Parent()) continue;
-      if (parent != nullptr && object->IsSelfOrAncestorOf(*parent)) continue;
+      if (parent == object->Parent())
+        continue;
+      if (parent != nullptr && object->IsSelfOrAncestorOf(*parent))
+        continue;
       object->MoveUnder(parent, pending.keepWorldPose);
     }
   }
@@ -170,9 +185,11 @@ void Engine::ApplyRemovals() {
     pendingComponentRemovals_.clear();
     for (const Ref<Component>& ref : components) {
       Component* component = ref.Get();
-      if (component == nullptr) continue;
+      if (component == nullptr)
+        continue;
       Object& object = component->GetObject();
-      if (component->started_) component->OnDestroy();
+      if (component->started_)
+        component->OnDestroy();
       const Registry::Id id = component->id_;
       routines_.StopWhere([id](Registry::Id, Registry::Id owner) {
         return owner.index == id.index && owner.generation == id.generation;
@@ -187,39 +204,48 @@ void Engine::ApplyRemovals() {
     auto objects = std::move(pendingObjectRemovals_);
     pendingObjectRemovals_.clear();
     for (const Ref<Object>& ref : objects) {
-      if (Object* object = ref.Get()) object->GetScene().Destroy(*object);
+      if (Object* object = ref.Get())
+        object->GetScene().Destroy(*object);
     }
   }
 }
 
 void Engine::StopRoutinesOfInactiveObjects() {
   routines_.StopWhere([this](Registry::Id owner, Registry::Id) {
-    if (owner.generation == 0) return false;  // not owned by an object
+    if (owner.generation == 0)
+      return false;  // not owned by an object
     const auto* object = static_cast<const Object*>(registry_.Get(owner));
     return object == nullptr || !object->ActiveInHierarchy();
   });
 }
 
 void Engine::UpdateTree(Object& object) {
-  if (!object.activeSelf_) return;
+  if (!object.activeSelf_)
+    return;
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& component = *object.components_[i];
-    if (component.activeState_) component.Update();
+    if (component.activeState_)
+      component.Update();
   }
-  for (size_t i = 0; i < object.children_.size(); ++i) UpdateTree(*object.children_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i)
+    UpdateTree(*object.children_[i]);
 }
 
 void Engine::FixedUpdateTree(Object& object) {
-  if (!object.activeSelf_) return;
+  if (!object.activeSelf_)
+    return;
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& component = *object.components_[i];
-    if (component.activeState_) component.FixedUpdate();
+    if (component.activeState_)
+      component.FixedUpdate();
   }
-  for (size_t i = 0; i < object.children_.size(); ++i) FixedUpdateTree(*object.children_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i)
+    FixedUpdateTree(*object.children_[i]);
 }
 
 void Engine::RunFrame(float seconds) {
-  if (!(seconds >= 0.0f)) seconds = 0.0f;
+  if (!(seconds >= 0.0f))
+    seconds = 0.0f;
   inFrame_ = true;
   ++time_.frameCount;
   time_.unscaledDeltaTime = seconds;
@@ -228,13 +254,16 @@ void Engine::RunFrame(float seconds) {
   time_.realTime += seconds;
 
   using Clock = std::chrono::steady_clock;
-  auto since = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
+  auto since = [](Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+  };
   const Clock::time_point frameStart = Clock::now();
   profile_ = FrameProfile{};
 
   // The numbered steps below are those of docs/frame.md, which says what each one guarantees.
   // 1. Input.
-  for (Subsystem* subsystem : subsystems_) subsystem->Input(*this);
+  for (Subsystem* subsystem : subsystems_)
+    subsystem->Input(*this);
   profile_.inputMs = since(frameStart);
 
   // 2. Fixed steps for the scaled time that has accrued, at most maxFixedStepsPerFrame of them.
@@ -246,16 +275,20 @@ void Engine::RunFrame(float seconds) {
     time_.fixedAccumulator = std::max(0.0, time_.fixedAccumulator - kStep);
     ++time_.fixedStepCount;
     ++steps;
-    for (size_t i = 0; i < scene_->roots_.size(); ++i) FixedUpdateTree(*scene_->roots_[i]);
+    for (size_t i = 0; i < scene_->roots_.size(); ++i)
+      FixedUpdateTree(*scene_->roots_[i]);
     const Clock::time_point physicsStart = Clock::now();
-    for (Subsystem* subsystem : subsystems_) subsystem->PhysicsStep(*this, Time::kFixedStep);
+    for (Subsystem* subsystem : subsystems_)
+      subsystem->PhysicsStep(*this, Time::kFixedStep);
     profile_.physicsMs += since(physicsStart);
     routines_.ResumeFixedStepWaiters();
   }
-  if (time_.fixedAccumulator >= kStep) time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, kStep);
+  if (time_.fixedAccumulator >= kStep)
+    time_.fixedAccumulator = std::fmod(time_.fixedAccumulator, kStep);
 
   // 3. Per-frame calls.
-  for (size_t i = 0; i < scene_->roots_.size(); ++i) UpdateTree(*scene_->roots_[i]);
+  for (size_t i = 0; i < scene_->roots_.size(); ++i)
+    UpdateTree(*scene_->roots_[i]);
 
   // 4. Routines waiting for a frame, seconds or a condition.
   routines_.ResumeFrameWaiters();
@@ -265,10 +298,12 @@ void Engine::RunFrame(float seconds) {
 
   // 6, 7. UI, render.
   const Clock::time_point uiStart = Clock::now();
-  for (Subsystem* subsystem : subsystems_) subsystem->Ui(*this);
+  for (Subsystem* subsystem : subsystems_)
+    subsystem->Ui(*this);
   const Clock::time_point renderStart = Clock::now();
   profile_.uiMs = std::chrono::duration<double, std::milli>(renderStart - uiStart).count();
-  for (Subsystem* subsystem : subsystems_) subsystem->Render(*this);
+  for (Subsystem* subsystem : subsystems_)
+    subsystem->Render(*this);
   profile_.renderMs = since(renderStart);
 
   // 8. Routines waiting for the end of the frame.
@@ -280,8 +315,8 @@ void Engine::RunFrame(float seconds) {
   ApplySceneLoads();
   ApplyQueuedChanges();
   profile_.fixedSteps = steps;
-  profile_.logicMs = std::max(0.0, since(frameStart) - profile_.inputMs - profile_.physicsMs - profile_.uiMs -
-                                       profile_.renderMs);
+  profile_.logicMs = std::max(
+      0.0, since(frameStart) - profile_.inputMs - profile_.physicsMs - profile_.uiMs - profile_.renderMs);
   inFrame_ = false;
 }
 

@@ -15,47 +15,58 @@ Object::Object(Scene& scene, std::string name)
 Object::~Object() {
   Registry& registry = scene_.GetEngine().GetRegistry();
   children_.clear();
-  for (auto& component : components_) registry.Remove(component->id_);
+  for (auto& component : components_)
+    registry.Remove(component->id_);
   components_.clear();
   registry.Remove(id_);
 }
 
-Engine& Object::GetEngine() const { return scene_.GetEngine(); }
+Engine& Object::GetEngine() const {
+  return scene_.GetEngine();
+}
 
 bool Object::ActiveInHierarchy() const {
   for (const Object* object = this; object != nullptr; object = object->parent_) {
-    if (!object->activeSelf_ || !object->attached_) return false;
+    if (!object->activeSelf_ || !object->attached_)
+      return false;
   }
   return scene_.IsLive();
 }
 
 void Object::SetActive(bool active) {
-  if (activeSelf_ == active) return;
+  if (activeSelf_ == active)
+    return;
   activeSelf_ = active;
-  if (!attached_ || !scene_.IsLive()) return;
+  if (!attached_ || !scene_.IsLive())
+    return;
   {
     Engine::WalkGuard walk(GetEngine());
     SyncActiveTree();
   }
-  if (!active) GetEngine().StopRoutinesOfInactiveObjects();
+  if (!active)
+    GetEngine().StopRoutinesOfInactiveObjects();
 }
 
 void Object::SyncActiveTree() {
   // Indexes, not iterators: a component may add components while we walk; children cannot change
   // during the walk because structural changes are queued.
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->SyncActive();
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->SyncActiveTree();
+  for (size_t i = 0; i < components_.size(); ++i)
+    components_[i]->SyncActive();
+  for (size_t i = 0; i < children_.size(); ++i)
+    children_[i]->SyncActiveTree();
 }
 
 bool Object::IsSelfOrAncestorOf(const Object& other) const {
   for (const Object* object = &other; object != nullptr; object = object->parent_) {
-    if (object == this) return true;
+    if (object == this)
+      return true;
   }
   return false;
 }
 
 void Object::SetParent(Object* parent, bool keepWorldPose) {
-  if (parent == parent_) return;
+  if (parent == parent_)
+    return;
   if (parent != nullptr && IsSelfOrAncestorOf(*parent)) {
     spdlog::error("SetParent: '{}' cannot go under its own descendant '{}'; choose another parent", name_,
                   parent->Name());
@@ -80,7 +91,8 @@ void Object::MoveUnder(Object* parent, bool keepWorldPose) {
   auto self = scene_.TakeFromForest(*this);
   parent_ = parent;
   Transform::NoteChange();
-  if (keepWorldPose) transform_.SetPositionAndRotation(position, rotation);
+  if (keepWorldPose)
+    transform_.SetPositionAndRotation(position, rotation);
   scene_.Attach(std::move(self), parent);
 }
 
@@ -95,24 +107,29 @@ void Object::AdoptComponent(std::unique_ptr<Component> component) {
 }
 
 Object* Object::FindDescendant(std::string_view name) {
-  if (name_ == name) return this;
+  if (name_ == name)
+    return this;
   for (auto& child : children_) {
-    if (Object* found = child->FindDescendant(name)) return found;
+    if (Object* found = child->FindDescendant(name))
+      return found;
   }
   return nullptr;
 }
 
 void Object::Remove() {
-  if (removalQueued_) return;
+  if (removalQueued_)
+    return;
   GetEngine().QueueRemoval(*this);
 }
 
 void Object::NotifyContact(const Contact& contact) {
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->DispatchContact(contact);
+  for (size_t i = 0; i < components_.size(); ++i)
+    components_[i]->DispatchContact(contact);
 }
 
 void Object::NotifyTriggerEnter(const TriggerEntry& entry) {
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->DispatchTriggerEnter(entry);
+  for (size_t i = 0; i < components_.size(); ++i)
+    components_[i]->DispatchTriggerEnter(entry);
 }
 
 }  // namespace platform

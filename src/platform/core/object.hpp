@@ -78,7 +78,8 @@ class Object {
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+      if (auto* typed = dynamic_cast<T*>(component.get()))
+        return typed;
     }
     return nullptr;
   }
@@ -86,7 +87,8 @@ class Object {
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+      if (auto* typed = dynamic_cast<T*>(component.get()))
+        found.push_back(typed);
     }
     return found;
   }
@@ -94,7 +96,8 @@ class Object {
   template <class T>
   [[nodiscard]] T* GetComponentInParent() const {
     for (const Object* object = this; object != nullptr; object = object->parent_) {
-      if (T* found = object->GetComponent<T>()) return found;
+      if (T* found = object->GetComponent<T>())
+        return found;
     }
     return nullptr;
   }
@@ -103,12 +106,14 @@ class Object {
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> found;
-    if (includeInactive || ActiveInHierarchy()) CollectInChildren(found, includeInactive);
+    if (includeInactive || ActiveInHierarchy())
+      CollectInChildren(found, includeInactive);
     return found;
   }
   template <class T>
   [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (!includeInactive && !ActiveInHierarchy())
+      return nullptr;
     return FirstInChildren<T>(includeInactive);
   }
   [[nodiscard]] size_t ComponentCount() const { return components_.size(); }
@@ -138,18 +143,23 @@ class Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+      if (auto* typed = dynamic_cast<T*>(component.get()))
+        found.push_back(typed);
     }
     for (const auto& child : children_) {
-      if (includeInactive || child->activeSelf_) child->CollectInChildren(found, includeInactive);
+      if (includeInactive || child->activeSelf_)
+        child->CollectInChildren(found, includeInactive);
     }
   }
   template <class T>
   T* FirstInChildren(bool includeInactive) const {
-    if (T* own = GetComponent<T>()) return own;
+    if (T* own = GetComponent<T>())
+      return own;
     for (const auto& child : children_) {
-      if (!includeInactive && !child->activeSelf_) continue;
-      if (T* found = child->template FirstInChildren<T>(includeInactive)) return found;
+      if (!includeInactive && !child->activeSelf_)
+        continue;
+      if (T* found = child->template FirstInChildren<T>(includeInactive))
+        return found;
     }
     return nullptr;
   }

@@ -31,7 +31,8 @@ class Registry {
     Slot& slot = slots_[index];
     slot.target = target;
     slot.generation = nextGeneration_++;
-    if (nextGeneration_ == 0) nextGeneration_ = 1;
+    if (nextGeneration_ == 0)
+      nextGeneration_ = 1;
     return {index, slot.generation};
   }
 
@@ -44,7 +45,8 @@ class Registry {
   }
 
   [[nodiscard]] void* Get(Id id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    if (id.generation == 0 || id.index >= slots_.size())
+      return nullptr;
     const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.target : nullptr;
   }
@@ -71,7 +73,8 @@ class Ref {
 
   /// The target, or nullptr once it has been removed (or for an empty handle).
   [[nodiscard]] T* Get() const {
-    if (registry_ == nullptr) return nullptr;
+    if (registry_ == nullptr)
+      return nullptr;
     return static_cast<T*>(static_cast<typename T::RegistryBase*>(registry_->Get(id_)));
   }
   T* operator->() const {

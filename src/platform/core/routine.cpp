@@ -1,9 +1,9 @@
 #include "platform/core/routine.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <cstdlib>
 #include <exception>
-
-#include <spdlog/spdlog.h>
 
 #include "platform/core/routine_scheduler.hpp"
 
@@ -13,7 +13,8 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
   promise_type& promise = finished.promise();
   if (promise.continuation) {
     // A nested routine has returned: its caller becomes the innermost routine again and runs on.
-    if (promise.scheduler != nullptr) promise.scheduler->SetCurrent(promise.slot, promise.continuation);
+    if (promise.scheduler != nullptr)
+      promise.scheduler->SetCurrent(promise.slot, promise.continuation);
     return promise.continuation;
   }
   return std::noop_coroutine();
@@ -33,14 +34,16 @@ void Routine::promise_type::unhandled_exception() {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
   if (this != &other) {
-    if (handle_) handle_.destroy();
+    if (handle_)
+      handle_.destroy();
     handle_ = std::exchange(other.handle_, {});
   }
   return *this;
 }
 
 Routine::~Routine() {
-  if (handle_) handle_.destroy();
+  if (handle_)
+    handle_.destroy();
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
@@ -48,7 +51,8 @@ std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
   child.scheduler = caller.promise().scheduler;
   child.slot = caller.promise().slot;
   child.continuation = caller;
-  if (child.scheduler != nullptr) child.scheduler->Suspend(child.slot, handle_, WaitKind::Child, 0.0, nullptr, nullptr);
+  if (child.scheduler != nullptr)
+    child.scheduler->Suspend(child.slot, handle_, WaitKind::Child, 0.0, nullptr, nullptr);
   return handle_;
 }
 

@@ -91,7 +91,9 @@ void Suspend(Routine::Handle routine, WaitKind kind, double value, bool (*check)
 /// Wait until the routine pass of the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const { detail::Suspend(routine, WaitKind::NextFrame, 0.0, nullptr, nullptr); }
+  void await_suspend(Routine::Handle routine) const {
+    detail::Suspend(routine, WaitKind::NextFrame, 0.0, nullptr, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -99,7 +101,9 @@ struct NextFrame {
 /// during the end-of-frame pass itself).
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const { detail::Suspend(routine, WaitKind::EndOfFrame, 0.0, nullptr, nullptr); }
+  void await_suspend(Routine::Handle routine) const {
+    detail::Suspend(routine, WaitKind::EndOfFrame, 0.0, nullptr, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -107,7 +111,9 @@ struct EndOfFrame {
 /// time scale is 0, so this waits through a pause.
 struct NextFixedStep {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const { detail::Suspend(routine, WaitKind::FixedStep, 0.0, nullptr, nullptr); }
+  void await_suspend(Routine::Handle routine) const {
+    detail::Suspend(routine, WaitKind::FixedStep, 0.0, nullptr, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -116,7 +122,9 @@ struct Seconds {
   explicit Seconds(float secondsToWait) : seconds(secondsToWait) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const { detail::Suspend(routine, WaitKind::Seconds, seconds, nullptr, nullptr); }
+  void await_suspend(Routine::Handle routine) const {
+    detail::Suspend(routine, WaitKind::Seconds, seconds, nullptr, nullptr);
+  }
   void await_resume() const noexcept {}
 };
 

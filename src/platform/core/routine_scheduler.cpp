@@ -12,11 +12,14 @@ RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
   order_.reserve(256);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Registry::Id owner, Registry::Id ownerComponent) {
   Routine::Handle root = routine.Release();
-  if (!root) return {};
+  if (!root)
+    return {};
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -32,7 +35,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Registry::Id owner, Regis
   slot.owner = owner;
   slot.ownerComponent = ownerComponent;
   slot.generation = nextGeneration_++;
-  if (nextGeneration_ == 0) nextGeneration_ = 1;
+  if (nextGeneration_ == 0)
+    nextGeneration_ = 1;
   slot.live = true;
   ++liveCount_;
   root.promise().scheduler = this;
@@ -44,19 +48,22 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Registry::Id owner, Regis
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  if (!handle || handle.slot >= slots_.size()) return false;
+  if (!handle || handle.slot >= slots_.size())
+    return false;
   const Slot& slot = slots_[handle.slot];
   return slot.live && slot.generation == handle.generation && !slot.stopRequested;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  if (!IsRunning(handle)) return;
+  if (!IsRunning(handle))
+    return;
   StopSlot(handle.slot);
 }
 
 void RoutineScheduler::StopAll() {
   for (uint32_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].live) StopSlot(i);
+    if (slots_[i].live)
+      StopSlot(i);
   }
 }
 
@@ -81,7 +88,8 @@ void RoutineScheduler::Free(uint32_t index) {
   --liveCount_;
   freeSlots_.push_back(index);
   // Destroying the root destroys the nested routines it awaits, which live in its frame.
-  if (root) root.destroy();
+  if (root)
+    root.destroy();
 }
 
 void RoutineScheduler::Suspend(uint32_t index, std::coroutine_handle<> current, WaitKind kind, double value,
@@ -120,7 +128,8 @@ void RoutineScheduler::Resume(uint32_t index) {
   // `slots_` may have grown while the routine ran (it may start others): index again.
   Slot& after = slots_[index];
   after.running = false;
-  if (after.stopRequested || after.root.done()) Free(index);
+  if (after.stopRequested || after.root.done())
+    Free(index);
 }
 
 template <class Ready>
@@ -130,8 +139,10 @@ void RoutineScheduler::Pass(Ready ready) {
   for (size_t i = 0; i < order_.size(); ++i) {
     const Entry entry = order_[i];
     Slot& slot = slots_[entry.slot];
-    if (!slot.live || slot.generation != entry.generation || slot.running) continue;
-    if (ready(slot)) Resume(entry.slot);
+    if (!slot.live || slot.generation != entry.generation || slot.running)
+      continue;
+    if (ready(slot))
+      Resume(entry.slot);
   }
   std::erase_if(order_, [this](const Entry& entry) {
     const Slot& slot = slots_[entry.slot];
@@ -140,7 +151,9 @@ void RoutineScheduler::Pass(Ready ready) {
 }
 
 void RoutineScheduler::ResumeFixedStepWaiters() {
-  Pass([this](const Slot& slot) { return slot.wait == WaitKind::FixedStep && time_.fixedStepCount > slot.waitTick; });
+  Pass([this](const Slot& slot) {
+    return slot.wait == WaitKind::FixedStep && time_.fixedStepCount > slot.waitTick;
+  });
 }
 
 void RoutineScheduler::ResumeFrameWaiters() {
@@ -160,7 +173,9 @@ void RoutineScheduler::ResumeFrameWaiters() {
 
 void RoutineScheduler::ResumeEndOfFrameWaiters() {
   endOfFramePassFrame_ = time_.frameCount;
-  Pass([this](const Slot& slot) { return slot.wait == WaitKind::EndOfFrame && time_.frameCount >= slot.waitTick; });
+  Pass([this](const Slot& slot) {
+    return slot.wait == WaitKind::EndOfFrame && time_.frameCount >= slot.waitTick;
+  });
 }
 
 }  // namespace platform

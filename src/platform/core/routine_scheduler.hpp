@@ -33,7 +33,8 @@ class RoutineScheduler {
   template <class Predicate>
   void StopWhere(Predicate ended) {
     for (uint32_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].live && ended(slots_[i].owner, slots_[i].ownerComponent)) StopSlot(i);
+      if (slots_[i].live && ended(slots_[i].owner, slots_[i].ownerComponent))
+        StopSlot(i);
     }
   }
   void StopAll();
@@ -46,8 +47,8 @@ class RoutineScheduler {
   [[nodiscard]] size_t RunningCount() const { return liveCount_; }
 
   // Used by the awaiters.
-  void Suspend(uint32_t slot, std::coroutine_handle<> current, WaitKind kind, double value, bool (*check)(void*),
-               void* context);
+  void Suspend(uint32_t slot, std::coroutine_handle<> current, WaitKind kind, double value,
+               bool (*check)(void*), void* context);
   void SetCurrent(uint32_t slot, std::coroutine_handle<> current) { slots_[slot].current = current; }
 
  private:
@@ -55,8 +56,8 @@ class RoutineScheduler {
     Routine::Handle root;
     std::coroutine_handle<> current;  // the innermost routine of the chain, the one to resume
     WaitKind wait = WaitKind::None;
-    double wakeTime = 0.0;    // game seconds, for Seconds
-    uint64_t waitTick = 0;    // frame or fixed-step count at suspension
+    double wakeTime = 0.0;  // game seconds, for Seconds
+    uint64_t waitTick = 0;  // frame or fixed-step count at suspension
     bool (*check)(void*) = nullptr;
     void* context = nullptr;
     Registry::Id owner;

@@ -1,8 +1,8 @@
 #include "platform/core/scene.hpp"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "platform/core/engine.hpp"
 
@@ -14,16 +14,20 @@ namespace {
 template <class Visit>
 void ForSubtree(Object& object, const Visit& visit) {
   visit(object);
-  for (size_t i = 0; i < object.ChildCount(); ++i) ForSubtree(object.Child(i), visit);
+  for (size_t i = 0; i < object.ChildCount(); ++i)
+    ForSubtree(object.Child(i), visit);
 }
 
 /// Depth-first over active objects; stops at the first object for which `visit` returns true.
 template <class Visit>
 Object* FirstActive(Object& object, const Visit& visit) {
-  if (!object.ActiveSelf()) return nullptr;
-  if (visit(object)) return &object;
+  if (!object.ActiveSelf())
+    return nullptr;
+  if (visit(object))
+    return &object;
   for (size_t i = 0; i < object.ChildCount(); ++i) {
-    if (Object* found = FirstActive(object.Child(i), visit)) return found;
+    if (Object* found = FirstActive(object.Child(i), visit))
+      return found;
   }
   return nullptr;
 }
@@ -33,7 +37,9 @@ Object* FirstActive(Object& object, const Visit& visit) {
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 Object& Scene::CreateObject(std::string name, Object* parent) {
   auto object = std::make_unique<Object>(*this, std::move(name));
@@ -69,7 +75,8 @@ Object& Scene::Clone(const Template& source, glm::vec3 position, glm::quat rotat
   }
   // Built detached: its components start only once the whole clone stands.
   detached_.push_back(std::move(root));
-  if (source.build) source.build(clone);
+  if (source.build)
+    source.build(clone);
   if (parent != nullptr && !parent->attached_) {
     auto self = TakeDetached(clone);
     parent->children_.push_back(std::move(self));
@@ -77,7 +84,8 @@ Object& Scene::Clone(const Template& source, glm::vec3 position, glm::quat rotat
     engine_.QueueAttach(clone, parent);
   } else {
     Attach(TakeDetached(clone), parent);
-    if (!engine_.Deferring()) engine_.ApplyQueuedChanges();
+    if (!engine_.Deferring())
+      engine_.ApplyQueuedChanges();
   }
   return clone;
 }
@@ -99,8 +107,10 @@ void Scene::Attach(std::unique_ptr<Object> object, Object* parent) {
 }
 
 std::unique_ptr<Object> Scene::TakeDetached(Object& object) {
-  auto found = std::find_if(detached_.begin(), detached_.end(), [&](const auto& o) { return o.get() == &object; });
-  if (found == detached_.end()) return nullptr;
+  auto found =
+      std::find_if(detached_.begin(), detached_.end(), [&](const auto& o) { return o.get() == &object; });
+  if (found == detached_.end())
+    return nullptr;
   auto taken = std::move(*found);
   detached_.erase(found);
   return taken;
@@ -108,8 +118,10 @@ std::unique_ptr<Object> Scene::TakeDetached(Object& object) {
 
 std::unique_ptr<Object> Scene::TakeFromForest(Object& object) {
   auto& siblings = object.parent_ != nullptr ? object.parent_->children_ : roots_;
-  auto found = std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o.get() == &object; });
-  if (found == siblings.end()) return TakeDetached(object);
+  auto found =
+      std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o.get() == &object; });
+  if (found == siblings.end())
+    return TakeDetached(object);
   auto taken = std::move(*found);
   siblings.erase(found);
   return taken;
@@ -128,7 +140,8 @@ void Scene::Destroy(Object& object) {
     });
     ForSubtree(object, [](Object& o) {
       for (size_t i = 0; i < o.components_.size(); ++i) {
-        if (o.components_[i]->started_) o.components_[i]->OnDestroy();
+        if (o.components_[i]->started_)
+          o.components_[i]->OnDestroy();
       }
     });
   }
@@ -138,9 +151,10 @@ void Scene::Destroy(Object& object) {
   });
   // Objects waiting to be attached under something that goes away become roots.
   for (auto& waiting : detached_) {
-    if (waiting.get() != &object && waiting->parent_ != nullptr && object.IsSelfOrAncestorOf(*waiting->parent_)) {
-      spdlog::warn("'{}' was to be attached under '{}', which was removed; it becomes a root", waiting->Name(),
-                   waiting->parent_->Name());
+    if (waiting.get() != &object && waiting->parent_ != nullptr &&
+        object.IsSelfOrAncestorOf(*waiting->parent_)) {
+      spdlog::warn("'{}' was to be attached under '{}', which was removed; it becomes a root",
+                   waiting->Name(), waiting->parent_->Name());
       waiting->parent_ = nullptr;
     }
   }
@@ -149,22 +163,28 @@ void Scene::Destroy(Object& object) {
 }
 
 void Scene::DestroyAll() {
-  while (!detached_.empty()) Destroy(*detached_.back());
-  while (!roots_.empty()) Destroy(*roots_.front());
+  while (!detached_.empty())
+    Destroy(*detached_.back());
+  while (!roots_.empty())
+    Destroy(*roots_.front());
   live_ = false;
 }
 
 void Scene::SetLive(bool live) {
-  if (live_ == live) return;
+  if (live_ == live)
+    return;
   live_ = live;
   Engine::WalkGuard walk(engine_);
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->SyncActiveTree();
+  for (size_t i = 0; i < roots_.size(); ++i)
+    roots_[i]->SyncActiveTree();
 }
 
 Object* Scene::FindWithTag(std::string_view tag) const {
-  if (!live_) return nullptr;
+  if (!live_)
+    return nullptr;
   for (size_t i = 0; i < roots_.size(); ++i) {
-    if (Object* found = FirstActive(*roots_[i], [tag](const Object& o) { return o.HasTag(tag); })) return found;
+    if (Object* found = FirstActive(*roots_[i], [tag](const Object& o) { return o.HasTag(tag); }))
+      return found;
   }
   return nullptr;
 }
@@ -172,20 +192,23 @@ Object* Scene::FindWithTag(std::string_view tag) const {
 std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<Object*> found;
   ForEachObject([&](Object& object) {
-    if (object.HasTag(tag)) found.push_back(&object);
+    if (object.HasTag(tag))
+      found.push_back(&object);
   });
   return found;
 }
 
 Object* Scene::FindByName(std::string_view name) const {
   for (const auto& root : roots_) {
-    if (Object* found = root->FindDescendant(name)) return found;
+    if (Object* found = root->FindDescendant(name))
+      return found;
   }
   return nullptr;
 }
 
 void Scene::ForEachObject(const std::function<void(Object&)>& visit, bool includeInactive) const {
-  if (!includeInactive && !live_) return;
+  if (!includeInactive && !live_)
+    return;
   for (size_t i = 0; i < roots_.size(); ++i) {
     if (includeInactive) {
       ForSubtree(*roots_[i], visit);

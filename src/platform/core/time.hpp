@@ -13,12 +13,12 @@ struct Time {
   float unscaledDeltaTime = 0.0f;  // seconds of the last frame, wall or scripted
   float deltaTime = 0.0f;          // unscaledDeltaTime × timeScale
   float timeScale = 1.0f;
-  double gameTime = 0.0;           // scaled seconds since the engine started
-  double realTime = 0.0;           // unscaled seconds since the engine started
-  uint64_t frameCount = 0;         // frames begun so far; the first frame is 1
-  uint64_t fixedStepCount = 0;     // fixed steps run so far
-  double fixedAccumulator = 0.0;   // scaled seconds not yet taken by fixed steps
-  int maxFixedStepsPerFrame = 8;   // catch-up cap; time beyond it is dropped
+  double gameTime = 0.0;          // scaled seconds since the engine started
+  double realTime = 0.0;          // unscaled seconds since the engine started
+  uint64_t frameCount = 0;        // frames begun so far; the first frame is 1
+  uint64_t fixedStepCount = 0;    // fixed steps run so far
+  double fixedAccumulator = 0.0;  // scaled seconds not yet taken by fixed steps
+  int maxFixedStepsPerFrame = 8;  // catch-up cap; time beyond it is dropped
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/core/transform.hpp"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.hpp"
@@ -12,9 +11,11 @@ namespace {
 
 float WrapDegrees(float degrees) {
   float wrapped = std::fmod(degrees, 360.0f);
-  if (wrapped < 0.0f) wrapped += 360.0f;
+  if (wrapped < 0.0f)
+    wrapped += 360.0f;
   // fmod of a value a hair below 0 can give exactly 360 after the addition.
-  if (wrapped >= 360.0f) wrapped -= 360.0f;
+  if (wrapped >= 360.0f)
+    wrapped -= 360.0f;
   return wrapped;
 }
 
@@ -22,7 +23,8 @@ float WrapDegrees(float degrees) {
 
 glm::quat AngleAxis(float degrees, glm::vec3 axis) {
   const float length = glm::length(axis);
-  if (length < 1e-12f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (length < 1e-12f)
+    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   return glm::angleAxis(glm::radians(degrees), axis / length);
 }
 
@@ -62,7 +64,9 @@ void Transform::SetLocalRotation(glm::quat rotation) {
   ++changeCount_;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+glm::vec3 Transform::LocalEulerAngles() const {
+  return EulerFromQuat(localRotation_);
+}
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = QuatFromEuler(degrees);
@@ -99,9 +103,13 @@ void Transform::SetRotation(glm::quat rotation) {
   ++changeCount_;
 }
 
-glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
+glm::vec3 Transform::EulerAngles() const {
+  return EulerFromQuat(Rotation());
+}
 
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+  SetRotation(QuatFromEuler(degrees));
+}
 
 glm::vec3 Transform::LossyScale() const {
   const Transform* parent = ParentTransform();
@@ -113,13 +121,23 @@ void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
   SetRotation(rotation);
 }
 
-glm::vec3 Transform::Forward() const { return glm::normalize(Rotation() * glm::vec3(0.0f, 0.0f, 1.0f)); }
-glm::vec3 Transform::Right() const { return glm::normalize(Rotation() * glm::vec3(1.0f, 0.0f, 0.0f)); }
-glm::vec3 Transform::Up() const { return glm::normalize(Rotation() * glm::vec3(0.0f, 1.0f, 0.0f)); }
+glm::vec3 Transform::Forward() const {
+  return glm::normalize(Rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
+}
+glm::vec3 Transform::Right() const {
+  return glm::normalize(Rotation() * glm::vec3(1.0f, 0.0f, 0.0f));
+}
+glm::vec3 Transform::Up() const {
+  return glm::normalize(Rotation() * glm::vec3(0.0f, 1.0f, 0.0f));
+}
 
-void Transform::TranslateWorld(glm::vec3 delta) { SetPosition(Position() + delta); }
+void Transform::TranslateWorld(glm::vec3 delta) {
+  SetPosition(Position() + delta);
+}
 
-void Transform::TranslateLocal(glm::vec3 delta) { SetPosition(Position() + Rotation() * delta); }
+void Transform::TranslateLocal(glm::vec3 delta) {
+  SetPosition(Position() + Rotation() * delta);
+}
 
 void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
   const glm::quat turn = AngleAxis(degrees, axis);
@@ -127,21 +145,29 @@ void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
   SetRotation(turn * Rotation());
 }
 
-void Transform::RotateWorld(glm::vec3 axis, float degrees) { SetRotation(AngleAxis(degrees, axis) * Rotation()); }
+void Transform::RotateWorld(glm::vec3 axis, float degrees) {
+  SetRotation(AngleAxis(degrees, axis) * Rotation());
+}
 
 void Transform::RotateLocal(glm::vec3 axis, float degrees) {
   localRotation_ = glm::normalize(localRotation_ * AngleAxis(degrees, axis));
   ++changeCount_;
 }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f)); }
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return Rotation() * local; }
+glm::vec3 Transform::TransformDirection(glm::vec3 local) const {
+  return Rotation() * local;
+}
 
-glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(Rotation()) * world; }
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const {
+  return glm::inverse(Rotation()) * world;
+}
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/input/scripted_touches.hpp"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 namespace platform::input {
 
@@ -41,7 +41,8 @@ void ScriptedTouches::Input(Engine& /*engine*/) {
   if (!queued_.empty()) {
     auto action = std::move(queued_.front());
     queued_.pop_front();
-    if (action) action(*this);
+    if (action)
+      action(*this);
   }
   std::vector<std::pair<int, Touch>> ordered;
   for (auto& [id, finger] : fingers_) {
@@ -63,7 +64,8 @@ void ScriptedTouches::Input(Engine& /*engine*/) {
   std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Touch> touches;
   touches.reserve(ordered.size());
-  for (auto& entry : ordered) touches.push_back(entry.second);
+  for (auto& entry : ordered)
+    touches.push_back(entry.second);
   input_.SetTouches(std::move(touches));
   // A finger pressed and released before one frame ran is reported as Began now and Ended next.
   for (auto it = fingers_.begin(); it != fingers_.end();) {

@@ -2,12 +2,12 @@
 
 #include "platform/input/sdl_input.hpp"
 
+#include <SDL.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <SDL.h>
-#include <spdlog/spdlog.h>
 
 namespace platform::input {
 
@@ -47,8 +47,10 @@ struct SdlInput::Impl {
 
   [[nodiscard]] int FreeId(int preferred = 0) const {
     for (int id = preferred;; ++id) {
-      const bool used = std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; });
-      if (!used) return id;
+      const bool used =
+          std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; });
+      if (!used)
+        return id;
     }
   }
 
@@ -62,7 +64,8 @@ struct SdlInput::Impl {
 
   Finger* Live(int id) {
     for (Finger& finger : fingers) {
-      if (finger.id == id && !finger.released) return &finger;
+      if (finger.id == id && !finger.released)
+        return &finger;
     }
     return nullptr;
   }
@@ -101,13 +104,17 @@ struct SdlInput::Impl {
       Land(Source::Pinch, pinchCentre + offset, pinchB);
       return;
     }
-    if (Finger* a = Live(pinchA)) MoveTo(*a, pinchCentre - offset);
-    if (Finger* b = Live(pinchB)) MoveTo(*b, pinchCentre + offset);
+    if (Finger* a = Live(pinchA))
+      MoveTo(*a, pinchCentre - offset);
+    if (Finger* b = Live(pinchB))
+      MoveTo(*b, pinchCentre + offset);
   }
 
   void LiftPinch() {
-    if (Finger* a = Live(pinchA)) a->released = true;
-    if (Finger* b = Live(pinchB)) b->released = true;
+    if (Finger* a = Live(pinchA))
+      a->released = true;
+    if (Finger* b = Live(pinchB))
+      b->released = true;
   }
 
   /// Runs once a frame after the events: the wheel's turns become a pinch about the pointer.
@@ -147,8 +154,10 @@ struct SdlInput::Impl {
         engine.Quit();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.Quit();
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          engine.Quit();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED) {
           input.SetScreenSize(DrawableSize());
         }
         break;
@@ -166,7 +175,8 @@ struct SdlInput::Impl {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // SDL makes mouse events from touches too; the touches already count.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+          break;
         mousePosition = FromMouse(event.button.x, event.button.y);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
           MouseDown();
@@ -175,12 +185,14 @@ struct SdlInput::Impl {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+          break;
         mousePosition = FromMouse(event.motion.x, event.motion.y);
         MouseMoved();
         break;
       case SDL_MOUSEWHEEL:
-        if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) break;
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0)
+          break;
         wheelFactor *=
             std::pow(kWheelNotchFactor, static_cast<float>(event.wheel.y) *
                                             (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
@@ -191,31 +203,36 @@ struct SdlInput::Impl {
   }
 
   void HandleFinger(const SDL_TouchFingerEvent& touch, Uint32 type) {
-    if (touch.touchId == SDL_MOUSE_TOUCHID) return;  // touches SDL made from the mouse
+    if (touch.touchId == SDL_MOUSE_TOUCHID)
+      return;  // touches SDL made from the mouse
     const glm::vec2 position = FromTouch(touch.x, touch.y);
     Finger* finger = nullptr;
     for (Finger& candidate : fingers) {
-      if (candidate.source == Source::Touch && !candidate.released && candidate.touchDevice == touch.touchId &&
-          candidate.sdlFinger == touch.fingerId) {
+      if (candidate.source == Source::Touch && !candidate.released &&
+          candidate.touchDevice == touch.touchId && candidate.sdlFinger == touch.fingerId) {
         finger = &candidate;
       }
     }
     if (type == SDL_FINGERDOWN) {
-      if (finger != nullptr) return;  // a repeated down for a finger already down
+      if (finger != nullptr)
+        return;  // a repeated down for a finger already down
       Finger& landed = Land(Source::Touch, position, FreeId());
       landed.touchDevice = touch.touchId;
       landed.sdlFinger = touch.fingerId;
       return;
     }
-    if (finger == nullptr) return;  // it landed before this window saw it
+    if (finger == nullptr)
+      return;  // it landed before this window saw it
     MoveTo(*finger, position);
-    if (type == SDL_FINGERUP) finger->released = true;
+    if (type == SDL_FINGERUP)
+      finger->released = true;
   }
 
   [[nodiscard]] bool CtrlHeld() const { return ctrlKey || (SDL_GetModState() & KMOD_CTRL) != 0; }
 
   void MouseDown() {
-    if (mouseFinger >= 0 || ctrlPinch) return;
+    if (mouseFinger >= 0 || ctrlPinch)
+      return;
     if (CtrlHeld() && wheel == WheelPinch::Idle) {
       ctrlPinch = true;
       pinchCentre = mousePosition;
@@ -233,7 +250,8 @@ struct SdlInput::Impl {
       PlacePinch(kPinchHalfSpan + 0.5f * (drag.x + drag.y), false);
       return;
     }
-    if (Finger* finger = mouseFinger >= 0 ? Live(mouseFinger) : nullptr) MoveTo(*finger, mousePosition);
+    if (Finger* finger = mouseFinger >= 0 ? Live(mouseFinger) : nullptr)
+      MoveTo(*finger, mousePosition);
   }
 
   void MouseUp() {
@@ -254,12 +272,14 @@ struct SdlInput::Impl {
 
   void Frame(Engine& engine) {
     std::erase_if(fingers, [](const Finger& finger) { return finger.endReported; });
-    for (Finger& finger : fingers) finger.delta = glm::vec2(0.0f);
+    for (Finger& finger : fingers)
+      finger.delta = glm::vec2(0.0f);
 
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       const auto handlers = listeners;  // a listener may add another
-      for (const auto& listener : handlers) listener(&event);
+      for (const auto& listener : handlers)
+        listener(&event);
       Handle(event, engine);
     }
     StepWheelPinch();
@@ -303,7 +323,8 @@ struct SdlInput::Impl {
   int pinchB = -1;
 };
 
-SdlInput::SdlInput(input::Input& input, render::Window& window) : impl_(std::make_unique<Impl>(input, window)) {
+SdlInput::SdlInput(input::Input& input, render::Window& window)
+    : impl_(std::make_unique<Impl>(input, window)) {
   input.SetScreenSize(impl_->DrawableSize());
   impl_->mousePosition = impl_->DrawableSize() * 0.5f;
 }

@@ -247,7 +247,8 @@ std::optional<RayHit> CastSphere(const WorldState& state, glm::vec3 origin, floa
   if (sink.collider_.IsNull()) {
     return std::nullopt;
   }
-  return MakeHit(state, sink.collider_, sink.point_, sink.normal_, cast->direction, sink.closest * cast->reach);
+  return MakeHit(state, sink.collider_, sink.point_, sink.normal_, cast->direction,
+                 sink.closest * cast->reach);
 }
 
 std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 direction, float maxDistance,
@@ -271,8 +272,8 @@ std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 
     }
     const btTransform from = state.ColliderTransform(*record, *collider);
     CastSink sink(check, motion);
-    sweep(*state.world, static_cast<const btConvexShape&>(*collider->shape), from, motion, internal::kGroupAll,
-          check.Mask(), filter.ignoreSlidingContacts, sink);
+    sweep(*state.world, static_cast<const btConvexShape&>(*collider->shape), from, motion,
+          internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts, sink);
     if (sink.collider_.IsNull()) {
       continue;
     }
@@ -299,7 +300,8 @@ std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float m
 std::optional<RayHit> internal::PlainQueries::SphereCast(const World& world, glm::vec3 origin, float radius,
                                                          glm::vec3 direction, float maxDistance,
                                                          const QueryFilter& filter) {
-  return CastSphere(*world.state_, origin, radius, direction, maxDistance, filter, &internal::SweepConvexPlain);
+  return CastSphere(*world.state_, origin, radius, direction, maxDistance, filter,
+                    &internal::SweepConvexPlain);
 }
 
 std::optional<RayHit> internal::PlainQueries::SweepTest(const World& world, BodyId body, glm::vec3 direction,

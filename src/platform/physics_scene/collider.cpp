@@ -19,7 +19,8 @@ PhysicsSystem* Collider::System() const {
 
 void Collider::Create() {
   PhysicsSystem* system = System();
-  if (system == nullptr) return;
+  if (system == nullptr)
+    return;
   physics::World& world = system->World();
   physics::ColliderDef def;
   def.shape = shape;
@@ -43,25 +44,32 @@ void Collider::Create() {
     body = staticBody_;
     system->Track(*this);
   }
-  if (body.IsNull()) return;
+  if (body.IsNull())
+    return;
   collider_ = world.CreateCollider(body, def);
   if (collider_.IsNull()) {
-    spdlog::error("Collider on '{}' was refused by the physics world (see the message above)", GetObject().Name());
+    spdlog::error("Collider on '{}' was refused by the physics world (see the message above)",
+                  GetObject().Name());
   }
 }
 
 void Collider::OnEnable() {
-  if (collider_.IsNull()) Create();
+  if (collider_.IsNull())
+    Create();
   if (PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>(); system != nullptr) {
-    if (system->World().IsValid(collider_)) system->World().SetColliderEnabled(collider_, true);
-    if (system->World().IsValid(staticBody_)) system->World().SetEnabled(staticBody_, true);
+    if (system->World().IsValid(collider_))
+      system->World().SetColliderEnabled(collider_, true);
+    if (system->World().IsValid(staticBody_))
+      system->World().SetEnabled(staticBody_, true);
   }
 }
 
 void Collider::OnDisable() {
   if (PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>(); system != nullptr) {
-    if (system->World().IsValid(collider_)) system->World().SetColliderEnabled(collider_, false);
-    if (system->World().IsValid(staticBody_)) system->World().SetEnabled(staticBody_, false);
+    if (system->World().IsValid(collider_))
+      system->World().SetColliderEnabled(collider_, false);
+    if (system->World().IsValid(staticBody_))
+      system->World().SetEnabled(staticBody_, false);
   }
 }
 
@@ -90,6 +98,8 @@ physics::Aabb Collider::Bounds() const {
   return system->World().GetBounds(collider_);
 }
 
-RigidBody* Collider::AttachedRigidBody() const { return rigidBody_.Get(); }
+RigidBody* Collider::AttachedRigidBody() const {
+  return rigidBody_.Get();
+}
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/physics_scene/physics_system.hpp"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "platform/core/object.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -39,12 +39,14 @@ Registry::Id UnpackId(std::uint64_t packed) {
 }  // namespace
 
 Collider* PhysicsSystem::ColliderFromUserData(std::uint64_t userData) const {
-  if (userData == 0) return nullptr;
+  if (userData == 0)
+    return nullptr;
   return Ref<Collider>(&engine_.GetRegistry(), UnpackId(userData)).Get();
 }
 
 RigidBody* PhysicsSystem::BodyFromUserData(std::uint64_t userData) const {
-  if (userData == 0) return nullptr;
+  if (userData == 0)
+    return nullptr;
   return Ref<RigidBody>(&engine_.GetRegistry(), UnpackId(userData)).Get();
 }
 
@@ -53,11 +55,13 @@ void PhysicsSystem::Track(RigidBody& body) {
 }
 
 void PhysicsSystem::Track(Collider& staticCollider) {
-  tracked_.push_back({staticCollider.SelfRef(), staticCollider.StaticBodyId(), WorldPose(staticCollider.GetObject())});
+  tracked_.push_back(
+      {staticCollider.SelfRef(), staticCollider.StaticBodyId(), WorldPose(staticCollider.GetObject())});
 }
 
 void PhysicsSystem::SyncTransforms() {
-  if (Transform::ChangeCount() == syncedTransformVersion_) return;
+  if (Transform::ChangeCount() == syncedTransformVersion_)
+    return;
   std::erase_if(tracked_, [this](const Tracked& t) { return !t.component || !world_.IsValid(t.body); });
   for (Tracked& tracked : tracked_) {
     const physics::Pose pose = WorldPose(tracked.component->GetObject());
@@ -72,10 +76,13 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::WriteBack() {
   for (Tracked& tracked : tracked_) {
     Component* component = tracked.component.Get();
-    if (component == nullptr || !world_.IsValid(tracked.body)) continue;
-    if (world_.GetType(tracked.body) != physics::BodyType::kDynamic || !world_.IsEnabled(tracked.body)) continue;
+    if (component == nullptr || !world_.IsValid(tracked.body))
+      continue;
+    if (world_.GetType(tracked.body) != physics::BodyType::kDynamic || !world_.IsEnabled(tracked.body))
+      continue;
     const physics::Pose pose = world_.GetPose(tracked.body);
-    if (SamePose(pose, tracked.lastPose)) continue;
+    if (SamePose(pose, tracked.lastPose))
+      continue;
     component->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
     tracked.lastPose = WorldPose(component->GetObject());
   }
@@ -94,7 +101,8 @@ void PhysicsSystem::Dispatch() {
   const auto tell = [this](const physics::ContactEvent& event) {
     Collider* own = ColliderFromUserData(event.self.colliderUserData);
     Collider* other = ColliderFromUserData(event.other.colliderUserData);
-    if (own == nullptr || other == nullptr) return;
+    if (own == nullptr || other == nullptr)
+      return;
     Contact contact;
     contact.ownCollider = own;
     contact.otherCollider = other;
@@ -109,17 +117,20 @@ void PhysicsSystem::Dispatch() {
     }
   };
   // Copy: a handler may step nothing, but keep the world's buffers untouched while we call out.
-  const std::vector<physics::ContactEvent> contacts(world_.ContactEvents().begin(), world_.ContactEvents().end());
+  const std::vector<physics::ContactEvent> contacts(world_.ContactEvents().begin(),
+                                                    world_.ContactEvents().end());
   for (const auto& event : contacts) {
     tell(event);
     tell(event.Swapped());
   }
-  const std::vector<physics::TriggerEvent> triggers(world_.TriggerEvents().begin(), world_.TriggerEvents().end());
+  const std::vector<physics::TriggerEvent> triggers(world_.TriggerEvents().begin(),
+                                                    world_.TriggerEvents().end());
   for (const auto& event : triggers) {
     const auto enter = [this](const physics::ContactSide& ownSide, const physics::ContactSide& otherSide) {
       Collider* own = ColliderFromUserData(ownSide.colliderUserData);
       Collider* other = ColliderFromUserData(otherSide.colliderUserData);
-      if (own == nullptr || other == nullptr) return;
+      if (own == nullptr || other == nullptr)
+        return;
       const TriggerEntry entry{other, &other->GetObject(), own};
       Object& ownObject = own->GetObject();
       ownObject.NotifyTriggerEnter(entry);
@@ -133,24 +144,28 @@ void PhysicsSystem::Dispatch() {
 }
 
 std::optional<PhysicsHit> PhysicsSystem::ToHit(const std::optional<physics::RayHit>& hit) const {
-  if (!hit) return std::nullopt;
+  if (!hit)
+    return std::nullopt;
   PhysicsHit result;
   result.point = hit->point;
   result.normal = hit->normal;
   result.distance = hit->distance;
   if (Collider* collider = ColliderFromUserData(hit->colliderUserData)) {
     result.collider = collider->SelfRef<Collider>();
-    if (RigidBody* body = collider->AttachedRigidBody()) result.body = body->SelfRef<RigidBody>();
+    if (RigidBody* body = collider->AttachedRigidBody())
+      result.body = body->SelfRef<RigidBody>();
   }
   return result;
 }
 
-physics::QueryFilter PhysicsSystem::ToFilter(const PhysicsQuery& query, std::vector<physics::ColliderId>& storage) const {
+physics::QueryFilter PhysicsSystem::ToFilter(const PhysicsQuery& query,
+                                             std::vector<physics::ColliderId>& storage) const {
   physics::QueryFilter filter;
   filter.includeTriggers = query.includeTriggers;
   filter.ignoreSlidingContacts = query.ignoreSlidingContacts;
   for (Collider* collider : query.ignore) {
-    if (collider != nullptr && !collider->ColliderId().IsNull()) storage.push_back(collider->ColliderId());
+    if (collider != nullptr && !collider->ColliderId().IsNull())
+      storage.push_back(collider->ColliderId());
   }
   filter.ignoreColliders = storage;
   return filter;
@@ -173,7 +188,8 @@ std::optional<PhysicsHit> PhysicsSystem::SphereCast(glm::vec3 origin, float radi
 std::optional<PhysicsHit> PhysicsSystem::SweepTest(RigidBody& body, glm::vec3 direction, float maxDistance,
                                                    const PhysicsQuery& query) {
   SyncTransforms();
-  if (body.BodyId().IsNull()) return std::nullopt;
+  if (body.BodyId().IsNull())
+    return std::nullopt;
   std::vector<physics::ColliderId> ignored;
   return ToHit(world_.SweepTest(body.BodyId(), direction, maxDistance, ToFilter(query, ignored)));
 }
@@ -201,12 +217,14 @@ int PhysicsSystem::OverlapSphere(glm::vec3 centre, float radius, std::span<Ref<C
   return written;
 }
 
-std::vector<Ref<Collider>> PhysicsSystem::OverlapSphereAll(glm::vec3 centre, float radius, const PhysicsQuery& query) {
+std::vector<Ref<Collider>> PhysicsSystem::OverlapSphereAll(glm::vec3 centre, float radius,
+                                                           const PhysicsQuery& query) {
   SyncTransforms();
   std::vector<physics::ColliderId> ignored;
   std::vector<Ref<Collider>> found;
   for (const physics::ColliderId id : world_.OverlapSphereAll(centre, radius, ToFilter(query, ignored))) {
-    if (Collider* collider = ColliderFromUserData(world_.GetUserData(id))) found.push_back(collider->SelfRef<Collider>());
+    if (Collider* collider = ColliderFromUserData(world_.GetUserData(id)))
+      found.push_back(collider->SelfRef<Collider>());
   }
   return found;
 }

@@ -20,7 +20,7 @@ struct PhysicsHit {
   glm::vec3 normal{0.0f};  // surface normal there, pointing back toward the caster
   float distance = 0.0f;   // how far the cast travelled before the contact (world units)
   Ref<Collider> collider;
-  Ref<RigidBody> body;     // empty for a static collider
+  Ref<RigidBody> body;  // empty for a static collider
 };
 
 /// Which colliders a query may meet (inactive objects and disabled colliders never).
@@ -55,7 +55,8 @@ class PhysicsSystem : public Subsystem {
                                                     const PhysicsQuery& query = {});
   /// Fills `out` with the colliders touching the sphere and returns how many it wrote (never more
   /// than out.size()).
-  int OverlapSphere(glm::vec3 centre, float radius, std::span<Ref<Collider>> out, const PhysicsQuery& query = {});
+  int OverlapSphere(glm::vec3 centre, float radius, std::span<Ref<Collider>> out,
+                    const PhysicsQuery& query = {});
   [[nodiscard]] std::vector<Ref<Collider>> OverlapSphereAll(glm::vec3 centre, float radius,
                                                             const PhysicsQuery& query = {});
 

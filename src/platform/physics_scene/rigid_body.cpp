@@ -11,15 +11,18 @@ namespace platform {
 PhysicsSystem* RigidBody::System() const {
   PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>();
   if (system == nullptr) {
-    spdlog::error("RigidBody on '{}': no physics system; provide one to the engine first", GetObject().Name());
+    spdlog::error("RigidBody on '{}': no physics system; provide one to the engine first",
+                  GetObject().Name());
   }
   return system;
 }
 
 physics::BodyId RigidBody::EnsureBody() {
-  if (!body_.IsNull()) return body_;
+  if (!body_.IsNull())
+    return body_;
   PhysicsSystem* system = System();
-  if (system == nullptr) return {};
+  if (system == nullptr)
+    return {};
   physics::BodyDef def;
   def.type = physics::BodyType::kDynamic;
   def.pose = {GetTransform().Position(), GetTransform().Rotation()};
@@ -45,7 +48,8 @@ void RigidBody::OnEnable() {
 }
 
 void RigidBody::OnDisable() {
-  if (PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>(); system != nullptr && !body_.IsNull()) {
+  if (PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>();
+      system != nullptr && !body_.IsNull()) {
     system->World().SetEnabled(body_, false);
   }
 }
@@ -60,7 +64,8 @@ void RigidBody::OnDestroy() {
 
 glm::vec3 RigidBody::Velocity() const {
   PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>();
-  return system != nullptr && system->World().IsValid(body_) ? system->World().GetLinearVelocity(body_) : glm::vec3(0.0f);
+  return system != nullptr && system->World().IsValid(body_) ? system->World().GetLinearVelocity(body_)
+                                                             : glm::vec3(0.0f);
 }
 
 void RigidBody::SetVelocity(glm::vec3 velocity) {
@@ -88,10 +93,13 @@ float RigidBody::Mass() const {
 
 void RigidBody::SetMass(float value) {
   mass = value;
-  if (PhysicsSystem* system = System(); system != nullptr && !EnsureBody().IsNull()) system->World().SetMass(body_, value);
+  if (PhysicsSystem* system = System(); system != nullptr && !EnsureBody().IsNull())
+    system->World().SetMass(body_, value);
 }
 
-bool RigidBody::UsesGravity() const { return useGravity; }
+bool RigidBody::UsesGravity() const {
+  return useGravity;
+}
 
 void RigidBody::SetUseGravity(bool enabled) {
   useGravity = enabled;
@@ -100,7 +108,9 @@ void RigidBody::SetUseGravity(bool enabled) {
   }
 }
 
-physics::Constraints RigidBody::Constraints() const { return constraints; }
+physics::Constraints RigidBody::Constraints() const {
+  return constraints;
+}
 
 void RigidBody::SetConstraints(physics::Constraints value) {
   constraints = value;
@@ -117,9 +127,13 @@ void RigidBody::AddForce(glm::vec3 force) {
   }
 }
 
-void RigidBody::SetPosition(glm::vec3 position) { GetTransform().SetPosition(position); }
+void RigidBody::SetPosition(glm::vec3 position) {
+  GetTransform().SetPosition(position);
+}
 
-void RigidBody::SetRotation(glm::quat rotation) { GetTransform().SetRotation(rotation); }
+void RigidBody::SetRotation(glm::quat rotation) {
+  GetTransform().SetRotation(rotation);
+}
 
 bool RigidBody::IsAwake() const {
   PhysicsSystem* system = GetEngine().FindService<PhysicsSystem>();

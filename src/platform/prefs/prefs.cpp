@@ -166,20 +166,23 @@ namespace {
 
 /// Tells the store's listener, if there is one, of a write that succeeded.
 bool Told(Store* store, bool written, std::string_view key, const PrefValue& value) {
-  if (!written || store == nullptr) return written;
+  if (!written || store == nullptr)
+    return written;
   PrefWriteListener listener;
   {
     std::lock_guard lock(store->listenerMutex);
     listener = store->listener;
   }
-  if (listener) listener(key, value);
+  if (listener)
+    listener(key, value);
   return written;
 }
 
 }  // namespace
 
 void Prefs::SetWriteListener(PrefWriteListener listener) {
-  if (store_ == nullptr) return;
+  if (store_ == nullptr)
+    return;
   std::lock_guard lock(store_->listenerMutex);
   store_->listener = std::move(listener);
 }
@@ -188,11 +191,14 @@ bool Prefs::SetInt(std::string_view key, std::int32_t value) {
   if (!FitsSqliteLength(key)) {
     return false;
   }
-  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
-    BindText(statement, 1, key);
-    BindText(statement, 2, prefs_internal::kTypeInt);
-    sqlite3_bind_int64(statement, 3, value);
-  }), key, value);
+  return Told(store_.get(),
+              Write(store_.get(), &Store::upsertValue, key, "save",
+                    [&](sqlite3_stmt* statement) {
+                      BindText(statement, 1, key);
+                      BindText(statement, 2, prefs_internal::kTypeInt);
+                      sqlite3_bind_int64(statement, 3, value);
+                    }),
+              key, value);
 }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
@@ -204,22 +210,28 @@ bool Prefs::SetFloat(std::string_view key, float value) {
     Log().error("Refused to save preference \"{}\": the value is not a number. Pass a finite value.", key);
     return false;
   }
-  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
-    BindText(statement, 1, key);
-    BindText(statement, 2, prefs_internal::kTypeFloat);
-    sqlite3_bind_double(statement, 3, static_cast<double>(value));
-  }), key, value);
+  return Told(store_.get(),
+              Write(store_.get(), &Store::upsertValue, key, "save",
+                    [&](sqlite3_stmt* statement) {
+                      BindText(statement, 1, key);
+                      BindText(statement, 2, prefs_internal::kTypeFloat);
+                      sqlite3_bind_double(statement, 3, static_cast<double>(value));
+                    }),
+              key, value);
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
   if (!FitsSqliteLength(key, value)) {
     return false;
   }
-  return Told(store_.get(), Write(store_.get(), &Store::upsertValue, key, "save", [&](sqlite3_stmt* statement) {
-    BindText(statement, 1, key);
-    BindText(statement, 2, prefs_internal::kTypeString);
-    BindText(statement, 3, value);
-  }), key, std::string(value));
+  return Told(store_.get(),
+              Write(store_.get(), &Store::upsertValue, key, "save",
+                    [&](sqlite3_stmt* statement) {
+                      BindText(statement, 1, key);
+                      BindText(statement, 2, prefs_internal::kTypeString);
+                      BindText(statement, 3, value);
+                    }),
+              key, std::string(value));
 }
 
 std::optional<std::int32_t> Prefs::AddToInt(std::string_view key, std::int32_t amount) {

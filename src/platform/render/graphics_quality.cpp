@@ -21,7 +21,8 @@ void GraphicsQuality::SetLevel(int index) {
 
 int GraphicsQuality::FindLevel(const std::string& name) const {
   for (size_t i = 0; i < levels_.size(); ++i) {
-    if (levels_[i].name == name) return static_cast<int>(i);
+    if (levels_[i].name == name)
+      return static_cast<int>(i);
   }
   return -1;
 }

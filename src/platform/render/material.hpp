@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-
-#include <glm/glm.hpp>
 
 namespace platform::render {
 
@@ -36,7 +35,9 @@ class Material {
   }
   void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
   void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
-  [[nodiscard]] bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.contains(keyword); }
+  [[nodiscard]] bool IsKeywordEnabled(const std::string& keyword) const {
+    return keywords_.contains(keyword);
+  }
 
  private:
   std::map<std::string, glm::vec4> vectors_;

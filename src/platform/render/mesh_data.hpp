@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace platform::render {
 
@@ -34,7 +33,9 @@ struct ImageRgba {
 /// and read by the renderer and the UI (which upload what they use). Registered as an engine service.
 class AssetLibrary {
  public:
-  void AddMesh(const std::string& name, MeshData mesh) { meshes_[name] = std::make_shared<const MeshData>(std::move(mesh)); }
+  void AddMesh(const std::string& name, MeshData mesh) {
+    meshes_[name] = std::make_shared<const MeshData>(std::move(mesh));
+  }
   void AddTexture(const std::string& name, ImageRgba image) {
     textures_[name] = std::make_shared<const ImageRgba>(std::move(image));
   }
@@ -47,8 +48,12 @@ class AssetLibrary {
     auto found = textures_.find(name);
     return found == textures_.end() ? nullptr : found->second;
   }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<const MeshData>>& Meshes() const { return meshes_; }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<const ImageRgba>>& Textures() const { return textures_; }
+  [[nodiscard]] const std::map<std::string, std::shared_ptr<const MeshData>>& Meshes() const {
+    return meshes_;
+  }
+  [[nodiscard]] const std::map<std::string, std::shared_ptr<const ImageRgba>>& Textures() const {
+    return textures_;
+  }
 
  private:
   std::map<std::string, std::shared_ptr<const MeshData>> meshes_;

@@ -7,16 +7,16 @@
 
 #include "platform/render/render_system.hpp"
 
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <unordered_set>
-
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
-#include <spdlog/spdlog.h>
+#include <unordered_set>
 
 #include "platform/core/object.hpp"
 #include "platform/render/camera.hpp"
@@ -130,8 +130,10 @@ struct FrameLight {
 struct RenderSystem::Impl {
   Impl(Window& w, const AssetLibrary& a, const GraphicsQuality& q) : window(w), assets(a), quality(q) {}
   ~Impl() {
-    if (lineVertexArray != 0) glDeleteVertexArrays(1, &lineVertexArray);
-    if (lineBuffer != 0) glDeleteBuffers(1, &lineBuffer);
+    if (lineVertexArray != 0)
+      glDeleteVertexArrays(1, &lineVertexArray);
+    if (lineBuffer != 0)
+      glDeleteBuffers(1, &lineBuffer);
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -174,15 +176,16 @@ struct RenderSystem::Impl {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> blended;
   std::vector<float> lineVertices;
-  ShadowContent shadowDrawn;  // what the map holds
-  ShadowContent shadowWanted;  // what this frame needs
+  ShadowContent shadowDrawn;                 // what the map holds
+  ShadowContent shadowWanted;                // what this frame needs
   std::unordered_set<std::string> reported;  // one message per problem
 };
 
 // ---- Frame set-up ----
 
 bool RenderSystem::Impl::EnsureShaders() {
-  if (shadersTried) return shadersReady;
+  if (shadersTried)
+    return shadersReady;
   shadersTried = true;
   using internal::ShaderDialect;
   using internal::ShaderStage;
@@ -234,13 +237,15 @@ void RenderSystem::Impl::SetUpLineBuffer() {
 
 Camera* RenderSystem::Impl::FindMainCamera(Scene& scene) {
   for (Camera* camera : scene.FindComponents<Camera>()) {
-    if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
+    if (camera->isMain && camera->IsActiveAndEnabled())
+      return camera;
   }
   if (reported.insert("no camera").second) {
     // A scene of UI only is fine, hence not a warning.
-    spdlog::info("renderer: scene '{}' has no active main camera (a Camera with isMain on an active object); "
-                 "drawing the room colour only",
-                 scene.Name());
+    spdlog::info(
+        "renderer: scene '{}' has no active main camera (a Camera with isMain on an active object); "
+        "drawing the room colour only",
+        scene.Name());
   }
   return nullptr;
 }
@@ -249,7 +254,8 @@ FrameLight RenderSystem::Impl::GatherLight(Scene& scene, const QualityLevel& lev
   const DirectionalLightSettings* settings = &defaultLight;
   glm::vec3 forward = kDefaultLightForward;
   for (DirectionalLight* light : scene.FindComponents<DirectionalLight>()) {
-    if (!light->IsActiveAndEnabled()) continue;
+    if (!light->IsActiveAndEnabled())
+      continue;
     settings = light;
     forward = light->GetTransform().Forward();
     break;
@@ -270,9 +276,12 @@ FrameLight RenderSystem::Impl::GatherLight(Scene& scene, const QualityLevel& lev
 }
 
 SurfaceVariant RenderSystem::Impl::VariantOf(const Material& material) {
-  if (material.shader == kLitShader) return SurfaceVariant::kLit;
-  if (material.shader == kUnlitShader) return SurfaceVariant::kUnlit;
-  if (material.shader == kAimArrowShader) return SurfaceVariant::kAimArrow;
+  if (material.shader == kLitShader)
+    return SurfaceVariant::kLit;
+  if (material.shader == kUnlitShader)
+    return SurfaceVariant::kUnlit;
+  if (material.shader == kAimArrowShader)
+    return SurfaceVariant::kAimArrow;
   if (reported.insert("shader " + material.shader).second) {
     spdlog::warn(
         "renderer: there is no shader '{}' (the shaders are lit, unlit and aim-arrow); drawing it lit",
@@ -289,9 +298,11 @@ void RenderSystem::Impl::Gather(Scene& scene, const glm::vec3& cameraPosition,
   blended.clear();
   lineVertices.clear();
   for (MeshRenderer* renderer : scene.FindComponents<MeshRenderer>()) {
-    if (!renderer->IsActiveAndEnabled()) continue;
+    if (!renderer->IsActiveAndEnabled())
+      continue;
     const internal::GpuMesh* mesh = meshes.Find(renderer->mesh, assets);
-    if (mesh == nullptr) continue;
+    if (mesh == nullptr)
+      continue;
     DrawItem item;
     item.mesh = mesh;
     item.model = renderer->GetTransform().LocalToWorld();
@@ -306,7 +317,8 @@ void RenderSystem::Impl::Gather(Scene& scene, const glm::vec3& cameraPosition,
   }
   int ribbons = 0;
   for (LineRenderer* line : scene.FindComponents<LineRenderer>()) {
-    if (!line->IsActiveAndEnabled()) continue;
+    if (!line->IsActiveAndEnabled())
+      continue;
     const Transform& transform = line->GetTransform();
     glm::vec3 start = line->points[0];
     glm::vec3 end = line->points[1];
@@ -336,7 +348,8 @@ void RenderSystem::Impl::Gather(Scene& scene, const glm::vec3& cameraPosition,
   }
   // Opaque: grouped by shader, then mesh, to spare state changes. Blended: farthest first.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.variant != b.variant) return a.variant < b.variant;
+    if (a.variant != b.variant)
+      return a.variant < b.variant;
     return a.mesh < b.mesh;
   });
   std::stable_sort(blended.begin(), blended.end(),
@@ -351,9 +364,11 @@ void RenderSystem::Impl::DrawShadowPass(const FrameLight& light) {
   shadowWanted.viewProjection = light.viewProjection;
   shadowWanted.casters.clear();
   for (const DrawItem& item : opaque) {
-    if (item.castShadows) shadowWanted.casters.push_back({item.mesh->upload, item.model});
+    if (item.castShadows)
+      shadowWanted.casters.push_back({item.mesh->upload, item.model});
   }
-  if (shadowWanted == shadowDrawn) return;
+  if (shadowWanted == shadowDrawn)
+    return;
   std::swap(shadowDrawn, shadowWanted);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.Framebuffer());
   glViewport(0, 0, shadowMap.Size(), shadowMap.Size());
@@ -367,7 +382,8 @@ void RenderSystem::Impl::DrawShadowPass(const FrameLight& light) {
   glUseProgram(shadowProgram.Id());
   glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(light.viewProjection));
   for (const DrawItem& item : opaque) {
-    if (!item.castShadows) continue;
+    if (!item.castShadows)
+      continue;
     glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(item.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -427,7 +443,8 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
       glm::vec2 arrows(0.0f);
       if (material.IsKeywordEnabled(kAimArrowTiling)) {
         arrows = glm::vec2(material.GetVector(kAimArrowTiling, glm::vec4(1.0f)));
-        if (arrows.y <= 0.0f) arrows.y = 1.0f;
+        if (arrows.y <= 0.0f)
+          arrows.y = 1.0f;
       }
       glUniform2fv(u.arrowTiling, 1, glm::value_ptr(arrows));
     }
@@ -459,7 +476,8 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
 
 void RenderSystem::Impl::Frame(Engine& engine) {
   const glm::ivec2 size = window.DrawableSize();
-  if (size.x <= 0 || size.y <= 0) return;
+  if (size.x <= 0 || size.y <= 0)
+    return;
   const QualityLevel& level = quality.Current();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!EnsureShaders()) {
@@ -531,7 +549,8 @@ void RenderSystem::Impl::Frame(Engine& engine) {
       glDisable(GL_BLEND);
     }
   }
-  if (multisampled) msaa.ResolveToDefault();
+  if (multisampled)
+    msaa.ResolveToDefault();
   // Leave the state the UI's drawing expects: the window's framebuffer, nothing bound.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);

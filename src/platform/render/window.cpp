@@ -3,12 +3,12 @@
 
 #include "platform/render/window.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::render {
 
@@ -36,7 +36,8 @@ class SdlWindow final : public Window {
   [[nodiscard]] ImageRgba ReadPixels() const override {
     const glm::ivec2 size = DrawableSize();
     ImageRgba image;
-    if (size.x <= 0 || size.y <= 0) return image;
+    if (size.x <= 0 || size.y <= 0)
+      return image;
     image.width = size.x;
     image.height = size.y;
     image.pixels.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4u);
@@ -94,8 +95,8 @@ WindowResult Window::Open(const WindowDef& def) {
   } else if (def.resizable) {
     flags |= SDL_WINDOW_RESIZABLE;
   }
-  SDL_Window* window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                        def.height, flags);
+  SDL_Window* window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        def.width, def.height, flags);
   if (window == nullptr) {
     result.error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -111,10 +112,11 @@ WindowResult Window::Open(const WindowDef& def) {
   SDL_GL_MakeCurrent(window, context);
   // Off-screen frames are read, not shown: no waiting for a display's refresh.
   SDL_GL_SetSwapInterval(def.offscreen ? 0 : 1);
-  spdlog::info("window: {} × {} ({}), OpenGL {} on {}", def.width, def.height,
-               def.offscreen ? std::string("off-screen, ") + SDL_GetCurrentVideoDriver() : SDL_GetCurrentVideoDriver(),
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  spdlog::info(
+      "window: {} × {} ({}), OpenGL {} on {}", def.width, def.height,
+      def.offscreen ? std::string("off-screen, ") + SDL_GetCurrentVideoDriver() : SDL_GetCurrentVideoDriver(),
+      reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   result.window = std::make_unique<SdlWindow>(window, context, def.offscreen);
   return result;
 }

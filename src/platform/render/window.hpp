@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/mesh_data.hpp"
 
@@ -14,7 +13,7 @@ namespace platform::render {
 /// How to open the game's window.
 struct WindowDef {
   std::string title = "Carrom";
-  int width = 720;   // pixels
+  int width = 720;  // pixels
   int height = 1280;
   bool resizable = true;
   /// Draw without showing anything: an off-screen GL context (SDL's offscreen video driver through

@@ -22,7 +22,8 @@ void UiInteraction::SetLayout(const std::vector<UiCanvasLayout>& layout) {
   // Bottom to top, then reversed: the last drawn takes a touch first.
   for (const UiCanvasLayout& canvas : layout) {
     for (const UiElement& element : canvas.elements) {
-      if (!element.interactable) continue;
+      if (!element.interactable)
+        continue;
       Object& object = *element.object;
       if (auto* image = object.GetComponent<Image>(); Takes(image) && image->raycastTarget) {
         areas_.push_back({element.rect, HitKind::Blocker, {}, -1});
@@ -41,7 +42,8 @@ void UiInteraction::SetLayout(const std::vector<UiCanvasLayout>& layout) {
         if (dropdown->Expanded()) {
           const auto entries = UiLayout::DropdownEntries(*dropdown, element.rect, canvas.scale);
           for (size_t i = 0; i < entries.size(); ++i) {
-            dropdownEntries.push_back({entries[i], HitKind::DropdownEntry, dropdown->SelfRef(), static_cast<int>(i)});
+            dropdownEntries.push_back(
+                {entries[i], HitKind::DropdownEntry, dropdown->SelfRef(), static_cast<int>(i)});
           }
         }
       }
@@ -51,14 +53,16 @@ void UiInteraction::SetLayout(const std::vector<UiCanvasLayout>& layout) {
   areas_.insert(areas_.end(), dropdownEntries.begin(), dropdownEntries.end());
   std::reverse(areas_.begin(), areas_.end());
   // A dropdown that lost its widget (hidden, removed) is closed already; forget it.
-  if (auto* open = openDropdown_.Get(); open == nullptr || !open->Expanded()) openDropdown_ = {};
+  if (auto* open = openDropdown_.Get(); open == nullptr || !open->Expanded())
+    openDropdown_ = {};
 }
 
 void UiInteraction::HandleTouches(std::span<const input::Touch> touches) {
   const input::Touch* pointer = nullptr;
   if (pointerFinger_) {
     for (const input::Touch& touch : touches) {
-      if (touch.fingerId == *pointerFinger_) pointer = &touch;
+      if (touch.fingerId == *pointerFinger_)
+        pointer = &touch;
     }
     if (pointer == nullptr) {
       // The finger vanished without being reported as lifted: let go without a click.
@@ -67,7 +71,8 @@ void UiInteraction::HandleTouches(std::span<const input::Touch> touches) {
     }
   } else {
     // The pointer is the first finger down; a second finger landing later is not.
-    if (touches.empty() || touches.front().phase != input::TouchPhase::Began) return;
+    if (touches.empty() || touches.front().phase != input::TouchPhase::Began)
+      return;
     pointer = &touches.front();
     pointerFinger_ = pointer->fingerId;
   }
@@ -94,20 +99,24 @@ bool UiInteraction::IsOverUi(glm::vec2 point) const {
 }
 
 void UiInteraction::TypeText(std::string_view utf8) {
-  if (auto* input = focusedInput_.Get()) input->Type(utf8);
+  if (auto* input = focusedInput_.Get())
+    input->Type(utf8);
 }
 
 void UiInteraction::Backspace() {
-  if (auto* input = focusedInput_.Get()) input->Backspace();
+  if (auto* input = focusedInput_.Get())
+    input->Backspace();
 }
 
 void UiInteraction::Submit() {
-  if (auto* input = focusedInput_.Get()) input->EndEdit();
+  if (auto* input = focusedInput_.Get())
+    input->EndEdit();
   focusedInput_ = {};
 }
 
 bool UiInteraction::ShowsPressed(const Button& button) const {
-  if (pressedButton_.Get() != &button) return false;
+  if (pressedButton_.Get() != &button)
+    return false;
   const HitArea* top = TopmostAt(pointerPosition_);
   return top != nullptr && top->widget.Get() == &button;
 }
@@ -127,7 +136,8 @@ void UiInteraction::Press(glm::vec2 point) {
     focusedInput_ = {};
     input->EndEdit();
   }
-  if (hit == nullptr) return;
+  if (hit == nullptr)
+    return;
   Component* widget = hit->widget.Get();
   switch (hit->kind) {
     case HitKind::Blocker:
@@ -150,7 +160,8 @@ void UiInteraction::Press(glm::vec2 point) {
           openDropdown_ = {};
         } else {
           dropdown->Show();
-          if (dropdown->Expanded()) openDropdown_ = dropdown->SelfRef<Dropdown>();
+          if (dropdown->Expanded())
+            openDropdown_ = dropdown->SelfRef<Dropdown>();
         }
       }
       break;
@@ -164,7 +175,8 @@ void UiInteraction::Press(glm::vec2 point) {
     case HitKind::TextInput:
       if (auto* input = dynamic_cast<TextInput*>(widget)) {
         input->Focus();
-        if (input->Focused()) focusedInput_ = input->SelfRef<TextInput>();
+        if (input->Focused())
+          focusedInput_ = input->SelfRef<TextInput>();
       }
       break;
   }
@@ -172,7 +184,8 @@ void UiInteraction::Press(glm::vec2 point) {
 
 void UiInteraction::Drag(glm::vec2 point) {
   Slider* slider = capturedSlider_.Get();
-  if (slider == nullptr) return;
+  if (slider == nullptr)
+    return;
   if (const HitArea* track = AreaOf(slider, HitKind::Slider)) {
     SlideTo(*slider, track->rect, point);
   } else {
@@ -185,7 +198,8 @@ void UiInteraction::Release(glm::vec2 point, bool completed) {
   if (Button* button = pressedButton_.Get()) {
     pressedButton_ = {};
     const HitArea* top = TopmostAt(point);
-    if (completed && top != nullptr && top->widget.Get() == button) button->Click();
+    if (completed && top != nullptr && top->widget.Get() == button)
+      button->Click();
   }
   if (Slider* slider = capturedSlider_.Get()) {
     capturedSlider_ = {};
@@ -198,14 +212,16 @@ void UiInteraction::Release(glm::vec2 point, bool completed) {
 
 const HitArea* UiInteraction::TopmostAt(glm::vec2 point) const {
   for (const HitArea& area : areas_) {
-    if (area.rect.Contains(point)) return &area;
+    if (area.rect.Contains(point))
+      return &area;
   }
   return nullptr;
 }
 
 const HitArea* UiInteraction::AreaOf(const Component* widget, HitKind kind) const {
   for (const HitArea& area : areas_) {
-    if (area.kind == kind && area.widget.Get() == widget) return &area;
+    if (area.kind == kind && area.widget.Get() == widget)
+      return &area;
   }
   return nullptr;
 }
@@ -213,10 +229,12 @@ const HitArea* UiInteraction::AreaOf(const Component* widget, HitKind kind) cons
 void UiInteraction::SlideTo(Slider& slider, const ScreenRect& track, glm::vec2 point) {
   const int axis = slider.vertical ? 1 : 0;
   const float length = track.Size()[axis];
-  if (!(length > 0.0f)) return;
+  if (!(length > 0.0f))
+    return;
   float t = std::clamp((point[axis] - track.min[axis]) / length, 0.0f, 1.0f);
   // A vertical slider grows upward unless its top is the minimum (pulled down for more).
-  if (slider.vertical && slider.topIsMinimum) t = 1.0f - t;
+  if (slider.vertical && slider.topIsMinimum)
+    t = 1.0f - t;
   slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/registry.hpp"
 #include "platform/input/input.hpp"

@@ -32,44 +32,52 @@ struct Walk {
         anchorMin[knob->second.axis] = knob->second.anchor;
         anchorMax[knob->second.axis] = knob->second.anchor;
       }
-      element.rect =
-          UiLayout::Resolve(anchorMin, anchorMax, rect->pivot, rect->position, rect->size, parentRect, canvas->scale);
+      element.rect = UiLayout::Resolve(anchorMin, anchorMax, rect->pivot, rect->position, rect->size,
+                                       parentRect, canvas->scale);
     }
     element.alpha = parentAlpha;
     element.interactable = parentInteractable;
     for (const auto* group : object.GetComponents<OpacityGroup>()) {
-      if (!group->IsActiveAndEnabled()) continue;
+      if (!group->IsActiveAndEnabled())
+        continue;
       element.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
       element.interactable = element.interactable && group->interactable;
     }
-    if (element.alpha <= 0.0f) element.interactable = false;
-    if (const auto* slider = object.GetComponent<Slider>(); slider != nullptr && slider->IsActiveAndEnabled()) {
+    if (element.alpha <= 0.0f)
+      element.interactable = false;
+    if (const auto* slider = object.GetComponent<Slider>();
+        slider != nullptr && slider->IsActiveAndEnabled()) {
       if (const UiRect* knob = slider->handleRect.Get()) {
         const float t = slider->NormalizedValue();
-        knobs[knob] = slider->vertical ? AnchorOverride{1, slider->topIsMinimum ? 1.0f - t : t} : AnchorOverride{0, t};
+        knobs[knob] =
+            slider->vertical ? AnchorOverride{1, slider->topIsMinimum ? 1.0f - t : t} : AnchorOverride{0, t};
       }
     }
     canvas->elements.push_back(element);
     for (size_t i = 0; i < object.ChildCount(); ++i) {
       Object& child = object.Child(i);
-      if (child.ActiveSelf()) Visit(child, element.rect, element.alpha, element.interactable);
+      if (child.ActiveSelf())
+        Visit(child, element.rect, element.alpha, element.interactable);
     }
   }
 };
 
 void FindCanvases(Object& object, std::vector<Object*>& found) {
-  if (!object.ActiveSelf()) return;
+  if (!object.ActiveSelf())
+    return;
   if (const auto* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->IsActiveAndEnabled()) {
     found.push_back(&object);
     return;
   }
-  for (size_t i = 0; i < object.ChildCount(); ++i) FindCanvases(object.Child(i), found);
+  for (size_t i = 0; i < object.ChildCount(); ++i)
+    FindCanvases(object.Child(i), found);
 }
 
 }  // namespace
 
 float UiLayout::CanvasScale(glm::vec2 referenceSize, glm::vec2 screenSize, float matchWidthOrHeight) {
-  if (!(referenceSize.x > 0.0f && referenceSize.y > 0.0f && screenSize.x > 0.0f && screenSize.y > 0.0f)) return 1.0f;
+  if (!(referenceSize.x > 0.0f && referenceSize.y > 0.0f && screenSize.x > 0.0f && screenSize.y > 0.0f))
+    return 1.0f;
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   // A blend in log space, so a screen twice as wide and half as tall keeps the reference scale.
   const float logWidth = std::log2(screenSize.x / referenceSize.x);
@@ -119,7 +127,8 @@ std::vector<ScreenRect> UiLayout::DropdownEntries(const ScreenRect& widget, size
   return entries;
 }
 
-std::vector<ScreenRect> UiLayout::DropdownEntries(const Dropdown& dropdown, const ScreenRect& widget, float scale) {
+std::vector<ScreenRect> UiLayout::DropdownEntries(const Dropdown& dropdown, const ScreenRect& widget,
+                                                  float scale) {
   const float itemHeight = dropdown.itemHeight > 0.0f ? dropdown.itemHeight * scale : widget.Size().y;
   return DropdownEntries(widget, dropdown.options.size(), itemHeight);
 }
@@ -128,7 +137,8 @@ std::vector<UiCanvasLayout> UiLayout::Build(const Scene& scene, glm::vec2 screen
   std::vector<Object*> canvasObjects;
   for (size_t i = 0; i < scene.RootCount(); ++i) {
     Object& root = scene.Root(i);
-    if (root.ActiveInHierarchy()) FindCanvases(root, canvasObjects);
+    if (root.ActiveInHierarchy())
+      FindCanvases(root, canvasObjects);
   }
   std::stable_sort(canvasObjects.begin(), canvasObjects.end(), [](const Object* a, const Object* b) {
     return a->GetComponent<Canvas>()->sortOrder < b->GetComponent<Canvas>()->sortOrder;
@@ -150,7 +160,8 @@ std::vector<UiCanvasLayout> UiLayout::Build(const Scene& scene, glm::vec2 screen
 std::optional<ScreenRect> ScreenRectOf(const Object& widget, glm::vec2 screenSize) {
   for (const UiCanvasLayout& canvas : UiLayout::Build(widget.GetScene(), screenSize)) {
     for (const UiElement& element : canvas.elements) {
-      if (element.object == &widget) return element.rect;
+      if (element.object == &widget)
+        return element.rect;
     }
   }
   return std::nullopt;

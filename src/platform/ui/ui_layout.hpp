@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/scene.hpp"
 #include "platform/ui/canvas.hpp"
@@ -53,12 +52,14 @@ class UiLayout {
   static constexpr float kMinTextPixels = 12.0f;
 
   /// Screen pixels per reference pixel: widthRatio^(1 − match) × heightRatio^match.
-  [[nodiscard]] static float CanvasScale(glm::vec2 referenceSize, glm::vec2 screenSize, float matchWidthOrHeight);
+  [[nodiscard]] static float CanvasScale(glm::vec2 referenceSize, glm::vec2 screenSize,
+                                         float matchWidthOrHeight);
   /// A widget's rect inside its parent's (see UiRect): the anchors span a part of the parent, the
   /// size (reference pixels × scale) is added to that span, and the pivot lands `position × scale`
   /// from the anchors' point at the pivot's fractions.
-  [[nodiscard]] static ScreenRect Resolve(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
-                                          glm::vec2 size, const ScreenRect& parent, float scale);
+  [[nodiscard]] static ScreenRect Resolve(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                                          glm::vec2 position, glm::vec2 size, const ScreenRect& parent,
+                                          float scale);
   [[nodiscard]] static ScreenRect Resolve(const UiRect& rect, const ScreenRect& parent, float scale);
   /// The text size on screen for a size in reference pixels.
   [[nodiscard]] static float TextPixels(float referencePixels, float scale);
@@ -67,8 +68,8 @@ class UiLayout {
   [[nodiscard]] static std::vector<ScreenRect> DropdownEntries(const ScreenRect& widget, size_t count,
                                                                float itemHeight);
   /// The entries of a dropdown's open list, one per option (its itemHeight, or the widget's height).
-  [[nodiscard]] static std::vector<ScreenRect> DropdownEntries(const Dropdown& dropdown, const ScreenRect& widget,
-                                                               float scale);
+  [[nodiscard]] static std::vector<ScreenRect> DropdownEntries(const Dropdown& dropdown,
+                                                               const ScreenRect& widget, float scale);
 
   /// Lays out every active canvas at the root of a canvas tree (a canvas under another canvas is
   /// an ordinary widget of it), lowest sortOrder first; canvases of equal order keep scene order.

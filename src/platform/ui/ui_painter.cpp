@@ -3,6 +3,10 @@
 
 #include "platform/ui/ui_painter.hpp"
 
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -12,10 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
-#include <spdlog/spdlog.h>
 
 #include "platform/ui/button.hpp"
 #include "platform/ui/dropdown.hpp"
@@ -88,7 +88,8 @@ struct UiPainter::Impl {
   ~Impl() {
     context.MakeCurrent();
     ImGui_ImplOpenGL3_Shutdown();
-    for (auto& [name, texture] : textures) glDeleteTextures(1, &texture.id);
+    for (auto& [name, texture] : textures)
+      glDeleteTextures(1, &texture.id);
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -100,7 +101,8 @@ struct UiPainter::Impl {
       // ImGui aborts on a font file it cannot open, so look first.
       std::error_code error;
       if (!std::filesystem::exists(path, error)) {
-        spdlog::warn("ui: font {} is missing (install fonts-dejavu-core); text uses ImGui's built-in font", path);
+        spdlog::warn("ui: font {} is missing (install fonts-dejavu-core); text uses ImGui's built-in font",
+                     path);
         return;
       }
       for (float size : kFontSizes) {
@@ -115,8 +117,10 @@ struct UiPainter::Impl {
     };
     load(kRegularFontPath, fonts.regular);
     load(kBoldFontPath, fonts.bold);
-    if (fonts.regular.empty()) fonts.regular.emplace_back(13.0f, io.Fonts->AddFontDefault());
-    if (fonts.bold.empty()) fonts.bold = fonts.regular;
+    if (fonts.regular.empty())
+      fonts.regular.emplace_back(13.0f, io.Fonts->AddFontDefault());
+    if (fonts.bold.empty())
+      fonts.bold = fonts.regular;
     if (io.Fonts->Build()) {
       spdlog::debug("ui: font atlas {} × {} pixels", io.Fonts->TexWidth, io.Fonts->TexHeight);
     } else {
@@ -128,7 +132,8 @@ struct UiPainter::Impl {
   [[nodiscard]] ImFont* PickFont(float pixels, bool bold) const {
     const auto& faces = bold ? fonts.bold : fonts.regular;
     for (const auto& [size, font] : faces) {
-      if (size >= pixels) return font;
+      if (size >= pixels)
+        return font;
     }
     return faces.back().second;
   }
@@ -146,8 +151,10 @@ struct UiPainter::Impl {
       return 0;
     }
     Texture& texture = textures[name];
-    if (texture.source == image) return texture.id;
-    if (texture.id == 0) glGenTextures(1, &texture.id);
+    if (texture.source == image)
+      return texture.id;
+    if (texture.id == 0)
+      glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -164,8 +171,12 @@ struct UiPainter::Impl {
   // ---- Colours and shapes -----------------------------------------------------------------
 
   /// Screen rects are y-up; ImGui's are y-down.
-  [[nodiscard]] ImVec2 TopLeft(const ScreenRect& rect) const { return {rect.min.x, screenHeight - rect.max.y}; }
-  [[nodiscard]] ImVec2 BottomRight(const ScreenRect& rect) const { return {rect.max.x, screenHeight - rect.min.y}; }
+  [[nodiscard]] ImVec2 TopLeft(const ScreenRect& rect) const {
+    return {rect.min.x, screenHeight - rect.max.y};
+  }
+  [[nodiscard]] ImVec2 BottomRight(const ScreenRect& rect) const {
+    return {rect.max.x, screenHeight - rect.min.y};
+  }
   [[nodiscard]] ImVec2 Point(glm::vec2 point) const { return {point.x, screenHeight - point.y}; }
 
   void FillRect(const ScreenRect& rect, ImU32 colour, float rounding) const {
@@ -174,7 +185,8 @@ struct UiPainter::Impl {
 
   void DrawImage(const Image& image, const ScreenRect& rect, float alpha, float tint) {
     const ImU32 colour = Colour(image.color, alpha, tint);
-    if ((colour & IM_COL32_A_MASK) == 0) return;
+    if ((colour & IM_COL32_A_MASK) == 0)
+      return;
     const glm::vec2 size = rect.Size();
     const float rounding = image.round ? 0.5f * std::min(size.x, size.y) : 0.0f;
     const GLuint texture = image.sprite.empty() ? 0 : SpriteTexture(image.sprite);
@@ -185,18 +197,20 @@ struct UiPainter::Impl {
         FillRect(rect, colour, rounding);
       }
     } else if (rounding > 0.0f) {
-      list->AddImageRounded(TextureId(texture), TopLeft(rect), BottomRight(rect), ImVec2(0, 0), ImVec2(1, 1), colour,
-                            rounding);
+      list->AddImageRounded(TextureId(texture), TopLeft(rect), BottomRight(rect), ImVec2(0, 0), ImVec2(1, 1),
+                            colour, rounding);
     } else {
-      list->AddImage(TextureId(texture), TopLeft(rect), BottomRight(rect), ImVec2(0, 0), ImVec2(1, 1), colour);
+      list->AddImage(TextureId(texture), TopLeft(rect), BottomRight(rect), ImVec2(0, 0), ImVec2(1, 1),
+                     colour);
     }
   }
 
   /// Lines of text in a rect, centred vertically and aligned horizontally (with `padding` pixels
   /// from the edge for left and right alignment).
-  void DrawText(std::string_view text, const ScreenRect& rect, float pixels, bool bold, TextAlign align, ImU32 colour,
-                float padding = 0.0f) const {
-    if (text.empty() || (colour & IM_COL32_A_MASK) == 0) return;
+  void DrawText(std::string_view text, const ScreenRect& rect, float pixels, bool bold, TextAlign align,
+                ImU32 colour, float padding = 0.0f) const {
+    if (text.empty() || (colour & IM_COL32_A_MASK) == 0)
+      return;
     ImFont* font = PickFont(pixels, bold);
     const size_t lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     const float blockHeight = pixels * static_cast<float>(lineCount);
@@ -204,13 +218,16 @@ struct UiPainter::Impl {
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
+      if (end == std::string_view::npos)
+        end = text.size();
       const char* begin = text.data() + start;
       const char* stop = text.data() + end;
       const float width = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, begin, stop).x;
       float left = rect.min.x + padding;
-      if (align == TextAlign::Centre) left = rect.Centre().x - width * 0.5f;
-      if (align == TextAlign::Right) left = rect.max.x - padding - width;
+      if (align == TextAlign::Centre)
+        left = rect.Centre().x - width * 0.5f;
+      if (align == TextAlign::Right)
+        left = rect.max.x - padding - width;
       list->AddText(font, pixels, ImVec2(std::round(left), std::round(top)), colour, begin, stop);
       top += pixels;
       start = end + 1;
@@ -223,7 +240,8 @@ struct UiPainter::Impl {
     const Object& object = *element.object;
     const ScreenRect& rect = element.rect;
     const float alpha = element.alpha;
-    if (alpha <= 0.0f) return;
+    if (alpha <= 0.0f)
+      return;
     const auto* image = ActiveComponent<Image>(object);
     const auto* button = ActiveComponent<Button>(object);
     float tint = 1.0f;
@@ -241,10 +259,12 @@ struct UiPainter::Impl {
       const glm::vec2 size = rect.Size();
       FillRect(rect, Colour(kButtonColour, alpha * stateAlpha, tint), 0.25f * std::min(size.x, size.y));
     }
-    if (const auto* slider = ActiveComponent<Slider>(object)) DrawSlider(*slider, rect, alpha, image == nullptr);
+    if (const auto* slider = ActiveComponent<Slider>(object))
+      DrawSlider(*slider, rect, alpha, image == nullptr);
     if (const auto* dropdown = ActiveComponent<Dropdown>(object)) {
       DrawDropdown(*dropdown, rect, scale, alpha, image == nullptr);
-      if (dropdown->Expanded()) openLists.push_back({dropdown, rect, scale, alpha});
+      if (dropdown->Expanded())
+        openLists.push_back({dropdown, rect, scale, alpha});
     }
     if (const auto* input = ActiveComponent<TextInput>(object))
       DrawTextInput(*input, rect, scale, alpha, image == nullptr);
@@ -261,7 +281,8 @@ struct UiPainter::Impl {
     const int cross = 1 - axis;
     const glm::vec2 size = rect.Size();
     float t = slider.NormalizedValue();
-    if (slider.vertical && slider.topIsMinimum) t = 1.0f - t;
+    if (slider.vertical && slider.topIsMinimum)
+      t = 1.0f - t;
     const float at = rect.min[axis] + t * size[axis];
     if (drawTrack) {
       const float thickness = 0.3f * size[cross];
@@ -276,7 +297,8 @@ struct UiPainter::Impl {
       } else {
         fill.max[axis] = at;
       }
-      if (fill.Size()[axis] > 0.0f) FillRect(fill, Colour(kFillColour, alpha), thickness * 0.5f);
+      if (fill.Size()[axis] > 0.0f)
+        FillRect(fill, Colour(kFillColour, alpha), thickness * 0.5f);
     }
     if (!slider.handleRect.Get()) {
       glm::vec2 centre = rect.Centre();
@@ -289,7 +311,8 @@ struct UiPainter::Impl {
     }
   }
 
-  void DrawDropdown(const Dropdown& dropdown, const ScreenRect& rect, float scale, float alpha, bool drawBox) {
+  void DrawDropdown(const Dropdown& dropdown, const ScreenRect& rect, float scale, float alpha,
+                    bool drawBox) {
     const glm::vec2 size = rect.Size();
     const float padding = 0.25f * size.y;
     if (drawBox) {
@@ -297,8 +320,8 @@ struct UiPainter::Impl {
       list->AddRect(TopLeft(rect), BottomRight(rect), Colour(kEdgeColour, alpha), 0.15f * size.y, 0,
                     std::max(1.0f, 2.0f * scale));
     }
-    DrawText(dropdown.SelectedText(), rect, UiLayout::TextPixels(dropdown.fontSize, scale), false, TextAlign::Left,
-             Colour(dropdown.textColor, alpha), padding);
+    DrawText(dropdown.SelectedText(), rect, UiLayout::TextPixels(dropdown.fontSize, scale), false,
+             TextAlign::Left, Colour(dropdown.textColor, alpha), padding);
     // The arrow at the right end: pointing down while closed, up while open.
     const float half = 0.15f * size.y;
     const glm::vec2 centre{rect.max.x - padding - half, rect.Centre().y};
@@ -319,7 +342,8 @@ struct UiPainter::Impl {
   void DrawOpenList(const OpenList& open) {
     const Dropdown& dropdown = *open.dropdown;
     const auto entries = UiLayout::DropdownEntries(dropdown, open.rect, open.scale);
-    if (entries.empty()) return;
+    if (entries.empty())
+      return;
     ScreenRect whole = entries.front();
     for (const ScreenRect& entry : entries) {
       whole.min = glm::min(whole.min, entry.min);
@@ -329,7 +353,8 @@ struct UiPainter::Impl {
     list->AddRect(TopLeft(whole), BottomRight(whole), Colour(kEdgeColour, open.alpha), 0.0f, 0,
                   std::max(1.0f, 2.0f * open.scale));
     for (size_t i = 0; i < entries.size(); ++i) {
-      if (static_cast<int>(i) == dropdown.Value()) FillRect(entries[i], Colour(kHighlightColour, open.alpha), 0.0f);
+      if (static_cast<int>(i) == dropdown.Value())
+        FillRect(entries[i], Colour(kHighlightColour, open.alpha), 0.0f);
       DrawText(dropdown.options[i], entries[i], UiLayout::TextPixels(dropdown.fontSize, open.scale), false,
                TextAlign::Left, Colour(dropdown.textColor, open.alpha), 0.25f * entries[i].Size().y);
     }
@@ -340,8 +365,9 @@ struct UiPainter::Impl {
     const float padding = 0.25f * size.y;
     if (drawBox) {
       FillRect(rect, Colour(kFieldColour, alpha), 0.15f * size.y);
-      list->AddRect(TopLeft(rect), BottomRight(rect), Colour(input.Focused() ? kFillColour : kEdgeColour, alpha),
-                    0.15f * size.y, 0, std::max(1.0f, 3.0f * scale));
+      list->AddRect(TopLeft(rect), BottomRight(rect),
+                    Colour(input.Focused() ? kFillColour : kEdgeColour, alpha), 0.15f * size.y, 0,
+                    std::max(1.0f, 3.0f * scale));
     }
     const float pixels = UiLayout::TextPixels(input.fontSize, scale);
     // Long text is cut at the field's edges, not drawn over its neighbours.
@@ -353,7 +379,8 @@ struct UiPainter::Impl {
       ImFont* font = PickFont(pixels, false);
       const float width = empty ? 0.0f : font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, input.text.c_str()).x;
       const float x = std::min(rect.min.x + padding + width + 1.0f, rect.max.x - padding);
-      ScreenRect caret{{x, rect.Centre().y - pixels * 0.5f}, {x + kCaretWidth, rect.Centre().y + pixels * 0.5f}};
+      ScreenRect caret{{x, rect.Centre().y - pixels * 0.5f},
+                       {x + kCaretWidth, rect.Centre().y + pixels * 0.5f}};
       FillRect(caret, Colour(input.textColor, alpha), 0.0f);
     }
   }
@@ -379,7 +406,8 @@ void UiPainter::BuildFrame(const std::vector<UiCanvasLayout>& layout, const UiIn
                            glm::vec2 screenSize, float seconds) {
   Impl& impl = *impl_;
   impl.built = false;
-  if (!(screenSize.x >= 1.0f && screenSize.y >= 1.0f)) return;  // a minimised window: nothing to draw on
+  if (!(screenSize.x >= 1.0f && screenSize.y >= 1.0f))
+    return;  // a minimised window: nothing to draw on
   impl.context.MakeCurrent();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(screenSize.x, screenSize.y);
@@ -402,9 +430,11 @@ void UiPainter::BuildFrame(const std::vector<UiCanvasLayout>& layout, const UiIn
     impl.screenHeight = screenSize.y;
     impl.openLists.clear();
     for (const UiCanvasLayout& canvas : layout) {
-      for (const UiElement& element : canvas.elements) impl.DrawElement(element, canvas.scale, interaction);
+      for (const UiElement& element : canvas.elements)
+        impl.DrawElement(element, canvas.scale, interaction);
     }
-    for (const auto& open : impl.openLists) impl.DrawOpenList(open);
+    for (const auto& open : impl.openLists)
+      impl.DrawOpenList(open);
     impl.openLists.clear();
     impl.list = nullptr;
   }
@@ -414,7 +444,8 @@ void UiPainter::BuildFrame(const std::vector<UiCanvasLayout>& layout, const UiIn
 
 void UiPainter::Draw() {
   Impl& impl = *impl_;
-  if (!impl.built) return;
+  if (!impl.built)
+    return;
   impl.built = false;
   impl.context.MakeCurrent();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/mesh_data.hpp"
 #include "platform/ui/ui_interaction.hpp"
@@ -23,8 +22,8 @@ class UiPainter {
   UiPainter& operator=(const UiPainter&) = delete;
 
   /// Builds this frame's draw lists (screen size in pixels; seconds since the last frame).
-  void BuildFrame(const std::vector<UiCanvasLayout>& layout, const UiInteraction& interaction, glm::vec2 screenSize,
-                  float seconds);
+  void BuildFrame(const std::vector<UiCanvasLayout>& layout, const UiInteraction& interaction,
+                  glm::vec2 screenSize, float seconds);
   /// Draws what the last BuildFrame built (once).
   void Draw();
 

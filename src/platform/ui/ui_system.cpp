@@ -14,14 +14,16 @@ struct UiSystem::Impl {
 
   /// The screen the layout fills: the window's drawable area, or the touches' screen headless.
   [[nodiscard]] glm::vec2 ScreenSize() const {
-    if (window != nullptr) return glm::vec2(window->DrawableSize());
+    if (window != nullptr)
+      return glm::vec2(window->DrawableSize());
     return input.ScreenSize();
   }
 
   /// Keeps the platform's text entry (an on-screen keyboard, an input method) on while a text
   /// input has the focus.
   void SyncTextEntry() {
-    if (window == nullptr) return;
+    if (window == nullptr)
+      return;
     const bool wanted = interaction.HasFocusedInput();
     if (wanted != textEntryOn) {
       if (wanted) {
@@ -43,7 +45,8 @@ struct UiSystem::Impl {
 
 UiSystem::UiSystem(input::Input& input, const render::AssetLibrary& assets, render::Window* window)
     : impl_(std::make_unique<Impl>(input, assets, window)) {
-  if (window != nullptr) impl_->painter = std::make_unique<UiPainter>(assets);
+  if (window != nullptr)
+    impl_->painter = std::make_unique<UiPainter>(assets);
   input.SetUiHitTest([impl = impl_.get()](glm::vec2 point) { return impl->interaction.IsOverUi(point); });
 }
 
@@ -62,12 +65,14 @@ void UiSystem::Ui(Engine& engine) {
   impl_->interaction.SetLayout(layout);
   impl_->SyncTextEntry();
   if (impl_->painter) {
-    impl_->painter->BuildFrame(layout, impl_->interaction, impl_->ScreenSize(), engine.GetTime().unscaledDeltaTime);
+    impl_->painter->BuildFrame(layout, impl_->interaction, impl_->ScreenSize(),
+                               engine.GetTime().unscaledDeltaTime);
   }
 }
 
 void UiSystem::Render(Engine& /*engine*/) {
-  if (impl_->painter) impl_->painter->Draw();
+  if (impl_->painter)
+    impl_->painter->Draw();
 }
 
 void UiSystem::TypeText(std::string_view utf8) {
@@ -84,14 +89,17 @@ void UiSystem::PressEnter() {
 }
 
 void UiSystem::HandleSdlEvent(const void* sdlEvent) {
-  if (sdlEvent == nullptr) return;
+  if (sdlEvent == nullptr)
+    return;
   const auto& event = *static_cast<const SDL_Event*>(sdlEvent);
   if (event.type == SDL_TEXTINPUT) {
     TypeText(event.text.text);
   } else if (event.type == SDL_KEYDOWN) {
     const SDL_Keycode key = event.key.keysym.sym;
-    if (key == SDLK_BACKSPACE) PressBackspace();
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) PressEnter();
+    if (key == SDLK_BACKSPACE)
+      PressBackspace();
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+      PressEnter();
   }
 }
 

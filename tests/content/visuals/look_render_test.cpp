@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/offscreen_gl.hpp"
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/window.hpp"
+#include "support/offscreen_gl.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/core/platform_core.hpp"
 #include "recorder.hpp"
@@ -91,8 +91,8 @@ TEST_F(LifecycleTest, ActivationWalksDepthFirst) {
   second.AddComponent<Recorder>(log, "second");
   first.AddComponent<Recorder>(log, "first");
   root.SetActive(true);
-  EXPECT_EQ(log, (Log{"root.Start", "root.OnEnable", "first.Start", "first.OnEnable", "deep.Start", "deep.OnEnable",
-                      "second.Start", "second.OnEnable"}));
+  EXPECT_EQ(log, (Log{"root.Start", "root.OnEnable", "first.Start", "first.OnEnable", "deep.Start",
+                      "deep.OnEnable", "second.Start", "second.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, RemovalWaitsForTheEndOfTheFrame) {
@@ -130,14 +130,16 @@ TEST_F(LifecycleTest, UpdateAndFixedUpdateFollowTheClock) {
   object.AddComponent<Recorder>(log, "a").recordFrames = true;
   log.clear();
   // 0.05 s of frames at 0.02-s fixed steps: two steps in the first three frames of 1/60 s.
-  for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < 3; ++i)
+    engine.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 3);
   EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), 2);
 
   // Paused: frames go on, fixed steps stop.
   log.clear();
   engine.SetTimeScale(0.0f);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < 10; ++i)
+    engine.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "a.Update"), 10);
   EXPECT_EQ(std::count(log.begin(), log.end(), "a.FixedUpdate"), 0);
 }
@@ -181,10 +183,12 @@ class Spawner : public platform::Component {
 
  protected:
   void Update() override {
-    if (spawned_) return;
+    if (spawned_)
+      return;
     spawned_ = true;
-    platform::Template child{"spawned", {1.0f, 2.0f, 3.0f}, {1.0f, 0.0f, 0.0f, 0.0f},
-                             [this](Object& root) { root.AddComponent<Recorder>(log_, "spawned"); }};
+    platform::Template child{"spawned", {1.0f, 2.0f, 3.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, [this](Object& root) {
+                               root.AddComponent<Recorder>(log_, "spawned");
+                             }};
     Object& clone = GetScene().Clone(child);
     log_.push_back(clone.ActiveInHierarchy() ? "clone active at once" : "clone waits");
     log_.push_back(GetScene().FindByName("spawned") == nullptr ? "unseen by lookups" : "seen");

@@ -22,7 +22,8 @@ class Special : public Named {
 
 std::vector<std::string> Labels(const std::vector<Named*>& found) {
   std::vector<std::string> labels;
-  for (const Named* named : found) labels.push_back(named->label);
+  for (const Named* named : found)
+    labels.push_back(named->label);
   return labels;
 }
 
@@ -42,7 +43,8 @@ class LookupTest : public ::testing::Test {
     a1x = &scene.CreateObject("a1x", a1);
     a2 = &scene.CreateObject("a2", a);
     b = &scene.CreateObject("b", root);
-    for (Object* object : {root, a, a1, a1x, a2, b}) object->AddComponent<Named>(object->Name());
+    for (Object* object : {root, a, a1, a1x, a2, b})
+      object->AddComponent<Named>(object->Name());
     a->SetTag("Marker");
     a1->SetTag("Marker");
     b->SetTag("Marker");
@@ -58,7 +60,8 @@ class LookupTest : public ::testing::Test {
 };
 
 TEST_F(LookupTest, DescendantsDepthFirstSelfFirst) {
-  EXPECT_EQ(Labels(root->GetComponentsInChildren<Named>()), (std::vector<std::string>{"root", "a", "a2", "b"}));
+  EXPECT_EQ(Labels(root->GetComponentsInChildren<Named>()),
+            (std::vector<std::string>{"root", "a", "a2", "b"}));
   EXPECT_EQ(Labels(root->GetComponentsInChildren<Named>(true)),
             (std::vector<std::string>{"root", "a", "a1", "a1x", "a2", "b"}));
   // Asked of an inactive object, active-only finds nothing, with inactive ones its own subtree.
@@ -110,7 +113,8 @@ TEST_F(LookupTest, ReparentingKeepsTheWorldPoseAndAppends) {
   a2->SetParent(b);
   EXPECT_EQ(a2->Parent(), b);
   EXPECT_NEAR(glm::distance(a2->GetTransform().Position(), before), 0.0f, 1e-5f);
-  EXPECT_EQ(Labels(root->GetComponentsInChildren<Named>()), (std::vector<std::string>{"root", "a", "b", "a2"}));
+  EXPECT_EQ(Labels(root->GetComponentsInChildren<Named>()),
+            (std::vector<std::string>{"root", "a", "b", "a2"}));
   // A cycle is refused.
   root->SetParent(a2);
   EXPECT_EQ(root->Parent(), nullptr);

@@ -1,19 +1,21 @@
+#include "platform/core/random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "platform/core/random.hpp"
 
 namespace {
 
 TEST(Random, WholeNumbersExcludeTheUpperBound) {
   platform::Random random(7);
   std::map<int, int> seen;
-  for (int i = 0; i < 20000; ++i) ++seen[random.Range(0, 4)];
+  for (int i = 0; i < 20000; ++i)
+    ++seen[random.Range(0, 4)];
   ASSERT_EQ(seen.size(), 4u);  // 0, 1, 2 and 3, never 4
   EXPECT_EQ(seen.begin()->first, 0);
   EXPECT_EQ(seen.rbegin()->first, 3);
-  for (const auto& [value, count] : seen) EXPECT_NEAR(count, 5000, 400) << value;
+  for (const auto& [value, count] : seen)
+    EXPECT_NEAR(count, 5000, 400) << value;
   // Negative ranges and a single value.
   for (int i = 0; i < 1000; ++i) {
     const int v = random.Range(-3, -1);

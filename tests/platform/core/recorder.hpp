@@ -20,10 +20,12 @@ class Recorder : public platform::Component {
   void OnDisable() override { Write("OnDisable"); }
   void OnDestroy() override { Write("OnDestroy"); }
   void Update() override {
-    if (recordFrames) Write("Update");
+    if (recordFrames)
+      Write("Update");
   }
   void FixedUpdate() override {
-    if (recordFrames) Write("FixedUpdate");
+    if (recordFrames)
+      Write("FixedUpdate");
   }
 
  private:

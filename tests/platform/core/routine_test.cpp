@@ -41,9 +41,7 @@ class UpdateMark : public platform::Component {
 
 class RoutineTest : public ::testing::Test {
  protected:
-  RoutineTest() {
-    host = &engine.CurrentScene().CreateObject("host").AddComponent<testing_support::Host>();
-  }
+  RoutineTest() { host = &engine.CurrentScene().CreateObject("host").AddComponent<testing_support::Host>(); }
   Log log;
   Engine engine;
   testing_support::Host* host = nullptr;
@@ -93,7 +91,8 @@ TEST_F(RoutineTest, NextFrameStartedDuringTheFramePassWaitsAFullFrame) {
     }
   };
   host->StartRoutine(loop());
-  for (int i = 0; i < 5; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 5; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_EQ(resumes, 5);  // once a frame, never twice in one pass
 }
 
@@ -106,7 +105,8 @@ TEST_F(RoutineTest, EndOfFrameAwaitedAtTheEndOfFrameWaitsForTheNextOne) {
     }
   };
   host->StartRoutine(loop());
-  for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 3; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_EQ(frames, (std::vector<uint64_t>{1, 2, 3}));
 }
 
@@ -117,14 +117,18 @@ TEST_F(RoutineTest, GameTimeWaitsStandStillWhilePaused) {
     done = true;
   };
   host->StartRoutine(wait());
-  for (int i = 0; i < 30; ++i) engine.RunFrame(kFrame);  // half a second
+  for (int i = 0; i < 30; ++i)
+    engine.RunFrame(kFrame);  // half a second
   engine.SetTimeScale(0.0f);
-  for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);  // ten paused seconds
+  for (int i = 0; i < 600; ++i)
+    engine.RunFrame(kFrame);  // ten paused seconds
   EXPECT_FALSE(done);
   engine.SetTimeScale(1.0f);
-  for (int i = 0; i < 29; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 29; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_FALSE(done);
-  for (int i = 0; i < 2; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 2; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_TRUE(done);
 }
 
@@ -138,10 +142,12 @@ TEST_F(RoutineTest, FixedStepWaitsStandStillWhilePaused) {
   };
   host->StartRoutine(loop());
   engine.SetTimeScale(0.0f);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(0.02f);
+  for (int i = 0; i < 10; ++i)
+    engine.RunFrame(0.02f);
   EXPECT_EQ(steps, 0);
   engine.SetTimeScale(1.0f);
-  for (int i = 0; i < 10; ++i) engine.RunFrame(0.02f);
+  for (int i = 0; i < 10; ++i)
+    engine.RunFrame(0.02f);
   EXPECT_EQ(steps, 10);
 }
 
@@ -197,15 +203,22 @@ struct EndingCase {
   bool ends;
 };
 
-void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const EndingCase kEndings[] = {
-    {"StopByHandle", [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle r) { h.StopRoutine(r); }, true},
-    {"StopAll", [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle) { h.StopAllRoutines(); }, true},
-    {"DeactivateOwner", [](Engine&, Object& o, testing_support::Host&, platform::RoutineHandle) { o.SetActive(false); },
-     true},
+    {"StopByHandle",
+     [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle r) { h.StopRoutine(r); }, true},
+    {"StopAll",
+     [](Engine&, Object&, testing_support::Host& h, platform::RoutineHandle) { h.StopAllRoutines(); }, true},
+    {"DeactivateOwner",
+     [](Engine&, Object& o, testing_support::Host&, platform::RoutineHandle) { o.SetActive(false); }, true},
     {"DeactivateParent",
-     [](Engine&, Object& o, testing_support::Host&, platform::RoutineHandle) { o.Parent()->SetActive(false); }, true},
+     [](Engine&, Object& o, testing_support::Host&, platform::RoutineHandle) {
+       o.Parent()->SetActive(false);
+     },
+     true},
     {"RemoveOwner",
      [](Engine& e, Object& o, testing_support::Host&, platform::RoutineHandle) {
        o.Remove();
@@ -239,7 +252,8 @@ TEST_P(RoutineEndingTest, EndsWhenItShould) {
 
   GetParam().end(engine, owner, host, handle);
   const int before = count;
-  for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 3; ++i)
+    engine.RunFrame(kFrame);
   if (GetParam().ends) {
     EXPECT_EQ(count, before);
     EXPECT_EQ(engine.Routines().RunningCount(), 0u);
@@ -269,7 +283,8 @@ TEST_F(RoutineTest, ARoutineMayStopItselfOrDeactivateItsOwnObject) {
     ++after;
   };
   host->StartRoutine(deactivate());
-  for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 3; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_EQ(after, 0);
   EXPECT_EQ(engine.Routines().RunningCount(), 0u);
 }
@@ -286,9 +301,11 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectRunsNothing) {
 TEST_F(RoutineTest, InvokeCallsAfterTheDelayInGameTime) {
   int calls = 0;
   host->Invoke([&] { ++calls; }, 0.5f);
-  for (int i = 0; i < 29; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 29; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_EQ(calls, 0);
-  for (int i = 0; i < 2; ++i) engine.RunFrame(kFrame);
+  for (int i = 0; i < 2; ++i)
+    engine.RunFrame(kFrame);
   EXPECT_EQ(calls, 1);
 }
 

@@ -43,9 +43,11 @@ TEST(Templates, CloneAtTheTemplatePoseOrAGivenOne) {
   EXPECT_NEAR(first.GetTransform().EulerAngles().y, 45.0f, 1e-3f);
   EXPECT_EQ(first.Name(), "Puck");
 
-  Object& second = engine.CurrentScene().Clone(puck, {1.0f, 2.696f, -1.0f}, platform::QuatFromEuler({0, 0, 0}));
+  Object& second =
+      engine.CurrentScene().Clone(puck, {1.0f, 2.696f, -1.0f}, platform::QuatFromEuler({0, 0, 0}));
   EXPECT_NEAR(glm::distance(second.GetTransform().Position(), glm::vec3(1.0f, 2.696f, -1.0f)), 0.0f, 1e-6f);
-  EXPECT_NEAR(glm::distance(second.Child(0).GetTransform().Position(), glm::vec3(1.0f, 2.796f, -1.0f)), 0.0f, 1e-6f);
+  EXPECT_NEAR(glm::distance(second.Child(0).GetTransform().Position(), glm::vec3(1.0f, 2.796f, -1.0f)), 0.0f,
+              1e-6f);
   EXPECT_EQ(engine.CurrentScene().FindAllWithTag("WhitePuck").size(), 4u);
 }
 
@@ -54,7 +56,8 @@ class SceneLoadTest : public ::testing::Test {
   SceneLoadTest() {
     Counter::starts = 0;
     // Scene 0: one object, built in one step. Scene 1: three steps, one object each.
-    engine.AddScene({"splash", {[](platform::Scene& scene) { scene.CreateObject("splash").AddComponent<Counter>(); }}});
+    engine.AddScene(
+        {"splash", {[](platform::Scene& scene) { scene.CreateObject("splash").AddComponent<Counter>(); }}});
     platform::SceneDef main{"main", {}};
     for (int i = 0; i < 3; ++i) {
       main.steps.push_back([i](platform::Scene& scene) { scene.CreateObject("part" + std::to_string(i)); });

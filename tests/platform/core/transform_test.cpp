@@ -21,7 +21,9 @@ struct EulerCase {
   glm::vec3 right;
 };
 
-void PrintTo(const EulerCase& c, std::ostream* os) { *os << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z; }
+void PrintTo(const EulerCase& c, std::ostream* os) {
+  *os << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+}
 
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     Conventions, EulerTest,
     ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
                       // A positive turn about the upward axis turns +z toward +x.
-                      EulerCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}}, EulerCase{{0, 45, 0}, {kS, 0, kS}, {kS, 0, -kS}},
+                      EulerCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
+                      EulerCase{{0, 45, 0}, {kS, 0, kS}, {kS, 0, -kS}},
                       EulerCase{{0, -90, 0}, {-1, 0, 0}, {0, 0, 1}},
                       // A positive turn about the right axis tilts the view downward.
                       EulerCase{{30, 0, 0}, {0, -0.5f, std::sqrt(3.0f) / 2}, {1, 0, 0}},
@@ -94,13 +97,15 @@ TEST(Transform, WorldAndLocalRoundTrips) {
     glm::vec3 world;
   };
   // Parent turned +90 about y (local +z -> world +x, local +x -> world -z) and scaled by 2.
-  const Case cases[] = {{{0, 0, 0}, {1, 2, 3}}, {{0, 0, 1}, {3, 2, 3}}, {{1, 0, 0}, {1, 2, 1}}, {{0, 1, 0}, {1, 4, 3}}};
+  const Case cases[] = {
+      {{0, 0, 0}, {1, 2, 3}}, {{0, 0, 1}, {3, 2, 3}}, {{1, 0, 0}, {1, 2, 1}}, {{0, 1, 0}, {1, 4, 3}}};
   for (const Case& c : cases) {
     child.GetTransform().SetLocalPosition(c.local);
     ExpectNear(child.GetTransform().Position(), c.world);
     child.GetTransform().SetPosition(c.world);
     ExpectNear(child.GetTransform().LocalPosition(), c.local);
-    ExpectNear(parent.GetTransform().InverseTransformPoint(parent.GetTransform().TransformPoint(c.local)), c.local);
+    ExpectNear(parent.GetTransform().InverseTransformPoint(parent.GetTransform().TransformPoint(c.local)),
+               c.local);
   }
   child.GetTransform().SetRotation(platform::QuatFromEuler({0, 90, 0}));
   ExpectNear(child.GetTransform().LocalEulerAngles(), {0, 0, 0}, 1e-3f);

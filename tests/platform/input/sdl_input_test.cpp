@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "platform/input/sdl_input.hpp"
 
-#include "support/offscreen_gl.hpp"
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include <SDL.h>
-
-#include "platform/input/sdl_input.hpp"
 #include "platform/core/platform_core.hpp"
 #include "platform/render/window.hpp"
+#include "support/offscreen_gl.hpp"
 
 namespace platform::input {
 namespace {
@@ -31,13 +30,15 @@ class SdlInputTest : public testing::Test {
     def.height = 640;
     def.offscreen = true;
     window = std::move(render::Window::Open(def).window);
-    if (!window) GTEST_SKIP() << "no off-screen window on this machine";
+    if (!window)
+      GTEST_SKIP() << "no off-screen window on this machine";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     sdlInput = std::make_unique<SdlInput>(input, *window);
     engine.AddSubsystem(*sdlInput);
   }
   void TearDown() override {
-    if (sdlInput) engine.RemoveSubsystem(*sdlInput);
+    if (sdlInput)
+      engine.RemoveSubsystem(*sdlInput);
     sdlInput.reset();
     window.reset();
   }

@@ -67,14 +67,15 @@ class ClutteredTable : public ::testing::Test {
     }
     // Standing nearly straight (the exact casts take them as straight) and well tilted (Bullet's).
     for (const float degrees : {2.0f, 2.9f, 25.0f}) {
-      const BodyId puck = MakePuck(world, table, {-1.0f + degrees * 0.1f, kRestY + 0.05f, 2.2f},
-                                   Constraints::kFrozen);
+      const BodyId puck =
+          MakePuck(world, table, {-1.0f + degrees * 0.1f, kRestY + 0.05f, 2.2f}, Constraints::kFrozen);
       world.SetPose(puck, {{-1.0f + degrees * 0.1f, kRestY + 0.05f, 2.2f}, Turn(degrees, {1, 0, 1})});
       pucks.push_back(puck);
     }
     ball = world.CreateBody({.pose = {{1.5f, kSurfaceY + 0.3f, -2.0f}}, .mass = 1.0f});
     world.CreateCollider(ball, {.shape = SphereShape{0.3f}});
-    twin = world.CreateBody({.pose = {{-2.0f, kSurfaceY + 0.12f, -1.5f}}, .constraints = Constraints::kFrozen});
+    twin =
+        world.CreateBody({.pose = {{-2.0f, kSurfaceY + 0.12f, -1.5f}}, .constraints = Constraints::kFrozen});
     world.CreateCollider(twin, {.shape = BoxShape{{0.12f, 0.12f, 0.12f}}, .localPose = {{-0.2f, 0, 0}}});
     world.CreateCollider(twin, {.shape = BoxShape{{0.12f, 0.12f, 0.12f}}, .localPose = {{0.2f, 0, 0}}});
 
@@ -87,17 +88,23 @@ class ClutteredTable : public ::testing::Test {
                                   {3.3f, kSurfaceY + 0.15f, -3.3f},
                                   {-3.3f, kSurfaceY + 0.15f, -3.3f}};
     for (int i = 0; i < 4; ++i) {
-      world.CreateCollider(fittings, {.shape = BoxShape{{0.3f, 0.15f, 0.1f}}, .localPose = {corners[i], turns[i]}});
+      world.CreateCollider(fittings,
+                           {.shape = BoxShape{{0.3f, 0.15f, 0.1f}}, .localPose = {corners[i], turns[i]}});
       triggers.push_back(world.CreateCollider(
-          fittings, {.shape = CylinderShape{0.25f, 0.2f}, .localPose = {corners[i] * 0.9f}, .isTrigger = true}));
+          fittings,
+          {.shape = CylinderShape{0.25f, 0.2f}, .localPose = {corners[i] * 0.9f}, .isTrigger = true}));
     }
     triggers.push_back(world.CreateCollider(
-        fittings, {.shape = SphereShape{0.4f}, .localPose = {{0.0f, kSurfaceY + 0.2f, -2.8f}}, .isTrigger = true}));
-    world.CreateCollider(fittings, {.shape = ConvexHullShape{{{0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}, {0, 0.3f, 0}}},
-                                    .localPose = {{2.0f, kSurfaceY, 1.0f}}});
+        fittings,
+        {.shape = SphereShape{0.4f}, .localPose = {{0.0f, kSurfaceY + 0.2f, -2.8f}}, .isTrigger = true}));
+    world.CreateCollider(fittings,
+                         {.shape = ConvexHullShape{{{0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}, {0, 0.3f, 0}}},
+                          .localPose = {{2.0f, kSurfaceY, 1.0f}}});
     // A ramp rising from the board toward +x near the left rail.
     TriangleMeshShape ramp;
-    ramp.vertices = {{-3.4f, kSurfaceY, -0.5f}, {-2.6f, kSurfaceY + 0.3f, -0.5f}, {-2.6f, kSurfaceY + 0.3f, 0.5f},
+    ramp.vertices = {{-3.4f, kSurfaceY, -0.5f},
+                     {-2.6f, kSurfaceY + 0.3f, -0.5f},
+                     {-2.6f, kSurfaceY + 0.3f, 0.5f},
                      {-3.4f, kSurfaceY, 0.5f}};
     ramp.indices = {0, 2, 1, 0, 3, 2};
     world.CreateCollider(fittings, {.shape = ramp});
@@ -184,7 +191,8 @@ TEST_F(ClutteredTable, RandomSweepsAndCastsMeetWhatThePlainFormMeets) {
       world.SetPose(caster, {{across(random), kRestY + 0.01f * unit(random), across(random)},
                              Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
       const std::optional<RayHit> sweep = world.SweepTest(caster, direction, distance, filter);
-      ExpectSameHit(sweep, PlainQueries::SweepTest(world, caster, direction, distance, filter), "sweep " + what);
+      ExpectSameHit(sweep, PlainQueries::SweepTest(world, caster, direction, distance, filter),
+                    "sweep " + what);
       ++sweeps;
       sweepHits += sweep ? 1 : 0;
 
@@ -259,12 +267,14 @@ TEST_P(Ties, ObjectsMetAtOneFractionAreSettledAsThePlainFormSettlesThem) {
       QueryFilter filter;
       filter.ignoreColliders = board;
       filter.ignoreSlidingContacts = sliding;
-      const std::string what = std::string(tie.name) + (swapped ? " swapped" : "") + (sliding ? " sliding" : "");
+      const std::string what =
+          std::string(tie.name) + (swapped ? " swapped" : "") + (sliding ? " sliding" : "");
       const std::optional<RayHit> both = world.SweepTest(striker, tie.direction, kUnlimited, filter);
       ASSERT_TRUE(both.has_value()) << what;
       EXPECT_TRUE(both->body == a || both->body == b) << what;
       ExpectSameHit(both, PlainQueries::SweepTest(world, striker, tie.direction, kUnlimited, filter), what);
-      for (const std::span<const BodyId> without : {std::span<const BodyId>(withoutA), std::span<const BodyId>(withoutB)}) {
+      for (const std::span<const BodyId> without :
+           {std::span<const BodyId>(withoutA), std::span<const BodyId>(withoutB)}) {
         filter.ignoreBodies = without;
         const std::optional<RayHit> one = world.SweepTest(striker, tie.direction, kUnlimited, filter);
         ASSERT_TRUE(one.has_value()) << what;
@@ -291,11 +301,26 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, Ties,
     ::testing::Values(
         // Overlapping both at the start, moving into both: both met at fraction 0.
-        TieCase{"touching both", {-0.2f, kRestY, -0.25f}, {0.2f, kRestY, -0.25f}, {0, kRestY, 0}, {0, 0, -1}, true},
+        TieCase{"touching both",
+                {-0.2f, kRestY, -0.25f},
+                {0.2f, kRestY, -0.25f},
+                {0, kRestY, 0},
+                {0, 0, -1},
+                true},
         // Mirror images about the line of motion: both met at the same fraction, bit for bit.
-        TieCase{"mirrored ahead", {-0.3f, kRestY, -1.5f}, {0.3f, kRestY, -1.5f}, {0, kRestY, 0}, {0, 0, -1}, true},
+        TieCase{"mirrored ahead",
+                {-0.3f, kRestY, -1.5f},
+                {0.3f, kRestY, -1.5f},
+                {0, kRestY, 0},
+                {0, 0, -1},
+                true},
         // One met at once, one ahead that is never reached first.
-        TieCase{"touching one", {-0.3f, kRestY, -0.1f}, {0.25f, kRestY, -1.2f}, {0, kRestY, 0}, {0.2f, 0, -1}, false}),
+        TieCase{"touching one",
+                {-0.3f, kRestY, -0.1f},
+                {0.25f, kRestY, -1.2f},
+                {0, kRestY, 0},
+                {0.2f, 0, -1},
+                false}),
     [](const ::testing::TestParamInfo<TieCase>& param) {
       std::string name = param.param.name;
       for (char& c : name) {

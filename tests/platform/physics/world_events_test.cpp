@@ -201,8 +201,9 @@ TEST(PairFriction, SetsTheThrowOfACutInPlaceOfTheCombinedFriction) {
     std::optional<float> pairFriction;
     float expectedFriction;
   };
-  for (const Case& c : {Case{"combined: 0.2 x 0.2", std::nullopt, 0.04f}, Case{"the pair's own", 0.01f, 0.01f},
-                        Case{"none at all", 0.0f, 0.0f}, Case{"negative is none", -0.5f, 0.0f}}) {
+  for (const Case& c :
+       {Case{"combined: 0.2 x 0.2", std::nullopt, 0.04f}, Case{"the pair's own", 0.01f, 0.01f},
+        Case{"none at all", 0.0f, 0.0f}, Case{"negative is none", -0.5f, 0.0f}}) {
     World world;
     const Table table = MakeTable(world);
     if (c.pairFriction) {

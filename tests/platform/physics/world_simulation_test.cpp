@@ -274,7 +274,8 @@ TEST_P(SlowDrift, IsNotStoppedAsRocking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Floating, SlowDrift,
-                         ::testing::Values(DriftCase{{0.03f, 0, 0}, {0, 0, 0}}, DriftCase{{0, 0, 0}, {0.3f, 0, 0}},
+                         ::testing::Values(DriftCase{{0.03f, 0, 0}, {0, 0, 0}},
+                                           DriftCase{{0, 0, 0}, {0.3f, 0, 0}},
                                            DriftCase{{0, 0, 0}, {0, 0.3f, 0}}));
 
 // ---- Determinism -----------------------------------------------------------------------------

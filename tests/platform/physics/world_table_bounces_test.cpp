@@ -52,8 +52,9 @@ TEST_P(RailBank, APuckLeavesTheRailAsTheReboundLineDrawsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RailBank,
-                         ::testing::Values(BankCase{20.0f, 10.0f}, BankCase{35.0f, 10.0f}, BankCase{50.0f, 10.0f},
-                                           BankCase{20.0f, 40.0f}, BankCase{50.0f, 40.0f}));
+                         ::testing::Values(BankCase{20.0f, 10.0f}, BankCase{35.0f, 10.0f},
+                                           BankCase{50.0f, 10.0f}, BankCase{20.0f, 40.0f},
+                                           BankCase{50.0f, 40.0f}));
 
 TEST(PieceCut, ACutPuckLeavesWithinThreeQuartersOfADegreeOfTheLineOfCentres) {
   for (const float cut : {10.0f, 30.0f, 50.0f}) {

@@ -14,7 +14,9 @@ struct RayCase {
   glm::vec3 world;  // a point in front of the camera
 };
 
-void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CameraRayTest : public ::testing::TestWithParam<RayCase> {};
 
@@ -36,11 +38,12 @@ TEST_P(CameraRayTest, ScreenPointAndRayAgree) {
   EXPECT_LT(glm::distance(closest, c.world), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, CameraRayTest,
-                         ::testing::Values(RayCase{"AtOrigin", {0, 0, 0}, {0, 0, 0}, {0.5f, -0.3f, 4.0f}},
-                                           RayCase{"PlayersView", {0, 6.5f, -8.5f}, {45, 0, 0}, {1.0f, 2.7f, 0.5f}},
-                                           RayCase{"TurnedAndTilted", {3, 9, 2}, {60, 130, 0}, {-1.0f, 2.6f, -2.0f}}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Poses, CameraRayTest,
+    ::testing::Values(RayCase{"AtOrigin", {0, 0, 0}, {0, 0, 0}, {0.5f, -0.3f, 4.0f}},
+                      RayCase{"PlayersView", {0, 6.5f, -8.5f}, {45, 0, 0}, {1.0f, 2.7f, 0.5f}},
+                      RayCase{"TurnedAndTilted", {3, 9, 2}, {60, 130, 0}, {-1.0f, 2.6f, -2.0f}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CameraRayTest, RightOfTheCameraIsRightOnTheScreenAndUpIsUp) {
   Engine engine;

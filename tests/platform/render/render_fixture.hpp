@@ -3,14 +3,13 @@
 // An off-screen window, an engine with an empty scene, an asset library and a renderer, with small
 // meshes made here and helpers to read the picture back.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "support/offscreen_gl.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/render/camera.hpp"
@@ -18,6 +17,7 @@
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
+#include "support/offscreen_gl.hpp"
 
 namespace platform::render::testing_support {
 
@@ -55,7 +55,8 @@ inline MeshData Quad(float half) {
 /// A solid-colour picture.
 inline ImageRgba Solid(int size, uint8_t r, uint8_t g, uint8_t b) {
   ImageRgba image{size, size, {}};
-  for (int i = 0; i < size * size; ++i) image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+  for (int i = 0; i < size * size; ++i)
+    image.pixels.insert(image.pixels.end(), {r, g, b, 255});
   return image;
 }
 
@@ -80,14 +81,16 @@ class RenderFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+    if (window_ == nullptr)
+      GTEST_SKIP() << "no off-screen OpenGL context on this machine";
     renderer = std::make_unique<RenderSystem>(*window_, assets, quality);
     engine.AddSubsystem(*renderer);
     assets.AddMesh("cube", Box(glm::vec3(0.5f)));
     assets.AddMesh("quad", Quad(0.5f));
   }
   void TearDown() override {
-    if (renderer) engine.RemoveSubsystem(*renderer);
+    if (renderer)
+      engine.RemoveSubsystem(*renderer);
   }
 
   Scene& scene() { return engine.CurrentScene(); }
@@ -125,7 +128,8 @@ class RenderFixture : public ::testing::Test {
   static std::filesystem::path ScreensFolder() {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    if (error || folder.empty()) folder = std::filesystem::current_path();
+    if (error || folder.empty())
+      folder = std::filesystem::current_path();
     folder /= "screens";
     std::filesystem::create_directories(folder, error);
     return folder;

@@ -1,19 +1,19 @@
 // The renderer's pure geometry (line ribbons, the shadow map's fit) and its shaders built as
 // OpenGL ES 3.0 shaders, which the phone builds need.
 
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "support/offscreen_gl.hpp"
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/render/internal/gl_program.hpp"
 #include "platform/render/internal/line_ribbon.hpp"
 #include "platform/render/internal/shader_sources.hpp"
 #include "platform/render/internal/shadow_fit.hpp"
+#include "support/offscreen_gl.hpp"
 
 namespace platform::render::internal {
 namespace {
@@ -105,7 +105,8 @@ TEST(ShaderSourcesTest, EveryShaderBuildsAsGlslEs300) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("DISPLAY");
   testing_support::KeepGlLibraryLoaded();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    GTEST_SKIP() << "no SDL video: " << SDL_GetError();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -113,7 +114,8 @@ TEST(ShaderSourcesTest, EveryShaderBuildsAsGlslEs300) {
   SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
   SDL_GL_ResetAttributes();
   if (context == nullptr) {
-    if (window != nullptr) SDL_DestroyWindow(window);
+    if (window != nullptr)
+      SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine";
   }

@@ -1,11 +1,11 @@
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "render_fixture.hpp"
 
@@ -138,8 +138,8 @@ TEST_F(RenderSystemTest, ShadowsFollowEveryChangeOfTheirCastersFromFrameToFrame)
   auto& floor = AddMesh("cube", {0, -0.1f, 0});
   floor.GetTransform().SetLocalScale({10, 0.2f, 10});
   auto& box = AddMesh("cube", {0, 2, 0});
-  const glm::vec3 first(2, 0, 0);    // where the box's shadow falls
-  const glm::vec3 second(2, 0, 2);   // and after it moves 2 along z
+  const glm::vec3 first(2, 0, 0);   // where the box's shadow falls
+  const glm::vec3 second(2, 0, 2);  // and after it moves 2 along z
   auto shadowed = [&](const ImageRgba& image, glm::vec3 at) {
     return AtWorld(image, camera, at).Sum() < AtWorld(image, camera, {-2.5f, 0, -2.5f}).Sum() * 0.7;
   };
@@ -310,7 +310,8 @@ TEST_F(RenderSystemTest, AMissingMaterialOrUnknownShaderDrawsLit) {
     EXPECT_LT(std::abs(c.r - c.b), 40) << c;
   }
   int messages = 0;
-  for (const std::string& line : sink->last_formatted()) messages += line.find("no-such-shader") != std::string::npos;
+  for (const std::string& line : sink->last_formatted())
+    messages += line.find("no-such-shader") != std::string::npos;
   EXPECT_EQ(messages, 1);
 }
 
@@ -382,7 +383,8 @@ TEST_F(RenderSystemTest, AimArrowsAppearOnlyWhileTheKeywordIsOn) {
   bool inRun = false;
   for (int x = 0; x < arrows.width; ++x) {
     const bool litPixel = At(arrows, x, arrows.height / 2).Sum() > 300;
-    if (litPixel && !inRun) ++runs;
+    if (litPixel && !inRun)
+      ++runs;
     inRun = litPixel;
   }
   EXPECT_EQ(runs, 8);
@@ -431,7 +433,8 @@ TEST_F(RenderSystemTest, EveryQualityLevelDrawsAndAntiAliasingFollowsTheLevelFro
 
 TEST(GraphicsQualityTest, HasNamedLevelsAndRefusesAnUnknownIndex) {
   GraphicsQuality quality;
-  for (const char* name : {"Low", "Medium", "High"}) EXPECT_GE(quality.FindLevel(name), 0) << name;
+  for (const char* name : {"Low", "Medium", "High"})
+    EXPECT_GE(quality.FindLevel(name), 0) << name;
   EXPECT_EQ(quality.FindLevel("Extreme"), -1);
   const std::vector<QualityLevel>& levels = quality.Levels();
   for (size_t i = 1; i < levels.size(); ++i) {

@@ -1,12 +1,13 @@
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include "platform/render/window.hpp"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/offscreen_gl.hpp"
-#include "platform/render/window.hpp"
 
 namespace platform::render {
 namespace {
@@ -17,7 +18,8 @@ std::unique_ptr<Window> OpenOffscreen(int width, int height) {
 
 TEST(WindowTest, OffscreenClearReadsBackTopRowsFirst) {
   std::unique_ptr<Window> window = OpenOffscreen(64, 48);
-  if (!window) GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+  if (!window)
+    GTEST_SKIP() << "no off-screen OpenGL context on this machine";
   EXPECT_EQ(window->DrawableSize(), glm::ivec2(64, 48));
   glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -30,7 +32,9 @@ TEST(WindowTest, OffscreenClearReadsBackTopRowsFirst) {
   const ImageRgba image = window->ReadPixels();
   ASSERT_EQ(image.width, 64);
   ASSERT_EQ(image.height, 48);
-  auto at = [&](int x, int y) { return image.pixels.data() + (static_cast<size_t>(y) * 64u + static_cast<size_t>(x)) * 4u; };
+  auto at = [&](int x, int y) {
+    return image.pixels.data() + (static_cast<size_t>(y) * 64u + static_cast<size_t>(x)) * 4u;
+  };
   EXPECT_EQ(at(10, 2)[2], 255) << "the top row is blue";
   EXPECT_EQ(at(10, 45)[0], 255) << "the bottom row is red";
 

@@ -1,6 +1,5 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
-
-#include "support/offscreen_gl.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,13 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include <epoxy/gl.h>
-
 #include "platform/render/window.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "support/offscreen_gl.hpp"
 #include "ui_test_scene.hpp"
 
 namespace platform::ui {
@@ -42,12 +40,14 @@ struct Rgba {
 Rgba At(const render::ImageRgba& image, int x, int yUp) {
   const int row = image.height - 1 - yUp;
   const uint8_t* p =
-      image.pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4u;
+      image.pixels.data() +
+      (static_cast<size_t>(row) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4u;
   return {p[0], p[1], p[2], p[3]};
 }
 
 bool Near(Rgba a, Rgba b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 struct Screen {
@@ -65,14 +65,16 @@ class UiDrawing : public testing::TestWithParam<Screen> {};
 TEST_P(UiDrawing, PanelLabelSliderAndSpriteWhereTheyBelongNothingElse) {
   const glm::ivec2 screen = GetParam().size;
   std::unique_ptr<render::Window> window = OpenOffscreen(screen);
-  if (!window) GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+  if (!window)
+    GTEST_SKIP() << "no off-screen OpenGL context on this machine";
   ASSERT_EQ(window->DrawableSize(), screen);
 
   Engine engine;
   input::Input input;
   render::AssetLibrary assets;
   render::ImageRgba green{8, 8, {}};
-  for (int i = 0; i < 64; ++i) green.pixels.insert(green.pixels.end(), {40, 220, 60, 255});
+  for (int i = 0; i < 64; ++i)
+    green.pixels.insert(green.pixels.end(), {40, 220, 60, 255});
   assets.AddTexture("GreenDisc", green);
   auto ui = std::make_unique<UiSystem>(input, assets, window.get());
   engine.AddSubsystem(*ui);
@@ -117,10 +119,14 @@ TEST_P(UiDrawing, PanelLabelSliderAndSpriteWhereTheyBelongNothingElse) {
   ScreenRect sliderRect;
   ScreenRect discRect;
   for (const auto& element : layout[0].elements) {
-    if (element.object == &panel) panelRect = element.rect;
-    if (element.object == &labelObject) labelRect = element.rect;
-    if (element.object == &sliderObject) sliderRect = element.rect;
-    if (element.object == &disc) discRect = element.rect;
+    if (element.object == &panel)
+      panelRect = element.rect;
+    if (element.object == &labelObject)
+      labelRect = element.rect;
+    if (element.object == &sliderObject)
+      sliderRect = element.rect;
+    if (element.object == &disc)
+      discRect = element.rect;
   }
   const Rgba panelColour{26, 51, 153, 255};
   const Rgba black{0, 0, 0, 255};
@@ -145,15 +151,19 @@ TEST_P(UiDrawing, PanelLabelSliderAndSpriteWhereTheyBelongNothingElse) {
   EXPECT_EQ(brightOutsideLabel, 0);
 
   // The slider's default look: a track through its middle and a knob halfway down.
-  const Rgba mid = At(image, static_cast<int>(sliderRect.Centre().x), static_cast<int>(sliderRect.Centre().y));
+  const Rgba mid =
+      At(image, static_cast<int>(sliderRect.Centre().x), static_cast<int>(sliderRect.Centre().y));
   EXPECT_GT(mid.r + mid.g + mid.b, 600) << "the knob is light";
-  const Rgba trackNearTop = At(image, static_cast<int>(sliderRect.Centre().x), static_cast<int>(sliderRect.max.y) - 3);
+  const Rgba trackNearTop =
+      At(image, static_cast<int>(sliderRect.Centre().x), static_cast<int>(sliderRect.max.y) - 3);
   EXPECT_FALSE(Near(trackNearTop, black, 8)) << "the track runs to the top";
 
   // The sprite in its rect, with round corners.
-  const Rgba discCentre = At(image, static_cast<int>(discRect.Centre().x), static_cast<int>(discRect.Centre().y));
+  const Rgba discCentre =
+      At(image, static_cast<int>(discRect.Centre().x), static_cast<int>(discRect.Centre().y));
   EXPECT_TRUE(Near(discCentre, {40, 220, 60, 255}, 6));
-  EXPECT_TRUE(Near(At(image, static_cast<int>(discRect.min.x) + 1, static_cast<int>(discRect.min.y) + 1), black, 8))
+  EXPECT_TRUE(
+      Near(At(image, static_cast<int>(discRect.min.x) + 1, static_cast<int>(discRect.min.y) + 1), black, 8))
       << "a round sprite leaves its rect's corners empty";
 
   // Nothing outside the widgets (one pixel of slack for anti-aliased edges).
@@ -163,8 +173,10 @@ TEST_P(UiDrawing, PanelLabelSliderAndSpriteWhereTheyBelongNothingElse) {
   int stray = 0;
   for (int y = 0; y < screen.y; ++y) {
     for (int x = 0; x < screen.x; ++x) {
-      if (inside(panelRect, x, y) || inside(sliderRect, x, y) || inside(discRect, x, y)) continue;
-      if (!Near(At(image, x, y), black, 0)) ++stray;
+      if (inside(panelRect, x, y) || inside(sliderRect, x, y) || inside(discRect, x, y))
+        continue;
+      if (!Near(At(image, x, y), black, 0))
+        ++stray;
     }
   }
   EXPECT_EQ(stray, 0) << "see " << path;
@@ -174,7 +186,8 @@ TEST_P(UiDrawing, PanelLabelSliderAndSpriteWhereTheyBelongNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, UiDrawing, testing::Values(Screen{{360, 640}}, Screen{{1080, 1920}}),
                          [](const testing::TestParamInfo<Screen>& param) {
-                           return std::to_string(param.param.size.x) + "x" + std::to_string(param.param.size.y);
+                           return std::to_string(param.param.size.x) + "x" +
+                                  std::to_string(param.param.size.y);
                          });
 
 }  // namespace

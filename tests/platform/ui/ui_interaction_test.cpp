@@ -1,10 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/ui/button.hpp"
 #include "platform/ui/dropdown.hpp"
@@ -84,7 +83,9 @@ TEST_F(ButtonTouches, ABlockerOnTopOrAHiddenOrDisabledButtonTakesNoClick) {
   object.SetActive(true);
 
   Object& cover = ui.Canvas(1);
-  Widget(ui.Scene(), "Cover", &cover, {0.5f, 0.5f}, {0, 0}, {1080, 1920}).AddComponent<Image>().raycastTarget = true;
+  Widget(ui.Scene(), "Cover", &cover, {0.5f, 0.5f}, {0, 0}, {1080, 1920})
+      .AddComponent<Image>()
+      .raycastTarget = true;
   ui.Tap({540, 960});
   EXPECT_EQ(clicks, 0) << "an image that catches touches lies over it";
   cover.SetActive(false);
@@ -104,7 +105,8 @@ TEST(UiHitTest, OverWidgetsAndCatchingImagesOnly) {
   ui_testing::HeadlessUi ui;
   Object& canvas = ui.Canvas();
   Widget(ui.Scene(), "Button", &canvas, {0, 0}, {0, 0}, {200, 200}).AddComponent<Button>();
-  Widget(ui.Scene(), "Catcher", &canvas, {1, 0}, {0, 0}, {200, 200}).AddComponent<Image>().raycastTarget = true;
+  Widget(ui.Scene(), "Catcher", &canvas, {1, 0}, {0, 0}, {200, 200}).AddComponent<Image>().raycastTarget =
+      true;
   Widget(ui.Scene(), "Picture", &canvas, {0.5f, 0.5f}, {0, 0}, {200, 200}).AddComponent<Image>();
   Object& group = Widget(ui.Scene(), "Group", &canvas, {0, 1}, {0, 0}, {300, 300});
   auto& opacity = group.AddComponent<OpacityGroup>();
@@ -127,7 +129,8 @@ TEST(UiHitTest, OverWidgetsAndCatchingImagesOnly) {
       {"a button under a group that refuses touches", {150, 1770}, false},
       {"a slider", {1030, 1700}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(ui.input.IsOverUi(c.point), c.overUi) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(ui.input.IsOverUi(c.point), c.overUi) << c.what;
 
   opacity.interactable = true;
   ui.Frame();
@@ -148,7 +151,8 @@ class ForceSlider : public testing::Test {
  protected:
   ui_testing::HeadlessUi ui;
   Object& canvas = ui.Canvas();
-  Object& object = Widget(ui.Scene(), "SpeedSlider", &canvas, {0.5f, 0.5f}, {0, 0}, {120, 700});  // y 610..1310
+  Object& object =
+      Widget(ui.Scene(), "SpeedSlider", &canvas, {0.5f, 0.5f}, {0, 0}, {120, 700});  // y 610..1310
   Slider& slider = object.AddComponent<Slider>();
   std::vector<float> released;
 
@@ -270,7 +274,8 @@ TEST(TextInputTouches, FocusOnPressTypingUpToTheLimitEndOnPressElsewhere) {
 TEST(TextInputTouches, KeyboardEventsFromTheWindowType) {
   ui_testing::HeadlessUi ui;
   Object& canvas = ui.Canvas();
-  auto& input = Widget(ui.Scene(), "Name", &canvas, {0.5f, 0.5f}, {0, 0}, {600, 100}).AddComponent<TextInput>();
+  auto& input =
+      Widget(ui.Scene(), "Name", &canvas, {0.5f, 0.5f}, {0, 0}, {600, 100}).AddComponent<TextInput>();
   ui.Tap({540, 960});
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;

@@ -1,8 +1,9 @@
+#include "platform/ui/ui_layout.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "platform/ui/ui_layout.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/opacity_group.hpp"
 #include "platform/ui/slider.hpp"
@@ -34,7 +35,8 @@ TEST_P(ResolveOnCanvas, PlacesTheRectOnTheScreen) {
   const RectCase& c = GetParam();
   const float scale = UiLayout::CanvasScale({1080.0f, 1920.0f}, c.screen, 0.5f);
   const ScreenRect screen{{0.0f, 0.0f}, c.screen};
-  const ScreenRect rect = UiLayout::Resolve(c.anchorMin, c.anchorMax, c.pivot, c.position, c.size, screen, scale);
+  const ScreenRect rect =
+      UiLayout::Resolve(c.anchorMin, c.anchorMax, c.pivot, c.position, c.size, screen, scale);
   EXPECT_NEAR(rect.min.x, c.expected.min.x, 0.01f);
   EXPECT_NEAR(rect.min.y, c.expected.min.y, 0.01f);
   EXPECT_NEAR(rect.max.x, c.expected.max.x, 0.01f);
@@ -108,7 +110,8 @@ TEST(DropdownList, HangsBelowOrRisesAboveAtTheScreenBottom) {
   EXPECT_EQ(below[0], (ScreenRect{{0, 440}, {200, 500}}));
   EXPECT_EQ(below[2], (ScreenRect{{0, 320}, {200, 380}}));
   const auto above = UiLayout::DropdownEntries(ScreenRect{{0, 50}, {200, 110}}, 3, 60.0f);
-  EXPECT_EQ(above[0], (ScreenRect{{0, 230}, {200, 290}})) << "still in reading order, the first option on top";
+  EXPECT_EQ(above[0], (ScreenRect{{0, 230}, {200, 290}}))
+      << "still in reading order, the first option on top";
   EXPECT_EQ(above[2], (ScreenRect{{0, 110}, {200, 170}}));
 }
 
@@ -119,7 +122,8 @@ class LayoutOfScene : public testing::Test {
   static const UiElement* Find(const std::vector<UiCanvasLayout>& layout, const std::string& name) {
     for (const auto& canvas : layout) {
       for (const auto& element : canvas.elements) {
-        if (element.object->Name() == name) return &element;
+        if (element.object->Name() == name)
+          return &element;
       }
     }
     return nullptr;
@@ -145,7 +149,8 @@ TEST_F(LayoutOfScene, CanvasesInSortOrderChildrenAfterParentsInactiveLeftOut) {
   EXPECT_EQ(layout[0].canvas->GetObject().Name(), "Bottom");
   EXPECT_EQ(layout[1].canvas->GetObject().Name(), "Top");
   std::vector<std::string> order;
-  for (const auto& element : layout[0].elements) order.push_back(element.object->Name());
+  for (const auto& element : layout[0].elements)
+    order.push_back(element.object->Name());
   EXPECT_EQ(order, (std::vector<std::string>{"Bottom", "Panel", "Plain", "Inner"}));
   EXPECT_EQ(Find(layout, "Plain")->rect, Find(layout, "Panel")->rect);
   EXPECT_EQ(Find(layout, "Inner")->rect, (ScreenRect{{340, 760}, {350, 770}}));
@@ -192,7 +197,8 @@ TEST_F(LayoutOfScene, ASliderKnobFollowsTheValue) {
     EXPECT_FLOAT_EQ(Find(layout, "Knob")->rect.Centre().y, c.knobCentreY) << "value " << c.value;
     EXPECT_FLOAT_EQ(Find(layout, "Knob")->rect.Centre().x, 540.0f);
   }
-  EXPECT_EQ(knob.GetComponent<UiRect>()->anchorMin, glm::vec2(0.5f, 1.0f)) << "the game's own rect is left as set";
+  EXPECT_EQ(knob.GetComponent<UiRect>()->anchorMin, glm::vec2(0.5f, 1.0f))
+      << "the game's own rect is left as set";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/platform_core.hpp"
 #include "platform/input/input.hpp"

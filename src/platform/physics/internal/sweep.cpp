@@ -191,7 +191,12 @@ class MetCandidates : public btBroadphaseAabbCallback {
  public:
   MetCandidates(int group, int mask, const SweepSink& sink, bool skipLevelMeshes, const MovingBounds& moving,
                 std::vector<Candidate>& list)
-      : group_(group), mask_(mask), sink_(sink), skipLevelMeshes_(skipLevelMeshes), moving_(moving), list_(list) {}
+      : group_(group),
+        mask_(mask),
+        sink_(sink),
+        skipLevelMeshes_(skipLevelMeshes),
+        moving_(moving),
+        list_(list) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
     if ((proxy->m_collisionFilterGroup & mask_) == 0 || (group_ & proxy->m_collisionFilterMask) == 0) {
@@ -206,8 +211,8 @@ class MetCandidates : public btBroadphaseAabbCallback {
       object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
     }
     Candidate candidate;
-    if (!moving_.Entry(low, high, btScalar(0.5) * kUprightLoss, candidate.entry) || !sink_.Consider(*object) ||
-        (skipLevelMeshes_ && IsLevelMesh(*object))) {
+    if (!moving_.Entry(low, high, btScalar(0.5) * kUprightLoss, candidate.entry) ||
+        !sink_.Consider(*object) || (skipLevelMeshes_ && IsLevelMesh(*object))) {
       return true;
     }
     candidate.object = object;
@@ -279,7 +284,8 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
   CastDisc disc;
   const bool exact = AsCastDisc(shape, from, disc);
   if (exact) {
-    const btVector3 half(disc.radius + kTiltShare * disc.halfHeight, disc.halfHeight + kTiltShare * disc.radius,
+    const btVector3 half(disc.radius + kTiltShare * disc.halfHeight,
+                         disc.halfHeight + kTiltShare * disc.radius,
                          disc.radius + kTiltShare * disc.halfHeight);
     shapeLow.setMin(disc.centre - half);
     shapeHigh.setMax(disc.centre + half);
@@ -303,7 +309,8 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
   };
   const auto accepts = [&](Candidate& candidate) {
     if (candidate.accepted < 0) {
-      const SweepHit hit{candidate.object, -1, candidate.hit.fraction, candidate.hit.normal, candidate.hit.point};
+      const SweepHit hit{candidate.object, -1, candidate.hit.fraction, candidate.hit.normal,
+                         candidate.hit.point};
       candidate.accepted = sink.Accepts(hit) ? 1 : 0;
     }
     return candidate.accepted == 1;

@@ -150,7 +150,7 @@ const MaterialDef& WorldState::MaterialOf(ColliderId id) const {
 MaterialId WorldState::MaterialIdOf(ColliderId id) const {
   const ColliderRecord* collider = colliders.Get(id);
   return collider != nullptr && materials.Get(collider->material) != nullptr ? collider->material
-                                                                               : defaultMaterial;
+                                                                             : defaultMaterial;
 }
 
 float WorldState::FrictionBetween(ColliderId a, ColliderId b) const {

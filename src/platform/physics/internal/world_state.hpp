@@ -44,7 +44,7 @@ struct MaterialRecord {
 
 /// A friction that replaces the combined one wherever colliders of these two materials meet.
 struct PairFriction {
-  MaterialId first;   // the lower handle of the two
+  MaterialId first;  // the lower handle of the two
   MaterialId second;
   float friction = 0.0f;
 };

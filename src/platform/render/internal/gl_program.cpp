@@ -1,10 +1,10 @@
 #include "platform/render/internal/gl_program.hpp"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 namespace platform::render::internal {
 
@@ -47,14 +47,16 @@ GLuint Compile(GLenum stage, const std::string& source, std::string* error) {
 }  // namespace
 
 GlProgram::~GlProgram() {
-  if (id_ != 0) glDeleteProgram(id_);
+  if (id_ != 0)
+    glDeleteProgram(id_);
 }
 
 GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   if (this != &other) {
-    if (id_ != 0) glDeleteProgram(id_);
+    if (id_ != 0)
+      glDeleteProgram(id_);
     id_ = std::exchange(other.id_, 0);
   }
   return *this;
@@ -63,7 +65,8 @@ GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
 bool GlProgram::Build(const std::string& vertexSource, const std::string& fragmentSource,
                       std::string* error) {
   GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (vertex == 0) return false;
+  if (vertex == 0)
+    return false;
   GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
   if (fragment == 0) {
     glDeleteShader(vertex);
@@ -78,11 +81,13 @@ bool GlProgram::Build(const std::string& vertexSource, const std::string& fragme
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    if (error != nullptr) *error = "link: " + InfoLog(program, true);
+    if (error != nullptr)
+      *error = "link: " + InfoLog(program, true);
     glDeleteProgram(program);
     return false;
   }
-  if (id_ != 0) glDeleteProgram(id_);
+  if (id_ != 0)
+    glDeleteProgram(id_);
   id_ = program;
   return true;
 }

@@ -1,9 +1,9 @@
 #include "platform/render/internal/gpu_mesh_cache.hpp"
 
-#include <vector>
-
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
+
+#include <vector>
 
 #include "platform/render/internal/shader_sources.hpp"
 
@@ -20,7 +20,8 @@ uint64_t gUploads = 0;  // uploads so far (the renderer runs on the GL thread on
 
 std::string MeshDataProblem(const MeshData& mesh) {
   const size_t count = mesh.positions.size();
-  if (count == 0 || mesh.indices.empty()) return "it has no triangles";
+  if (count == 0 || mesh.indices.empty())
+    return "it has no triangles";
   if (mesh.indices.size() % 3 != 0)
     return "its index count " + std::to_string(mesh.indices.size()) + " is not a multiple of 3";
   auto fits = [count](size_t n) { return n == 0 || n == count; };
@@ -82,14 +83,18 @@ GpuMesh UploadMesh(const MeshData& mesh) {
 }
 
 void DeleteMesh(GpuMesh& mesh) {
-  if (mesh.vertexArray != 0) glDeleteVertexArrays(1, &mesh.vertexArray);
-  if (mesh.vertexBuffer != 0) glDeleteBuffers(1, &mesh.vertexBuffer);
-  if (mesh.indexBuffer != 0) glDeleteBuffers(1, &mesh.indexBuffer);
+  if (mesh.vertexArray != 0)
+    glDeleteVertexArrays(1, &mesh.vertexArray);
+  if (mesh.vertexBuffer != 0)
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+  if (mesh.indexBuffer != 0)
+    glDeleteBuffers(1, &mesh.indexBuffer);
   mesh = GpuMesh{};
 }
 
 GpuMeshCache::~GpuMeshCache() {
-  for (auto& [name, entry] : entries_) DeleteMesh(entry.gpu);
+  for (auto& [name, entry] : entries_)
+    DeleteMesh(entry.gpu);
 }
 
 const GpuMesh* GpuMeshCache::Find(const std::string& name, const AssetLibrary& library) {
@@ -109,7 +114,8 @@ const GpuMesh* GpuMeshCache::Find(const std::string& name, const AssetLibrary& l
     return nullptr;
   }
   if (const std::string problem = MeshDataProblem(*entry.source); !problem.empty()) {
-    if (reported_.insert(name).second) spdlog::warn("renderer: mesh '{}' cannot be drawn: {}", name, problem);
+    if (reported_.insert(name).second)
+      spdlog::warn("renderer: mesh '{}' cannot be drawn: {}", name, problem);
     return nullptr;
   }
   entry.gpu = UploadMesh(*entry.source);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <glm/glm.hpp>
 
 #include "platform/render/mesh_data.hpp"
 
@@ -18,7 +17,7 @@ struct GpuMesh {
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;
   int indexCount = 0;
-  uint64_t upload = 0;  // unique to this upload: GL names are reused, this is not
+  uint64_t upload = 0;        // unique to this upload: GL names are reused, this is not
   glm::vec3 boundsMin{0.0f};  // object space, world units
   glm::vec3 boundsMax{0.0f};
 };

@@ -31,25 +31,30 @@ GLuint Upload(const ImageRgba& image) {
 
 GpuTextureCache::~GpuTextureCache() {
   for (auto& [name, entry] : entries_) {
-    if (entry.texture != 0) glDeleteTextures(1, &entry.texture);
+    if (entry.texture != 0)
+      glDeleteTextures(1, &entry.texture);
   }
-  if (white_ != 0) glDeleteTextures(1, &white_);
+  if (white_ != 0)
+    glDeleteTextures(1, &white_);
 }
 
 unsigned GpuTextureCache::White() {
-  if (white_ == 0) white_ = Upload(ImageRgba{1, 1, {255, 255, 255, 255}});
+  if (white_ == 0)
+    white_ = Upload(ImageRgba{1, 1, {255, 255, 255, 255}});
   return white_;
 }
 
 unsigned GpuTextureCache::Find(const std::string& name, const AssetLibrary& library) {
-  if (name.empty()) return White();
+  if (name.empty())
+    return White();
   std::shared_ptr<const ImageRgba> source = library.FindTexture(name);
   auto found = entries_.find(name);
   if (found != entries_.end() && found->second.source == source) {
     return found->second.texture != 0 ? found->second.texture : White();
   }
   Entry& entry = entries_[name];
-  if (entry.texture != 0) glDeleteTextures(1, &entry.texture);
+  if (entry.texture != 0)
+    glDeleteTextures(1, &entry.texture);
   entry.texture = 0;
   entry.source = std::move(source);
   if (!entry.source) {

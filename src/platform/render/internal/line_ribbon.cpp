@@ -16,7 +16,8 @@ bool BuildLineRibbon(glm::vec3 start, glm::vec3 end, float width, const std::arr
                      glm::vec3 cameraPosition, std::array<RibbonVertex, 4>& corners) {
   const glm::vec3 along = end - start;
   const float length = glm::length(along);
-  if (!(length > 1e-6f) || !(width > 0.0f)) return false;
+  if (!(length > 1e-6f) || !(width > 0.0f))
+    return false;
   const glm::vec3 direction = along / length;
   const glm::vec3 middle = (start + end) * 0.5f;
   glm::vec3 toCamera = cameraPosition - middle;
@@ -29,9 +30,11 @@ bool BuildLineRibbon(glm::vec3 start, glm::vec3 end, float width, const std::arr
   glm::vec3 facingNormal(0.0f);
   float facing = -1.0f;
   for (glm::vec3 axis : objectAxes) {
-    if (!(glm::length(axis) > 1e-6f)) continue;
+    if (!(glm::length(axis) > 1e-6f))
+      continue;
     axis = glm::normalize(axis);
-    if (std::abs(glm::dot(axis, direction)) > 0.99f) continue;
+    if (std::abs(glm::dot(axis, direction)) > 0.99f)
+      continue;
     if (const float upness = std::abs(axis.y); upness > flattest) {
       flattest = upness;
       normal = axis;
@@ -41,15 +44,20 @@ bool BuildLineRibbon(glm::vec3 start, glm::vec3 end, float width, const std::arr
       facingNormal = axis;
     }
   }
-  if (flattest < kFlatEnough) normal = facingNormal;
+  if (flattest < kFlatEnough)
+    normal = facingNormal;
   glm::vec3 side = glm::cross(normal, direction);
-  if (!(glm::length(side) > 1e-6f)) side = glm::cross(toCamera, direction);
-  if (!(glm::length(side) > 1e-6f)) side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction);
-  if (!(glm::length(side) > 1e-6f)) side = glm::cross(glm::vec3(1.0f, 0.0f, 0.0f), direction);
+  if (!(glm::length(side) > 1e-6f))
+    side = glm::cross(toCamera, direction);
+  if (!(glm::length(side) > 1e-6f))
+    side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction);
+  if (!(glm::length(side) > 1e-6f))
+    side = glm::cross(glm::vec3(1.0f, 0.0f, 0.0f), direction);
   side = glm::normalize(side);
   // The ribbon's own normal, square to the line and its width, turned towards the camera.
   normal = glm::normalize(glm::cross(direction, side));
-  if (glm::dot(normal, toCamera) < 0.0f) normal = -normal;
+  if (glm::dot(normal, toCamera) < 0.0f)
+    normal = -normal;
 
   const glm::vec3 half = side * (width * 0.5f);
   corners[0] = {start - half, normal, {0.0f, 0.0f}};

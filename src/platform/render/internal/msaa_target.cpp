@@ -1,8 +1,8 @@
 #include "platform/render/internal/msaa_target.hpp"
 
-#include <algorithm>
-
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace platform::render::internal {
 
@@ -11,9 +11,12 @@ MsaaTarget::~MsaaTarget() {
 }
 
 void MsaaTarget::Release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colorBuffer_ != 0) glDeleteRenderbuffers(1, &colorBuffer_);
-  if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
+  if (framebuffer_ != 0)
+    glDeleteFramebuffers(1, &framebuffer_);
+  if (colorBuffer_ != 0)
+    glDeleteRenderbuffers(1, &colorBuffer_);
+  if (depthBuffer_ != 0)
+    glDeleteRenderbuffers(1, &depthBuffer_);
   framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
   size_ = glm::ivec2(0);
   samples_ = requestedSamples_ = 0;
@@ -21,7 +24,8 @@ void MsaaTarget::Release() {
 }
 
 bool MsaaTarget::Ensure(glm::ivec2 size, int samples) {
-  if (framebuffer_ != 0 && size == size_ && samples == requestedSamples_) return complete_;
+  if (framebuffer_ != 0 && size == size_ && samples == requestedSamples_)
+    return complete_;
   Release();
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);

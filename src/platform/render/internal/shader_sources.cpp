@@ -175,7 +175,8 @@ void main() {}
 
 std::string SurfaceShaderSource(ShaderDialect dialect, SurfaceVariant variant, ShaderStage stage) {
   std::string text = Preamble(dialect, stage);
-  if (stage == ShaderStage::kVertex) return text + kSurfaceVertex;
+  if (stage == ShaderStage::kVertex)
+    return text + kSurfaceVertex;
   text += kSurfaceFragmentCommon;
   switch (variant) {
     case SurfaceVariant::kLit:

@@ -1,8 +1,8 @@
 #include "platform/render/internal/shadow_map.hpp"
 
-#include <algorithm>
-
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace platform::render::internal {
 
@@ -11,8 +11,10 @@ ShadowMap::~ShadowMap() {
 }
 
 void ShadowMap::Release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (texture_ != 0) glDeleteTextures(1, &texture_);
+  if (framebuffer_ != 0)
+    glDeleteFramebuffers(1, &framebuffer_);
+  if (texture_ != 0)
+    glDeleteTextures(1, &texture_);
   framebuffer_ = 0;
   texture_ = 0;
   size_ = 0;
@@ -21,7 +23,8 @@ void ShadowMap::Release() {
 
 bool ShadowMap::Ensure(int size) {
   size = std::max(size, 1);
-  if (size == size_) return complete_;
+  if (size == size_)
+    return complete_;
   Release();
   ++generation_;
   glGenTextures(1, &texture_);
