@@ -143,6 +143,8 @@ void FloorScript::Watch(platform::RigidBody& body, bool isStriker) {
       (at.y < room.surfaceTop - kUnderSurfaceDepth || (stay->underSurface > 0.0f && at.y < room.surfaceTop));
   stay->onFrame = onFrame ? stay->onFrame + platform::Time::kFixedStep : 0.0f;
   stay->underSurface = underSurface ? stay->underSurface + platform::Time::kFixedStep : 0.0f;
+  if (stay->onFrame < kFrameSeconds && stay->underSurface < kUnderSurfaceSeconds)
+    return;
   const std::string name = isStriker ? std::string("Striker") : body.GetObject().Name();
   if (stay->onFrame >= kFrameSeconds) {
     // Nothing plays from the frame: a puck there goes back as a puck on the floor does; the striker

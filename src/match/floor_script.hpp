@@ -47,8 +47,8 @@ class FloorScript : public platform::Component {
   /// The return pass (started by name when a puck lands). Despite the shared name it is not the
   /// controller's wait after a stroke: it waits for the table to rest, then returns the held pucks.
   platform::Routine WaitForAllCoinsToStop();
-  /// Puts one held puck back on the table, laid flat at a free spot near the centre (its own copy
-  /// of the return, apart from the controller's ResetPuck).
+  /// Puts one held puck back on the table, laid flat at a free spot near the centre (the same return
+  /// as the controller's ResetPuck, searching the whole table for the spot).
   void resetPuck(platform::Collider& other);
 
   /// A piece that stays this long (game seconds) on the frame is taken off it.

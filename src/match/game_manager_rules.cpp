@@ -21,8 +21,6 @@ namespace match {
 using platform::Object;
 using platform::physics::Constraints;
 
-namespace {}  // namespace
-
 void GameManager::StopTableByForce() {
   std::vector<MovingBody> moving;
   std::string list;
