@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/common/fresh_game.hpp"
+#include "app/sim/sim_output.hpp"
 #include "bot/break_shot.hpp"
 #include "bot/force_model.hpp"
 #include "bot/striker_test.hpp"
@@ -58,18 +59,8 @@ namespace tags = match::tags;
 
 // ---- 1. A table to work on -------------------------------------------------------------------------
 
-/// Four decimals: a tenth of a millimetre in world units.
-double Round4(double value) {
-  return std::round(value * 10000.0) / 10000.0;
-}
-
 void Print(std::ostream& out, const json& line) {
   out << line.dump() << '\n';
-}
-
-/// The colour a puck's object name starts with ("WhitePuck3" → "WhitePuck").
-std::string TagOfName(const std::string& name) {
-  return name.substr(0, name.find_first_of("0123456789"));
 }
 
 /// What fell where during a shot.

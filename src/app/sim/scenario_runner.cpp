@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/common/player_strokes.hpp"
+#include "app/sim/sim_output.hpp"
 #include "app/sim/table_printer.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "bot/simple_player.hpp"
@@ -40,11 +41,6 @@ json PrefValueJson(const platform::PrefValue& value) {
         }
       },
       value);
-}
-
-/// Four decimals are plenty for positions in world units (a tenth of a millimetre).
-double Round(float value) {
-  return std::round(static_cast<double>(value) * 10000.0) / 10000.0;
 }
 
 }  // namespace
@@ -272,10 +268,10 @@ void ScenarioRunner::Trace() {
     const glm::vec3 at = body->GetTransform().Position();
     moving.push_back(
         {{"name", body == manager->StrikerBody() ? std::string("Striker") : body->GetObject().Name()},
-         {"x", Round(at.x)},
-         {"y", Round(at.y)},
-         {"z", Round(at.z)},
-         {"speed", Round(speed)}});
+         {"x", Round4(at.x)},
+         {"y", Round4(at.y)},
+         {"z", Round4(at.z)},
+         {"speed", Round4(speed)}});
   }
   if (!moving.empty())
     Emit({{"event", "bodies"}, {"bodies", moving}});
@@ -306,7 +302,7 @@ void ScenarioRunner::OnPocketed(const std::string& name) {
 }
 
 void ScenarioRunner::OnReturned(const std::string& name, float x, float z) {
-  Emit({{"event", "returned"}, {"name", name}, {"x", Round(x)}, {"z", Round(z)}});
+  Emit({{"event", "returned"}, {"name", name}, {"x", Round4(x)}, {"z", Round4(z)}});
 }
 
 void ScenarioRunner::OnFloor(const std::string& name) {
@@ -326,7 +322,7 @@ void ScenarioRunner::OnRest() {
 void ScenarioRunner::OnForcedRest(const std::vector<match::MovingBody>& moving) {
   json bodies = json::array();
   for (const match::MovingBody& body : moving)
-    bodies.push_back({{"name", body.name}, {"speed", Round(body.speed)}});
+    bodies.push_back({{"name", body.name}, {"speed", Round4(body.speed)}});
   Emit({{"event", "forcedRest"}, {"bodies", bodies}});
 }
 
@@ -387,9 +383,9 @@ json ScenarioRunner::State() const {
       const glm::vec3 at = puck->GetTransform().Position();
       pucks.push_back({{"name", puck->GetObject().Name()},
                        {"active", puck->GetObject().ActiveSelf()},
-                       {"x", Round(at.x)},
-                       {"y", Round(at.y)},
-                       {"z", Round(at.z)}});
+                       {"x", Round4(at.x)},
+                       {"y", Round4(at.y)},
+                       {"z", Round4(at.z)}});
     }
     state["turn"] = manager->turn;
     state["previousTurn"] = manager->previousTurn;
@@ -400,10 +396,10 @@ json ScenarioRunner::State() const {
     state["isBreak"] = manager->isBreak;
     if (platform::RigidBody* striker = manager->StrikerBody()) {
       const glm::vec3 at = striker->GetTransform().Position();
-      state["striker"] = {{"x", Round(at.x)}, {"y", Round(at.y)}, {"z", Round(at.z)}};
+      state["striker"] = {{"x", Round4(at.x)}, {"y", Round4(at.y)}, {"z", Round4(at.z)}};
     }
     if (Object* region = manager->playerRegion.Get())
-      state["playerRegionX"] = Round(region->GetTransform().Position().x);
+      state["playerRegionX"] = Round4(region->GetTransform().Position().x);
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

@@ -26,6 +26,7 @@
 
 #include "app/common/fresh_game.hpp"
 #include "app/sim/scenario_runner.hpp"
+#include "app/sim/sim_output.hpp"
 #include "content/board_template.hpp"
 #include "content/piece_place.hpp"
 #include "match/at_rest.hpp"
@@ -44,11 +45,6 @@ namespace {
 using nlohmann::json;
 using platform::RigidBody;
 
-/// Four decimals: a tenth of a millimetre in world units, a tenth of a millisecond in seconds.
-double Round4(double value) {
-  return std::round(value * 10000.0) / 10000.0;
-}
-
 /// A coordinate for JSON, which has no NaN or infinity: those are written as text.
 json Coordinate(float value) {
   if (std::isfinite(value))
@@ -58,11 +54,6 @@ json Coordinate(float value) {
 
 json PositionJson(glm::vec3 at) {
   return {{"x", Coordinate(at.x)}, {"y", Coordinate(at.y)}, {"z", Coordinate(at.z)}};
-}
-
-/// The kind of a piece from its object name ("WhitePuck3" → "WhitePuck").
-std::string KindOfName(const std::string& name) {
-  return name.substr(0, name.find_first_of("0123456789"));
 }
 
 // ---- 1. Checking the table -------------------------------------------------------------------------
@@ -363,7 +354,7 @@ class Summary {
  private:
   /// What was moving, and where: "Striker on the surface", "WhitePuck elsewhere".
   static std::string Reason(const json& body) {
-    const std::string kind = KindOfName(body.value("name", std::string("?")));
+    const std::string kind = TagOfName(body.value("name", std::string("?")));
     const std::string place = body.value("place", std::string("unknown"));
     return kind + " " + place;
   }
