@@ -37,17 +37,17 @@ Outcome RunSim(const std::string& arguments) {
   return outcome;
 }
 
-struct RefusedCase {
+struct RefusedOptions {
   const char* name;
   const char* arguments;
   const char* message;  // what stderr must hold
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) {
+void PrintTo(const RefusedOptions& c, std::ostream* os) {
   *os << c.name;
 }
 
-const RefusedCase kRefused[] = {
+const RefusedOptions kRefused[] = {
     {"FrameTimeNaN", "--frame-time nan --frames 1",
      "--frame-time: expected a number from 0.0001 to 1 (seconds), got \"nan\""},
     {"SecondsNaN", "--seconds nan",
@@ -67,10 +67,10 @@ const RefusedCase kRefused[] = {
      "--rail-friction: expected a finite number, got \"nan\""},
 };
 
-class SimOptionsTest : public testing::TestWithParam<RefusedCase> {};
+class SimOptionsTest : public testing::TestWithParam<RefusedOptions> {};
 
 TEST_P(SimOptionsTest, RefusesTheValueNamingTheOption) {
-  const RefusedCase& c = GetParam();
+  const RefusedOptions& c = GetParam();
   const Outcome outcome = RunSim(c.arguments);
   EXPECT_NE(outcome.exitCode, 0) << outcome.output;
   EXPECT_NE(outcome.exitCode, 124) << "the run hung";
@@ -78,7 +78,9 @@ TEST_P(SimOptionsTest, RefusesTheValueNamingTheOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SimOptionsTest, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<RefusedOptions>& param) {
+                           return param.param.name;
+                         });
 
 TEST(SimOptionsEdgesTest, TakesTheEdgeAndRefusesJustPastIt) {
   const Outcome atTheEdges = RunSim("--frames 1 --seed 0 --frame-time 1");

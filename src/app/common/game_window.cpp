@@ -2,24 +2,15 @@
 
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <thread>
 
 #include "app/common/display_check.hpp"
 #include "app/common/headless_runner.hpp"
+#include "app/common/stop_signal.hpp"
 
 namespace app {
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void OnStopSignal(int /*signal*/) {
-  stopRequested = 1;
-}
-
-}  // namespace
 
 bool SelectQuality(platform::render::GraphicsQuality& quality, const std::string& name) {
   auto lower = [](std::string text) {
@@ -130,14 +121,12 @@ void GameWindow::Frame(float seconds) {
 }
 
 uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
-  stopRequested = 0;
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  const StopSignalWatch stop;
   using Clock = std::chrono::steady_clock;
   platform::Engine& engine = *services_.engine;
   uint64_t frames = 0;
   Clock::time_point last = Clock::now();
-  while (!engine.QuitRequested() && stopRequested == 0) {
+  while (!engine.QuitRequested() && !stop.Requested()) {
     if (limits.frames && frames >= *limits.frames)
       break;
     if (limits.gameSeconds && engine.GetTime().gameTime >= *limits.gameSeconds)
@@ -154,8 +143,6 @@ uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
     if (spent < budget)
       std::this_thread::sleep_for(budget - spent);
   }
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
   return frames;
 }
 

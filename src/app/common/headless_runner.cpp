@@ -1,21 +1,14 @@
 #include "app/common/headless_runner.hpp"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
+#include "app/common/stop_signal.hpp"
 #include "platform/core/engine.hpp"
 
 namespace app {
 
 namespace {
-
-std::atomic<bool> gStopSignal{false};
-
-void OnStopSignal(int) {
-  gStopSignal.store(true);
-}
 
 bool LimitReached(const platform::Engine& engine, const RunLimits& limits, uint64_t frames) {
   if (engine.QuitRequested())
@@ -41,12 +34,10 @@ uint64_t RunFixedFrames(platform::Engine& engine, float frameSeconds, const RunL
 uint64_t RunRealTime(platform::Engine& engine, const RunLimits& limits) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kFramePeriod = std::chrono::microseconds(16667);
-  gStopSignal.store(false);
-  auto previousInt = std::signal(SIGINT, OnStopSignal);
-  auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+  const StopSignalWatch stop;
   uint64_t frames = 0;
   auto last = Clock::now();
-  while (!gStopSignal.load() && !LimitReached(engine, limits, frames)) {
+  while (!stop.Requested() && !LimitReached(engine, limits, frames)) {
     const auto now = Clock::now();
     const float seconds = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -54,8 +45,6 @@ uint64_t RunRealTime(platform::Engine& engine, const RunLimits& limits) {
     ++frames;
     std::this_thread::sleep_until(now + kFramePeriod);
   }
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
   return frames;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/visuals/angles.hpp"
 #include "content/visuals/board_textures.hpp"
 #include "content/visuals/mesh_builder.hpp"
 
@@ -12,8 +13,6 @@ namespace content::visuals {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTurn = 2.0f * kPi;
 constexpr glm::vec4 kWhite{1.0f};
 // The hole walls' end grain, in shadow.
 constexpr glm::vec4 kHoleWall{0.42f, 0.36f, 0.3f, 1.0f};

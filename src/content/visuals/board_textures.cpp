@@ -7,15 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "content/visuals/angles.hpp"
 #include "content/visuals/canvas.hpp"
 #include "content/visuals/noise.hpp"
 
 namespace content::visuals {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTurn = 2.0f * kPi;
 
 glm::vec4 Opaque(glm::vec3 colour) {
   return {colour, 1.0f};

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "content/visuals/angles.hpp"
+
 namespace content::visuals {
 
 namespace {
@@ -51,7 +53,6 @@ void Canvas::StrokeArc(glm::vec2 centre, float radius, float startAngle, float s
   const glm::vec2 first = centre + radius * glm::vec2(std::cos(startAngle), std::sin(startAngle));
   const glm::vec2 last =
       centre + radius * glm::vec2(std::cos(startAngle + sweep), std::sin(startAngle + sweep));
-  constexpr float kTurn = 6.28318530718f;
   Fill(centre - reach, centre + reach, colour, [=](glm::vec2 p) {
     const glm::vec2 offset = p - centre;
     float along = std::atan2(offset.y, offset.x) - startAngle;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "content/visuals/angles.hpp"
 #include "platform/render/mesh_data.hpp"
 
 namespace content::visuals {
@@ -57,7 +58,6 @@ class MeshBuilder {
 
 template <class UvOf>
 void MeshBuilder::AddLathe(const std::vector<ProfilePoint>& profile, int segments, UvOf uvOf) {
-  constexpr float kTurn = 6.28318530718f;
   const auto first = static_cast<uint32_t>(mesh_.positions.size());
   const auto rows = static_cast<uint32_t>(profile.size());
   for (int s = 0; s <= segments; ++s) {
@@ -93,7 +93,6 @@ void MeshBuilder::AddLathe(const std::vector<ProfilePoint>& profile, int segment
 
 template <class UvOf>
 void MeshBuilder::AddDisc(float radius, float height, bool facingUp, int segments, UvOf uvOf) {
-  constexpr float kTurn = 6.28318530718f;
   const glm::vec3 normal{0.0f, facingUp ? 1.0f : -1.0f, 0.0f};
   const uint32_t centre = AddVertex({0.0f, height, 0.0f}, normal, uvOf(0.0f, 0.0f));
   const auto first = static_cast<uint32_t>(mesh_.positions.size());

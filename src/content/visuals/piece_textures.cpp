@@ -4,13 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "content/visuals/angles.hpp"
 #include "content/visuals/canvas.hpp"
 
 namespace content::visuals {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 glm::vec4 Opaque(glm::vec3 colour) {
   return {colour, 1.0f};

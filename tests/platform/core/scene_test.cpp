@@ -12,7 +12,7 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 // A value that must survive scene reloads, the way the game's few static counters do.
 struct Counter : platform::Component {
@@ -88,7 +88,7 @@ TEST_F(SceneLoadTest, LoadDuringAFrameHappensAtItsEnd) {
     sawOldSceneAfterCall = host.GetEngine().ActiveSceneIndex() == 0;
   };
   host.StartRoutine(routine());
-  engine.RunFrame(kFrame);
+  engine.RunFrame(kFrameSeconds);
   EXPECT_TRUE(sawOldSceneAfterCall);
   EXPECT_EQ(engine.ActiveSceneIndex(), 1);
   EXPECT_EQ(engine.CurrentScene().RootCount(), 3u);
@@ -101,7 +101,7 @@ TEST_F(SceneLoadTest, AsyncLoadReportsProgressThenSwitches) {
   std::vector<float> progress;
   while (!load->done) {
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);  // the old scene runs on meanwhile
-    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrameSeconds);
     progress.push_back(load->progress);
     ASSERT_LT(progress.size(), 10u);
   }

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal/upright_piece_algorithm.hpp"
+
 namespace platform::physics::internal {
 namespace {
 
-// Same tolerance for "upright" as the contact algorithm: axis within about 3 degrees of vertical.
-constexpr btScalar kUprightCosine = 0.9986f;
 // A motion counts as level when it climbs less than this share of its length.
 constexpr btScalar kLevelSlope = 1e-4f;
-
-bool IsUpright(const btTransform& transform) {
-  return transform.getBasis().getColumn(1).y() > kUprightCosine;
-}
 
 // First t in [0, 1] at which p + t d reaches distance `radius` from the origin (2-D, x and z).
 bool CircleTime(btScalar px, btScalar pz, btScalar dx, btScalar dz, btScalar radius, btScalar& t) {
