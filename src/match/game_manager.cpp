@@ -96,6 +96,18 @@ void GameManager::FrameStep() {
   TouchManager();
 }
 
+// ---- Entries of the shared controls ---------------------------------------------------------
+
+void GameManager::StrikeFromSlider() {
+  if (IsRunning())
+    PlayerStrike();
+}
+
+void GameManager::PlayAgainFromPanel() {
+  if (IsRunning())
+    OnClickPlayAgain();
+}
+
 // ---- Activation and toss -------------------------------------------------------------------
 
 void GameManager::BeginMatch() {

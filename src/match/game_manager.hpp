@@ -188,6 +188,14 @@ class GameManager : public platform::Component {
   virtual void OnClickPlayAgain();
   virtual void BoardComplete();
 
+  // ---- Entries of the shared controls: every controller on the striker hears them ------------
+  /// The force slider was let go: the running controller plays the player's stroke (PlayerStrike);
+  /// a controller that is not running does nothing.
+  void StrikeFromSlider();
+  /// The game-over panel's play again: the running controller starts the next board
+  /// (OnClickPlayAgain); a controller that is not running does nothing.
+  void PlayAgainFromPanel();
+
   // ---- Other operations ----------------------------------------------------------------------
   /// The info banner: shows `st` for 2 seconds (a routine; start it and do not wait for it).
   platform::Routine ShowGameInfo(std::string st);
