@@ -175,6 +175,7 @@ class GameManager : public platform::Component {
   virtual void FrameStep();
   /// Turns the aim line to the view's direction every frame; `len` is its length in the line's units.
   virtual void ShowStrikerDirection(int len);
+  /// The player's stroke with the force slider's value; the slider reaches it through StrikeFromSlider.
   virtual void PlayerStrike();
   /// Returns one puck that left the table to a free place near the centre (not the rack reset).
   virtual void ResetPuck(platform::Collider& other);
@@ -185,6 +186,7 @@ class GameManager : public platform::Component {
   /// Runs when the rack reset has finished: the mode starts its next board from here.
   virtual void PucksResetted();
   virtual void CalculateScore();
+  /// Starts the next board from the game-over panel; the panel reaches it through PlayAgainFromPanel.
   virtual void OnClickPlayAgain();
   virtual void BoardComplete();
 
@@ -316,6 +318,7 @@ class GameManager : public platform::Component {
   [[nodiscard]] float StrikerRadius() const;
   [[nodiscard]] bool PuckWithin(glm::vec3 centre, float radius, int bufferSize);
   void SendUsage(const std::string& text);
+  /// Tells the observer the side to strike next and the side before it (turn, previousTurn).
   void NoteTurn();
 
   // The steps of the toss. A mode that replaces Toss ends it with SetFirstTurn, then TossComplete.
