@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
 #include "meta/leader_board_script.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/services/address_opener.hpp"
@@ -19,15 +19,15 @@ namespace audio {
 
 namespace {
 
-/// Calls `operation` on each mode controller found on or above the object tagged "Striker", in the
-/// controllers' fixed order.
+/// Calls `operation` on every match controller on or above the object tagged "Striker": the
+/// striker's object first, then up its parents, each in the order the controllers sit on it.
 template <class Operation>
 void OnEveryController(platform::Scene& scene, Operation operation) {
   platform::Object* striker = scene.FindWithTag(match::tags::kStriker);
-  if (striker == nullptr)
-    return;
-  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>())
-    operation(*practice);
+  for (platform::Object* holder = striker; holder != nullptr; holder = holder->Parent()) {
+    for (match::GameManager* controller : holder->GetComponents<match::GameManager>())
+      operation(*controller);
+  }
 }
 
 /// The loading bar's rect, or nullptr when the screen has none.
@@ -39,7 +39,7 @@ platform::ui::UiRect* BarRect(const platform::Ref<platform::ui::Image>& bar) {
 }  // namespace
 
 void GameCanvasScript::OnSliderPointerUp(float) {
-  OnEveryController(GetScene(), [](match::GameManager& controller) { controller.PlayerStrike(); });
+  OnEveryController(GetScene(), [](match::GameManager& controller) { controller.StrikeFromSlider(); });
 }
 
 void GameCanvasScript::OnClickPlayAgain() {
@@ -50,7 +50,7 @@ void GameCanvasScript::OnClickPlayAgain() {
         panel->SetActive(false);
     }
   }
-  OnEveryController(GetScene(), [](match::GameManager& controller) { controller.OnClickPlayAgain(); });
+  OnEveryController(GetScene(), [](match::GameManager& controller) { controller.PlayAgainFromPanel(); });
 }
 
 void GameCanvasScript::OnClickPause() {

@@ -9,7 +9,8 @@ namespace audio {
 
 /// The match screen's controls: the force slider's release, play again, pause and resume, the way
 /// back to the menu with its loading screen, quitting and rating the game. It holds no match state;
-/// it calls the operations of the controllers on the striker, of which only the enabled one acts.
+/// it calls the shared controls' entries (StrikeFromSlider, PlayAgainFromPanel) of every controller
+/// on the striker, and only the running one acts.
 class GameCanvasScript : public platform::Component {
  public:
   /// Full width of the loading bar when the load is complete (reference pixels).

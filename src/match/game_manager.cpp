@@ -96,6 +96,18 @@ void GameManager::FrameStep() {
   TouchManager();
 }
 
+// ---- Entries of the shared controls ---------------------------------------------------------
+
+void GameManager::StrikeFromSlider() {
+  if (IsRunning())
+    PlayerStrike();
+}
+
+void GameManager::PlayAgainFromPanel() {
+  if (IsRunning())
+    OnClickPlayAgain();
+}
+
 // ---- Activation and toss -------------------------------------------------------------------
 
 void GameManager::BeginMatch() {
@@ -181,25 +193,26 @@ void GameManager::BeginMatch() {
 }
 
 void GameManager::Toss() {
-  playerPucksTag.clear();
-  botPucksTag.clear();
+  const char* winner = GetEngine().GetRandom().Range(0, 2) == 1 ? kBotTurn : kPlayerTurn;
+  StartRoutine(ShowGameInfo(winner == kBotTurn ? "OPPONENT WON THE TOSS" : "YOU WON THE TOSS"));
+  AssignTossColours(winner);
+  SetFirstTurn(winner);
+  TossComplete();
+}
+
+void GameManager::AssignTossColours(std::string_view winner) {
   const std::string white(tags::kWhitePuck);
   const std::string black(tags::kBlackPuck);
   const std::string red(tags::kRedPuck);
-  if (GetEngine().GetRandom().Range(0, 2) == 1) {
-    turn = kBotTurn;
-    StartRoutine(ShowGameInfo("OPPONENT WON THE TOSS"));
-    botPucksTag = {white, red};
-    playerPucksTag = {black, red};
-  } else {
-    turn = kPlayerTurn;
-    StartRoutine(ShowGameInfo("YOU WON THE TOSS"));
-    playerPucksTag = {white, red};
-    botPucksTag = {black, red};
-  }
+  const bool playerWon = winner == kPlayerTurn;
+  playerPucksTag = {playerWon ? white : black, red};
+  botPucksTag = {playerWon ? black : white, red};
+}
+
+void GameManager::SetFirstTurn(std::string_view side) {
+  turn = side;
   previousTurn = turn;
   NoteTurn();
-  TossComplete();
 }
 
 void GameManager::TossComplete() {

@@ -175,6 +175,7 @@ class GameManager : public platform::Component {
   virtual void FrameStep();
   /// Turns the aim line to the view's direction every frame; `len` is its length in the line's units.
   virtual void ShowStrikerDirection(int len);
+  /// The player's stroke with the force slider's value; the slider reaches it through StrikeFromSlider.
   virtual void PlayerStrike();
   /// Returns one puck that left the table to a free place near the centre (not the rack reset).
   virtual void ResetPuck(platform::Collider& other);
@@ -185,8 +186,17 @@ class GameManager : public platform::Component {
   /// Runs when the rack reset has finished: the mode starts its next board from here.
   virtual void PucksResetted();
   virtual void CalculateScore();
+  /// Starts the next board from the game-over panel; the panel reaches it through PlayAgainFromPanel.
   virtual void OnClickPlayAgain();
   virtual void BoardComplete();
+
+  // ---- Entries of the shared controls: every controller on the striker hears them ------------
+  /// The force slider was let go: the running controller plays the player's stroke (PlayerStrike);
+  /// a controller that is not running does nothing.
+  void StrikeFromSlider();
+  /// The game-over panel's play again: the running controller starts the next board
+  /// (OnClickPlayAgain); a controller that is not running does nothing.
+  void PlayAgainFromPanel();
 
   // ---- Other operations ----------------------------------------------------------------------
   /// The info banner: shows `st` for 2 seconds (a routine; start it and do not wait for it).
@@ -308,11 +318,47 @@ class GameManager : public platform::Component {
   [[nodiscard]] float StrikerRadius() const;
   [[nodiscard]] bool PuckWithin(glm::vec3 centre, float radius, int bufferSize);
   void SendUsage(const std::string& text);
+  /// Tells the observer the side to strike next and the side before it (turn, previousTurn).
   void NoteTurn();
 
- private:
-  void DetectFoul();
+  // The steps of the toss. A mode that replaces Toss ends it with SetFirstTurn, then TossComplete.
+  /// The toss's colours: the winner plays white (the player for kPlayerTurn, else the opponent),
+  /// the other side black, and both may pocket the red.
+  void AssignTossColours(std::string_view winner);
+  /// The side that strikes a board's first stroke: turn and previousTurn become `side` (so that
+  /// stroke gets no "YOUR TURN" banner), and the observer hears the turn.
+  void SetFirstTurn(std::string_view side);
 
+  // The steps of AllCoinsStopped, in the order it runs them. A mode that replaces the rules calls
+  // the steps it keeps and ends with ContinueOrEndBoard.
+  /// On the player's stroke, adds the shot's three pocket counters to the stored "TotalPucksPocketed".
+  void RecordPlayerPocketed();
+  /// The foul of a colour cleared while the red is on the board: its last puck comes back.
+  void DetectFoul();
+  /// The striker foul, when the striker was pocketed on either side's stroke: the banner, a waiting
+  /// red and one own puck come back, the shot's counters clear and the turn passes. True if it applied.
+  bool StrikerFoul();
+  /// The rules of the own colour and the red's cover for a shot without a striker foul: what comes
+  /// back, who covered the red, the opponent's missedBefore and who strikes next.
+  void RedCoverRules();
+  /// The puck tags of the side in `turn` (the opponent's for any text but kPlayerTurn).
+  [[nodiscard]] const std::vector<std::string>& TurnSidePucksTag() const;
+  /// The side in `turn` pocketed a white or black puck of its own in this shot.
+  [[nodiscard]] bool OwnColourPocketed() const;
+  /// Clears the shot's white, black and red pocket counters and the red's wait for a cover.
+  void ClearShotCounters();
+  /// Returns the red puck to the table, pocketed or not.
+  void ReturnRed();
+  /// Returns the first pocketed puck of the side in `turn` (in the set's order), never the red.
+  void ReturnOwnPuck();
+  /// The turn passes to the other side (a text that is neither side stays). The observer hears it
+  /// when AllCoinsStoppedDone prepares the stroke.
+  void PassTurn();
+  /// The end of every shot's rules: the next stroke (AllCoinsStoppedDone) while the board goes on;
+  /// otherwise the camera goes home if the player struck last, then BoardComplete.
+  void ContinueOrEndBoard();
+
+ private:
   // The touch controller (controls/): run by FrameStep at normal speed, once per frame.
   void TouchManager();
   /// A single finger landed (not on the UI): decides the gesture's kind.

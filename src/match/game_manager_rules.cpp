@@ -140,95 +140,133 @@ void GameManager::DetectFoul() {
 }
 
 void GameManager::AllCoinsStopped() {
-  if (turn == kPlayerTurn) {
-    meta::AddToCounter(
-        Prefs(), meta::kTotalPucksPocketed,
-        PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
-  }
+  RecordPlayerPocketed();
   DetectFoul();
+  if (!StrikerFoul())
+    RedCoverRules();
+  ContinueOrEndBoard();
+}
 
-  const std::vector<std::string>& side = turn == kPlayerTurn ? playerPucksTag : botPucksTag;
-  const bool ownColour = (HasTag(side, tags::kWhitePuck) && PocketScript::whitePuckCount > 0) ||
-                         (HasTag(side, tags::kBlackPuck) && PocketScript::blackPuckCount > 0);
+void GameManager::RecordPlayerPocketed() {
+  if (turn != kPlayerTurn)
+    return;
+  meta::AddToCounter(
+      Prefs(), meta::kTotalPucksPocketed,
+      PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
+}
+
+const std::vector<std::string>& GameManager::TurnSidePucksTag() const {
+  return turn == kPlayerTurn ? playerPucksTag : botPucksTag;
+}
+
+bool GameManager::OwnColourPocketed() const {
+  const std::vector<std::string>& side = TurnSidePucksTag();
+  return (HasTag(side, tags::kWhitePuck) && PocketScript::whitePuckCount > 0) ||
+         (HasTag(side, tags::kBlackPuck) && PocketScript::blackPuckCount > 0);
+}
+
+void GameManager::ClearShotCounters() {
+  PocketScript::whitePuckCount = 0;
+  PocketScript::blackPuckCount = 0;
+  PocketScript::redPuckCount = 0;
+  PocketScript::RedCoverNeeded = false;
+}
+
+void GameManager::ReturnRed() {
+  for (platform::RigidBody* puck : PuckBodies(true)) {
+    if (puck->GetObject().HasTag(tags::kRedPuck)) {
+      ReturnPuck(*puck);
+      break;
+    }
+  }
+}
+
+void GameManager::ReturnOwnPuck() {
+  if (platform::RigidBody* own = FirstInactivePuck(TurnSidePucksTag(), true))
+    ReturnPuck(*own);
+}
+
+void GameManager::PassTurn() {
+  if (turn == kPlayerTurn) {
+    turn = kBotTurn;
+  } else if (turn == kBotTurn) {
+    turn = kPlayerTurn;
+  }
+}
+
+bool GameManager::StrikerFoul() {
+  if ((turn != kPlayerTurn && turn != kBotTurn) || !PocketScript::StrikerPocketed)
+    return false;
+  // On either side: a waiting red and one own puck come back; the turn passes.
+  const bool redPending = PocketScript::redPuckCount == 1 || PocketScript::RedCoverNeeded;
+  StartRoutine(ShowGameInfo("FOUL! STRIKER POCKETED"));
+  if (redPending)
+    ReturnRed();
+  ReturnOwnPuck();
+  ClearShotCounters();
+  PocketScript::StrikerPocketed = false;
+  PassTurn();
+  return true;
+}
+
+void GameManager::RedCoverRules() {
+  const bool isPlayer = turn == kPlayerTurn;
+  const bool isBot = turn == kBotTurn;
+  if (!isPlayer && !isBot)
+    return;
+  const bool ownColour = OwnColourPocketed();
   const bool redPocketed = PocketScript::redPuckCount == 1;
   const bool redPending = redPocketed || PocketScript::RedCoverNeeded;
   const auto clearColours = [] {
     PocketScript::whitePuckCount = 0;
     PocketScript::blackPuckCount = 0;
   };
-  const auto returnRed = [this] {
-    for (platform::RigidBody* puck : PuckBodies(true)) {
-      if (puck->GetObject().HasTag(tags::kRedPuck)) {
-        ReturnPuck(*puck);
-        break;
-      }
-    }
-  };
-  const bool isPlayer = turn == kPlayerTurn;
-  const bool isBot = turn == kBotTurn;
-
-  if ((isPlayer || isBot) && PocketScript::StrikerPocketed) {
-    // The striker foul, on either side: a waiting red and one own puck come back; the turn passes.
-    StartRoutine(ShowGameInfo("FOUL! STRIKER POCKETED"));
-    if (redPending)
-      returnRed();
-    if (platform::RigidBody* own = FirstInactivePuck(side, true))
-      ReturnPuck(*own);
+  if (ownColour && redPending) {
+    // An own puck with the red, pocketed now or waiting for its cover: the red is covered; play on.
+    ClearShotCounters();
+    redCoveredBy = isPlayer ? kPlayerSide : kBotSide;
+    if (isBot)
+      missedBefore = false;
+  } else if (ownColour) {
+    // An own puck, and no red pocketed or waiting: the side plays on.
     clearColours();
-    PocketScript::redPuckCount = 0;
+    if (isBot)
+      missedBefore = false;
+  } else if (!redPocketed && PocketScript::RedCoverNeeded) {
+    // The red waited for its cover and no own puck followed: the red comes back; the turn passes.
+    if (isPlayer)
+      StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
+    ReturnRed();
+    clearColours();
     PocketScript::RedCoverNeeded = false;
-    PocketScript::StrikerPocketed = false;
-    turn = isPlayer ? kBotTurn : kPlayerTurn;
-  } else if (isPlayer || isBot) {
-    const char* ownSide = isPlayer ? kPlayerSide : kBotSide;
-    const char* otherTurn = isPlayer ? kBotTurn : kPlayerTurn;
-    if (ownColour && redPending) {
-      // An own puck with the red, pocketed now or waiting for its cover: the red is covered; play on.
-      clearColours();
-      PocketScript::redPuckCount = 0;
-      PocketScript::RedCoverNeeded = false;
-      redCoveredBy = ownSide;
-      if (isBot)
-        missedBefore = false;
-    } else if (ownColour) {
-      // An own puck, and no red pocketed or waiting: the side plays on.
-      clearColours();
-      if (isBot)
-        missedBefore = false;
-    } else if (!redPocketed && PocketScript::RedCoverNeeded) {
-      // The red waited for its cover and no own puck followed: the red comes back; the turn passes.
-      if (isPlayer)
-        StartRoutine(ShowGameInfo("FAILED TO COVER RED"));
-      returnRed();
-      clearColours();
-      PocketScript::RedCoverNeeded = false;
-      if (isBot)
-        missedBefore = true;
-      turn = otherTurn;
-    } else if (!redPocketed) {
-      // No own puck and no red: the turn passes.
-      clearColours();
-      if (isBot)
-        missedBefore = true;
-      turn = otherTurn;
-    } else {
-      // The red alone, with no own puck: it must be covered by the next shot; the side plays on.
-      if (isPlayer)
-        StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
-      PocketScript::redPuckCount = 0;
-      PocketScript::RedCoverNeeded = true;
-      if (isBot)
-        missedBefore = false;
-    }
+    if (isBot)
+      missedBefore = true;
+    PassTurn();
+  } else if (!redPocketed) {
+    // No own puck and no red: the turn passes.
+    clearColours();
+    if (isBot)
+      missedBefore = true;
+    PassTurn();
+  } else {
+    // The red alone, with no own puck: it must be covered by the next shot; the side plays on.
+    if (isPlayer)
+      StartRoutine(ShowGameInfo("RED NEEDS TO BE COVERED"));
+    PocketScript::redPuckCount = 0;
+    PocketScript::RedCoverNeeded = true;
+    if (isBot)
+      missedBefore = false;
   }
+}
 
+void GameManager::ContinueOrEndBoard() {
   if (!IsBoardComplete()) {
     AllCoinsStoppedDone();
-  } else {
-    if (previousTurn == kPlayerTurn)
-      StartRoutine(ResetCam());
-    BoardComplete();
+    return;
   }
+  if (previousTurn == kPlayerTurn)
+    StartRoutine(ResetCam());
+  BoardComplete();
 }
 
 bool GameManager::IsBoardComplete() {

@@ -65,8 +65,7 @@ void PracticeManager::ShowStrikerDirection(int) {
 }
 
 void PracticeManager::PlayerStrike() {
-  if (IsRunning())
-    GameManager::PlayerStrike();
+  GameManager::PlayerStrike();
 }
 
 void PracticeManager::PucksResetted() {
@@ -89,8 +88,6 @@ void PracticeManager::CalculateScore() {
 }
 
 void PracticeManager::OnClickPlayAgain() {
-  if (!IsRunning())
-    return;
   meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
   GameManager::OnClickPlayAgain();
 }

@@ -15,9 +15,12 @@ class PracticeManager : public match::GameManager {
   void BeginMatch() override;
   void AllCoinsStopped() override;
   void ShowStrikerDirection(int len) override;
+  /// The base stroke; the slider reaches it only while this controller runs (StrikeFromSlider).
   void PlayerStrike() override;
   void PucksResetted() override;
   void CalculateScore() override;
+  /// Counts the match in "QuickPlayed", then the base re-rack; reached only while this controller
+  /// runs (PlayAgainFromPanel).
   void OnClickPlayAgain() override;
   void BoardComplete() override;
 
