@@ -24,7 +24,7 @@ std::deque<ModeEntry>& EveryMode() {
 
 }  // namespace
 
-const std::deque<ModeEntry>& ModeEveryMode() {
+const std::deque<ModeEntry>& ModeTable() {
   return EveryMode();
 }
 
