@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
@@ -17,7 +18,6 @@
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
 #include "meta/pref_keys.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -68,11 +68,7 @@ struct RackedTable {
   }
   ~RackedTable() { match::PocketScript2::isBreakComplete = false; }
 
-  match::GameManager* Manager() {
-    Object* striker = setup.services->engine->CurrentScene().FindWithTag(match::tags::kStriker);
-    auto* found = striker != nullptr ? striker->GetComponentInParent<modes::PracticeManager>() : nullptr;
-    return found != nullptr && found->Enabled() ? found : nullptr;
-  }
+  match::GameManager* Manager() { return app::EnabledMatch(*setup.services->engine); }
 
   /// One whole search, frames run until it ends; false if it did not end.
   bool Search() {

@@ -4,6 +4,7 @@
 
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
+#include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
@@ -297,6 +298,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;
   turnCamera.boardPhysics = content.materials.board;
+  turnCamera.modeLaunches = ModeLaunches();
   quickPlayButton.onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>()] {
     if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
       menuSide->OnClickPractice();

@@ -1,6 +1,7 @@
 #include "content/piece_templates.hpp"
 
 #include "content/board_template.hpp"
+#include "content/mode_table.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/visuals/visual_looks.hpp"
 #include "match/puck_features.hpp"
@@ -8,7 +9,6 @@
 #include "match/striker_features.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -35,7 +35,7 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   sound.mixerGroup = "ClickSound";
   visuals::AddStrikerLook(root, entry, index);
   // The match controllers, all disabled: the menu enables the chosen mode's.
-  root.AddComponent<modes::PracticeManager>().SetEnabled(false);
+  AddModeControllers(root);
 
   Object& collider = scene.CreateObject("StrikerCollider", &root);
   collider.SetTag(std::string(tags::kStriker));

@@ -13,7 +13,6 @@
 #include "meta/leader_board_script.hpp"
 #include "meta/pref_keys.hpp"
 #include "meta/setting_values.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -186,13 +185,16 @@ platform::Routine TurnCamera::RotateCamera() {
         Nlerp(camera.Rotation(), target->GetTransform().Rotation(), std::min(1.0f, 3.0f * frame)));
     co_await platform::EndOfFrame();
   }
-  // Enable the chosen mode's controller. Should several flags be set, the first wins, in the order
-  // Tournament, Quick Play, Free Style, Time Trial, tutorial; only Quick Play is built so far.
+  // Enable the chosen mode's controller. Should several flags be set, the first in the order of
+  // modeLaunches wins, and only its flag is cleared; with none set no controller is enabled.
   if (Object* object = strikerRef.Get()) {
-    if (isPractice) {
-      isPractice = false;
-      if (auto* controller = object->GetComponent<modes::PracticeManager>())
+    for (const ModeLaunch& mode : modeLaunches) {
+      if (mode.flag == nullptr || !(this->*mode.flag))
+        continue;
+      this->*mode.flag = false;
+      if (GameManager* controller = mode.controllerOn != nullptr ? mode.controllerOn(*object) : nullptr)
         controller->SetEnabled(true);
+      break;
     }
   }
   gliding_ = false;

@@ -10,6 +10,18 @@
 
 namespace match {
 
+class GameManager;
+class TurnCamera;
+
+/// How the menu side starts one mode when its glide arrives at the table: the flag that picks the
+/// mode, and where the mode's controller is on the playing striker.
+struct ModeLaunch {
+  /// The TurnCamera flag the mode's menu button sets.
+  bool TurnCamera::*flag = nullptr;
+  /// The mode's controller on the striker's root, or null when it has none.
+  GameManager* (*controllerOn)(platform::Object& striker) = nullptr;
+};
+
 /// The menu side, on the main camera: it assembles the table from the chosen equipment each time
 /// the scene comes up, keeps the camera orbiting behind the menu, and when a mode is picked glides
 /// the camera down to the table and enables that mode's controller on the striker.
@@ -37,6 +49,9 @@ class TurnCamera : public platform::Component {
   std::vector<platform::Template> strikers;
   std::vector<platform::Template> puckSets;
   platform::physics::MaterialId boardPhysics;
+  /// The modes the glide can start, in their order of priority; set on the scene object from the
+  /// game's table of modes.
+  std::vector<ModeLaunch> modeLaunches;
 
   void OnClickTournament() { isTournament = true; }
   void OnClickPractice() { isPractice = true; }

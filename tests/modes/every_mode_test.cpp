@@ -1,13 +1,15 @@
-// What every mode owes the shared match flow, run once per mode of kModes: the menu starts its
-// controller and no other, the shared controls reach it only while it runs, and the simulator plays
-// it by its name.
+// What every mode owes the shared match flow, run once per mode of the table of modes (a test-only
+// mode among them, registered in mode_table_test.cpp): the menu starts its controller and no other,
+// the shared controls reach it only while it runs, and the simulator plays it by its name.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/common/game_queries.hpp"
 #include "audio/game_canvas_script.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "platform/core/scene.hpp"
@@ -53,6 +55,15 @@ TEST_P(EveryMode, TheMenuStartsItsControllerAndNoOther) {
   EXPECT_FALSE(app::MenuSide(engine())->Enabled());  // the menu side is done once the mode runs
 }
 
+TEST_P(EveryMode, TheRunningControllerIsThatOfTheModeItsFlagNames) {
+  match::GameManager* running = Running();
+  ASSERT_NE(running, nullptr);
+  const content::ModeEntry* mode = content::FindMode(GetParam());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->findController(running->GetObject()), running);
+  EXPECT_FALSE(app::MenuSide(engine())->*mode->flag);  // cleared once the glide has started the mode
+}
+
 TEST_P(EveryMode, TheSliderReleaseStrikesForTheRunningController) {
   match::GameManager& running = *Running();
   ASSERT_EQ(running.turn, "PlayerTurn");  // seed 12: the player won the toss
@@ -63,6 +74,16 @@ TEST_P(EveryMode, TheSliderReleaseStrikesForTheRunningController) {
   for (int i = 0; i < 3; ++i)
     engine().RunFrame(1.0f / 60.0f);
   EXPECT_GT(glm::length(running.StrikerBody()->Velocity()), 0.1f);
+}
+
+TEST_P(EveryMode, PlayAgainRacksThePucksForTheRunningController) {
+  match::GameManager& running = *Running();
+  ASSERT_TRUE(RunUntil([&] { return running.speedSlider->ActiveInHierarchy(); }, 10.0));
+  // A puck off the board, as a pocketed one is: the rack reset brings it back.
+  platform::RigidBody* puck = running.PuckBodies(false).back();
+  puck->GetObject().SetActive(false);
+  Controls().OnClickPlayAgain();
+  EXPECT_TRUE(RunUntil([&] { return puck->GetObject().ActiveSelf(); }, 5.0));
 }
 
 TEST_P(EveryMode, ADisabledControllerIgnoresTheSharedControls) {

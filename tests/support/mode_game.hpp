@@ -2,50 +2,26 @@
 
 // A match of any mode, started in-process by its name through the game's own menu, as the player
 // starts it: the mode's button on the menu, then the camera's glide down to the table. For tests that
-// drive the match controller directly. A new mode is reached by adding it to kModes; the tests of
-// tests/modes/ that every mode must pass then run for it too.
+// drive the match controller directly. Every mode of the game's table of modes (content/mode_table.cpp)
+// is reached by its name; the tests of tests/modes/ that every mode must pass run for each of them.
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/turn_camera.hpp"
 #include "platform/core/scene.hpp"
 
 namespace match_test {
 
-/// A mode the menu offers: its name, as a scenario's "mode" names it, and the menu button that picks
-/// it.
-struct ModeChoice {
-  std::string_view name;
-  void (match::TurnCamera::*pick)();
-};
-
-/// Every mode a match can be played in.
-inline constexpr ModeChoice kModes[] = {
-    {"QuickPlay", &match::TurnCamera::OnClickPractice},
-};
-
-/// The names of kModes, for the suites that run once per mode.
+/// The names of every mode in the game's table of modes, for the suites that run once per mode.
 inline std::vector<std::string> ModeNames() {
-  std::vector<std::string> names;
-  for (const ModeChoice& mode : kModes)
-    names.emplace_back(mode.name);
-  return names;
-}
-
-/// The menu button of the mode named `name`, or null for a name no mode has.
-inline const ModeChoice* FindMode(std::string_view name) {
-  for (const ModeChoice& mode : kModes) {
-    if (mode.name == name)
-      return &mode;
-  }
-  return nullptr;
+  return content::ModeNames();
 }
 
 /// A fresh game (preferences in memory) on the menu; SetUp picks the mode Mode() names and runs
@@ -58,7 +34,7 @@ class ModeGame : public ::testing::Test {
   virtual void BeforeLaunch() {}
 
   void SetUp() override {
-    const ModeChoice* mode = FindMode(Mode());
+    const content::ModeEntry* mode = content::FindMode(Mode());
     ASSERT_NE(mode, nullptr) << "no mode is called " << Mode();
     app::CommonOptions options;
     options.seed = 12;  // the player wins this toss: nothing runs on its own while a test works

@@ -1,6 +1,10 @@
 #include "app/common/game_queries.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
+#include "match/tags.hpp"
 #include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
@@ -14,6 +18,34 @@ match::GameManager* RunningMatch(platform::Engine& engine) {
       return manager;
   }
   return nullptr;
+}
+
+match::GameManager* EnabledMatch(platform::Engine& engine) {
+  // The controllers sit on the striker's root, above the collider that bears the tag.
+  for (platform::Object* holder = engine.CurrentScene().FindWithTag(match::tags::kStriker); holder != nullptr;
+       holder = holder->Parent()) {
+    for (match::GameManager* controller : holder->GetComponents<match::GameManager>()) {
+      if (controller->Enabled())
+        return controller;
+    }
+  }
+  return nullptr;
+}
+
+bool LaunchMode(platform::Engine& engine, std::string_view name) {
+  const content::ModeEntry* mode = content::FindMode(name);
+  if (mode == nullptr) {
+    spdlog::error("no mode is called '{}'; cannot start a match", name);
+    return false;
+  }
+  match::TurnCamera* menuSide = MenuSide(engine);
+  if (menuSide == nullptr) {
+    spdlog::error("the main scene has no menu side; cannot start a match");
+    return false;
+  }
+  (menuSide->*mode->pick)();
+  menuSide->startTurnMet();
+  return true;
 }
 
 match::TurnCamera* MenuSide(platform::Engine& engine) {

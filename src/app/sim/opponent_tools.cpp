@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/common/fresh_game.hpp"
+#include "app/common/game_queries.hpp"
 #include "app/sim/sim_output.hpp"
 #include "bot/break_shot.hpp"
 #include "bot/force_model.hpp"
@@ -37,10 +38,8 @@
 #include "match/rack.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "match/turn_camera.hpp"
 #include "meta/pref_keys.hpp"
 #include "meta/setting_values.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -56,6 +55,9 @@ using platform::Object;
 using platform::RigidBody;
 using platform::physics::Constraints;
 namespace tags = match::tags;
+
+/// The mode in which the opponent's tools play their boards, by its name in the table of modes.
+constexpr std::string_view kOpponentToolsMode = "QuickPlay";
 
 // ---- 1. A table to work on -------------------------------------------------------------------------
 
@@ -114,22 +116,13 @@ class Table {
 
   /// Starts Quick Play from the menu, as the player would, and runs until the toss has been made.
   bool Launch() {
-    auto menuSides = Engine().CurrentScene().FindComponents<match::TurnCamera>();
-    if (menuSides.empty()) {
-      spdlog::error("the main scene has no menu side; cannot start a match");
+    if (!LaunchMode(Engine(), kOpponentToolsMode))
       return false;
-    }
-    menuSides.front()->OnClickPractice();
-    menuSides.front()->startTurnMet();
     return RunUntil([this] { return Manager() != nullptr && !Manager()->turn.empty(); }, 30.0);
   }
 
   /// The enabled match controller, or nullptr before the match starts.
-  [[nodiscard]] match::GameManager* Manager() {
-    Object* striker = Engine().CurrentScene().FindWithTag(tags::kStriker);
-    auto* manager = striker != nullptr ? striker->GetComponentInParent<modes::PracticeManager>() : nullptr;
-    return manager != nullptr && manager->Enabled() ? manager : nullptr;
-  }
+  [[nodiscard]] match::GameManager* Manager() { return EnabledMatch(Engine()); }
 
   void Frame() { Engine().RunFrame(frameSeconds_); }
 

@@ -9,6 +9,7 @@
 #include "content/board_geometry.hpp"
 #include "content/catalogue.hpp"
 #include "content/json_file.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "meta/pref_keys.hpp"
 #include "meta/setting_values.hpp"
@@ -384,7 +385,8 @@ ScenarioParse ParseScenario(const json& document) {
   check.OnlyKnown(document, "",
                   {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until",
                    "timeLimit", "opponent"});
-  if (auto mode = check.OneOf(document, "", "mode", {"QuickPlay"}))
+  const std::vector<std::string> modeNames = content::ModeNames();
+  if (auto mode = check.OneOf(document, "", "mode", {modeNames.begin(), modeNames.end()}))
     scenario.mode = *mode;
   if (document.contains("seed")) {
     const json& seed = document.at("seed");

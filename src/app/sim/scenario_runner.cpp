@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/common/game_queries.hpp"
 #include "app/common/player_strokes.hpp"
 #include "app/sim/sim_output.hpp"
 #include "app/sim/table_printer.hpp"
@@ -15,10 +16,7 @@
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
-#include "match/tags.hpp"
-#include "match/turn_camera.hpp"
 #include "meta/pref_keys.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
@@ -98,28 +96,15 @@ void ScenarioRunner::Emit(json event) {
 }
 
 match::GameManager* ScenarioRunner::Manager() const {
-  platform::Scene& scene = services_.engine->CurrentScene();
-  Object* striker = scene.FindWithTag(match::tags::kStriker);
-  if (striker == nullptr)
-    return nullptr;
-  if (auto* practice = striker->GetComponentInParent<modes::PracticeManager>();
-      practice != nullptr && practice->Enabled()) {
-    return practice;
-  }
-  return nullptr;
+  return EnabledMatch(*services_.engine);
 }
 
 int ScenarioRunner::Run() {
   platform::Engine& engine = *services_.engine;
   engine.LoadScene(content::kMainSceneIndex);
   // Pick the mode on the menu, as the player would: the camera glides down and the mode starts.
-  auto turnCameras = engine.CurrentScene().FindComponents<match::TurnCamera>();
-  if (turnCameras.empty()) {
-    spdlog::error("the main scene has no menu side; cannot start a match");
+  if (!LaunchMode(engine, scenario_.mode))
     return 1;
-  }
-  turnCameras.front()->OnClickPractice();
-  turnCameras.front()->startTurnMet();
   int exitCode = 0;
   while (!Finished()) {
     if (engine.GetTime().gameTime > scenario_.timeLimit) {

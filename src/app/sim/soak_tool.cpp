@@ -25,6 +25,7 @@
 #include <set>
 
 #include "app/common/fresh_game.hpp"
+#include "app/common/game_queries.hpp"
 #include "app/sim/scenario_runner.hpp"
 #include "app/sim/sim_output.hpp"
 #include "content/board_template.hpp"
@@ -32,8 +33,6 @@
 #include "match/at_rest.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
-#include "match/tags.hpp"
-#include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -84,12 +83,8 @@ class SoakWatch : public match::MatchObserver {
             const content::BoardDimensions& dimensions)
       : runner_(runner), engine_(engine), dimensions_(dimensions) {}
 
-  /// The enabled Quick Play controller, or nullptr before the match starts.
-  [[nodiscard]] match::GameManager* Manager() const {
-    platform::Object* striker = engine_.CurrentScene().FindWithTag(match::tags::kStriker);
-    auto* manager = striker != nullptr ? striker->GetComponentInParent<modes::PracticeManager>() : nullptr;
-    return manager != nullptr && manager->Enabled() ? manager : nullptr;
-  }
+  /// The enabled match controller, or nullptr before the match starts.
+  [[nodiscard]] match::GameManager* Manager() const { return EnabledMatch(engine_); }
 
   /// Looks at every piece and lists each one out of place, once, where it was first found. On a
   /// table still moving (a board stopped at its time limit) only the pieces at rest count: one in

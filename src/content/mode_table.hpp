@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "match/game_manager.hpp"
+#include "match/turn_camera.hpp"
+#include "platform/core/object.hpp"
+
+namespace content {
+
+/// One mode of the game as everything that starts it knows it: the simulator by its name, the menu
+/// side by its flag and flag setter, the striker template by its controller.
+struct ModeEntry {
+  /// The mode's name as a scenario's "mode" names it, e.g. "QuickPlay".
+  std::string name;
+  /// The menu side's flag that picks the mode; the glide to the table reads it when it arrives.
+  bool match::TurnCamera::*flag = nullptr;
+  /// The flag setter the mode's menu button calls before starting the glide.
+  void (match::TurnCamera::*pick)() = nullptr;
+  /// Adds the mode's controller, disabled, to a striker's root.
+  void (*addController)(platform::Object& striker) = nullptr;
+  /// The mode's controller on a striker's root (exactly that type, not a mode derived from it), or null.
+  match::GameManager* (*findController)(platform::Object& striker) = nullptr;
+};
+
+/// The entry of the mode whose controller is `Controller`, picked by `flag` through `pick`.
+template <class Controller>
+[[nodiscard]] ModeEntry MakeModeEntry(std::string name, bool match::TurnCamera::*flag,
+                                      void (match::TurnCamera::*pick)()) {
+  static_assert(std::is_base_of_v<match::GameManager, Controller>, "a mode's controller is a GameManager");
+  return {
+      .name = std::move(name),
+      .flag = flag,
+      .pick = pick,
+      .addController =
+          [](platform::Object& striker) { striker.AddComponent<Controller>().SetEnabled(false); },
+      .findController = [](platform::Object& striker) -> match::GameManager* {
+        for (match::GameManager* controller : striker.GetComponents<match::GameManager>()) {
+          if (typeid(*controller) == typeid(Controller))
+            return controller;
+        }
+        return nullptr;
+      },
+  };
+}
+
+/// Every mode of the game, in the menu's order of priority (the first whose flag is set is the one
+/// started), the game's own first, then those registered. Entries stay where they are when one is
+/// registered.
+[[nodiscard]] const std::deque<ModeEntry>& ModeTable();
+
+/// The mode named `name`, or null when no mode has that name.
+[[nodiscard]] const ModeEntry* FindMode(std::string_view name);
+
+/// The names of every mode, in the table's order.
+[[nodiscard]] std::vector<std::string> ModeNames();
+
+/// Adds a mode after those of the table (for a mode built outside the game, such as a test's).
+/// Register before the game builds its main scene: the striker template and the menu side read the
+/// table when they are built. An entry with no name, flag, flag setter or controller, a name the
+/// table already has, or a flag another mode uses is refused: the result says why (and the reason is
+/// logged); it is empty when the mode was added.
+[[nodiscard]] std::string RegisterMode(ModeEntry entry);
+
+/// What the menu side needs to start each mode when its glide arrives, in the table's order.
+[[nodiscard]] std::vector<match::ModeLaunch> ModeLaunches();
+
+/// Adds every mode's controller, disabled, to a striker's root, in the table's order.
+void AddModeControllers(platform::Object& striker);
+
+}  // namespace content
