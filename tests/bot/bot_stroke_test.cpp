@@ -16,12 +16,12 @@ TEST_F(BotTable, AnAccurateBoardOrAMissJustMadeNeverMisses) {
   const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
   Board().forceAccuracy = 100.0f;
   for (int i = 0; i < 500; ++i)
-    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+    ASSERT_EQ(opponent->PlacementMiss(*manager, sp), 0.0f);
   EXPECT_FALSE(manager->missedBefore);
   Board().forceAccuracy = 0.0f;
   manager->missedBefore = true;
   for (int i = 0; i < 500; ++i)
-    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+    ASSERT_EQ(opponent->PlacementMiss(*manager, sp), 0.0f);
   EXPECT_TRUE(manager->missedBefore);
 }
 
@@ -32,7 +32,7 @@ TEST_F(BotTable, AMissShiftsTheSpotAlongXMostlyTowardSmallerX) {
   int left = 0;
   for (int i = 0; i < 4000; ++i) {
     manager->missedBefore = false;
-    const float delta = manager->PlacementMiss(sp);
+    const float delta = opponent->PlacementMiss(*manager, sp);
     if (delta == 0.0f) {
       EXPECT_FALSE(manager->missedBefore);  // the draw r = 0 does not beat 0
       continue;
@@ -71,7 +71,7 @@ TEST_P(CrowdedSpot, AMissNeverPutsTheStrikerOnAPuck) {
   int cancelled = 0;
   for (int i = 0; i < 600; ++i) {
     manager->missedBefore = false;
-    const float delta = manager->PlacementMiss(sp);
+    const float delta = opponent->PlacementMiss(*manager, sp);
     if (delta == 0.0f) {
       EXPECT_FALSE(manager->missedBefore);
       ++cancelled;
@@ -134,7 +134,7 @@ TEST_F(BotTable, BotStrikePlaysTheRecordFromItsSpotAndEmptiesTheLists) {
   Board().forceAccuracy = 100.0f;
   Board().sweepOffset = 0.5f;
   RigidBody& white = Put("WhitePuck1", 0.8f, -0.4f);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   std::optional<bot::SweepData2> best = manager->GetBestShot();
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->hit.body.Get(), &white);
