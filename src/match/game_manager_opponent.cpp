@@ -2,6 +2,8 @@
 // finished stroke to the rules, the opponent's operations forwarded to the opponent's part on the
 // striker, the striker dropped into a pocket, and the board values the opponent reads.
 
+#include <spdlog/spdlog.h>
+
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -20,9 +22,14 @@ using platform::physics::Constraints;
 
 namespace {
 
-/// What the opponent's routines give without an opponent on the striker: a routine that ends at once.
-platform::Routine NoOpponentStroke() {
-  co_return;
+/// What the opponent's routines give without an opponent on the striker, after saying what is
+/// missing: an empty routine, which ends as soon as it is started or awaited.
+platform::Routine NoOpponentStroke(const char* operation) {
+  spdlog::error(
+      "{}: the striker has no opponent part, so the opponent does not play; the striker "
+      "template must carry one",
+      operation);
+  return {};
 }
 
 }  // namespace
@@ -46,12 +53,12 @@ OpponentPart* GameManager::Opponent() const {
 
 platform::Routine GameManager::BotBreak() {
   OpponentPart* part = Opponent();
-  return part != nullptr ? part->BotBreak(*this) : NoOpponentStroke();
+  return part != nullptr ? part->BotBreak(*this) : NoOpponentStroke("BotBreak");
 }
 
 platform::Routine GameManager::Sweep() {
   OpponentPart* part = Opponent();
-  return part != nullptr ? part->Sweep(*this) : NoOpponentStroke();
+  return part != nullptr ? part->Sweep(*this) : NoOpponentStroke("Sweep");
 }
 
 std::optional<bot::SweepData2> GameManager::GetBestShot() const {
@@ -61,17 +68,18 @@ std::optional<bot::SweepData2> GameManager::GetBestShot() const {
 
 platform::Routine GameManager::BotStrike(bot::SweepData2 bestShot) {
   OpponentPart* part = Opponent();
-  return part != nullptr ? part->BotStrike(*this, std::move(bestShot)) : NoOpponentStroke();
+  return part != nullptr ? part->BotStrike(*this, std::move(bestShot)) : NoOpponentStroke("BotStrike");
 }
 
 platform::Routine GameManager::BotStrike2(bot::SweepData3 bestShot) {
   OpponentPart* part = Opponent();
-  return part != nullptr ? part->BotStrike2(*this, std::move(bestShot)) : NoOpponentStroke();
+  return part != nullptr ? part->BotStrike2(*this, std::move(bestShot)) : NoOpponentStroke("BotStrike2");
 }
 
 platform::Routine GameManager::PlayScriptedBotStroke(ScriptedStroke stroke) {
   OpponentPart* part = Opponent();
-  return part != nullptr ? part->PlayScriptedBotStroke(*this, stroke) : NoOpponentStroke();
+  return part != nullptr ? part->PlayScriptedBotStroke(*this, stroke)
+                         : NoOpponentStroke("PlayScriptedBotStroke");
 }
 
 // ---- The striker dropped into a pocket ---------------------------------------------------------
