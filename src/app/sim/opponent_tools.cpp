@@ -440,7 +440,8 @@ class DuelBoard : public match::MatchObserver {
   }
 
  private:
-  /// The striker is pushed as the player's stroke pushes it, and the shot handed to the rules.
+  /// The striker is pushed as the player's stroke pushes it, and the stroke handed over to the rules
+  /// (this duel hears it as the match's observer).
   void Strike(match::GameManager& manager, glm::vec3 spot, glm::vec3 force, Constraints constraints) {
     RigidBody* striker = manager.StrikerBody();
     if (striker == nullptr)
@@ -459,8 +460,7 @@ class DuelBoard : public match::MatchObserver {
         control->SetValue(0.0f);
       slider->SetActive(false);
     }
-    OnStroke(manager.turn);
-    manager.StartRoutine(manager.WaitForAllCoinsToStop());
+    manager.HandOverStroke();
   }
 
   /// The opening shot from the player's baseline: the opponent's, turned half round.
