@@ -11,6 +11,7 @@
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
+#include "bot/computer_opponent.hpp"
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
 #include "match/rack.hpp"
@@ -72,7 +73,10 @@ struct RackedTable {
 
   /// One whole search, frames run until it ends; false if it did not end.
   bool Search() {
-    const platform::RoutineHandle handle = manager->StartRoutine(manager->SearchShots());
+    bot::ComputerOpponent* opponent = bot::OpponentOf(*manager);
+    if (opponent == nullptr)
+      return false;
+    const platform::RoutineHandle handle = manager->StartRoutine(opponent->SearchShots(*manager));
     for (int frame = 0; frame < 100000 && manager->IsRoutineRunning(handle); ++frame) {
       setup.services->engine->RunFrame(kFrame);
     }

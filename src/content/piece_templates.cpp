@@ -1,5 +1,6 @@
 #include "content/piece_templates.hpp"
 
+#include "bot/computer_opponent.hpp"
 #include "content/board_template.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_sizes.hpp"
@@ -36,6 +37,8 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   visuals::AddStrikerLook(root, entry, index);
   // The match controllers, all disabled: the menu enables the chosen mode's.
   AddModeControllers(root);
+  // The computer opponent that the controllers' opponent operations hand their work to.
+  root.AddComponent<bot::ComputerOpponent>();
 
   Object& collider = scene.CreateObject("StrikerCollider", &root);
   collider.SetTag(std::string(tags::kStriker));

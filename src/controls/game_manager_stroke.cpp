@@ -69,9 +69,7 @@ void GameManager::PlayerStrike() {
     if (length > 0.0f)
       striker->AddForce(flat / length * v * (0.009f / platform::Time::kFixedStep));
   }
-  if (MatchObserver* observer = Observer())
-    observer->OnStroke(turn);
-  StartRoutine(WaitForAllCoinsToStop());
+  HandOverStroke();
   if (platform::Object* line = strikerDir.Get())
     line->SetActive(false);
   if (slider != nullptr)

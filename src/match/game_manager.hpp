@@ -11,10 +11,8 @@
 //   controls/game_manager_stroke.cpp  aim line and the player's stroke
 //   controls/game_manager_camera.cpp  the camera glides
 //   controls/game_manager_touch.cpp   the touch controller: striker drag, rack turn, view turn, zoom
-//   bot/game_manager_bot.cpp          the computer opponent's strokes and its opening shot
-//   bot/game_manager_search.cpp       the computer opponent's shot search
-//   bot/game_manager_choice.cpp       the computer opponent's choice of a shot
-//   bot/game_manager_force.cpp        the computer opponent's force routines
+//   match/game_manager_opponent.cpp   the hand-over of every stroke, the opponent's operations
+//                                     forwarded to its part (bot/computer_opponent.hpp)
 
 #include <array>
 #include <glm/glm.hpp>
@@ -47,14 +45,10 @@ namespace meta {
 class LeaderBoardScript;
 }
 
-namespace bot {
-struct PushInputs;
-struct SearchTable;
-}  // namespace bot
-
 namespace match {
 
 class MatchObserver;
+class OpponentPart;
 class StrikerRefs;
 
 /// Turn identifiers and the sides that may cover the red.
@@ -229,6 +223,7 @@ class GameManager : public platform::Component {
   platform::Routine ResetCam();
   /// Despite its name, plays nothing: only sets the striker's sound source to the volume setting.
   void PlayStrikerSound();
+  /// The opponent's opening shot: one of the opening patterns, then the hand-over.
   platform::Routine BotBreak();
 
   /// The opponent plays a stroke given from outside (the simulator, tests) through its own stroke
@@ -236,7 +231,7 @@ class GameManager : public platform::Component {
   /// slider's units of strength, along the given direction; or the striker is dropped into a pocket.
   platform::Routine PlayScriptedBotStroke(ScriptedStroke stroke);
   /// A foul stroke: the striker is put where it falls into pocket `pocket` (0 to 3, the order of the
-  /// pocket markers) and the shot is resolved as any other.
+  /// pocket markers) and the stroke is handed over as any other.
   void DropStrikerIntoPocket(int pocket);
   /// Where a body put at a pocket falls in: above the hole of pocket marker `pocket`.
   [[nodiscard]] glm::vec3 PocketDropPoint(int pocket) const;
@@ -244,43 +239,27 @@ class GameManager : public platform::Component {
   /// The largest value of the force slider: its top equals the hardest opening shot.
   static constexpr float kMaxStrokeStrength = 95.0f / 0.009f;
 
-  // ---- The computer opponent (defined in bot/) ----------------------------------------------
-  // Sweep() runs on each of the opponent's turns after the opening: SearchShots, then GetBestShot
-  // and BotStrike, or the pocket-aimed choice (or the last resort) and BotStrike2.
+  /// Every stroke ends here once the striker has been pushed (or dropped): the stroke is reported to
+  /// the observer, its resolution starts (WaitForAllCoinsToStop), and the opponent's shot
+  /// candidates of the turn are emptied.
+  void HandOverStroke();
 
-  /// The shot search alone: fills primarySweeps, sweepData2s and sweepData3s from the table as it
-  /// stands, from the opponent's baseline, for the tags in botPucksTag, and puts the table back
-  /// (pucks unfrozen; the pocket markers stay shown). Chooses and plays nothing.
-  platform::Routine SearchShots();
+  // ---- The computer opponent ---------------------------------------------------------------
+  // The opponent's work is done by the OpponentPart on the striker (the game puts bot's
+  // ComputerOpponent there): BotBreak, Sweep, GetBestShot, BotStrike, BotStrike2 and
+  // PlayScriptedBotStroke forward to it, and do nothing without one (an empty routine, no shot).
+  // Sweep() runs on each of the opponent's turns after the opening: the shot search, then
+  // GetBestShot and BotStrike, or the pocket-aimed choice (or the last resort) and BotStrike2.
+
   /// The choice among sweepData2s (direct, then combination, then rebound shots, with the red and
   /// last-puck rules), or nothing. Changes nothing.
   [[nodiscard]] std::optional<bot::SweepData2> GetBestShot() const;
-  /// The pocket-aimed choice: keeps in sweepData3s only the records whose approach angle is at most
-  /// 65 degrees, and picks one that sends an own puck at its nearest pocket marker, or nothing.
-  [[nodiscard]] std::optional<bot::SweepData3> ChoosePocketAimedShot();
-  /// The shot when nothing else was found: straight at an own puck from the opponent's spot.
-  [[nodiscard]] bot::SweepData3 LastResortShot();
-  /// Plays a direct, combination or rebound shot, then hands the shot over to the rules.
+  /// Plays a direct, combination or rebound shot, then hands the stroke over to the rules.
   platform::Routine BotStrike(bot::SweepData2 bestShot);
-  /// Plays a pocket-aimed or last-resort shot, then hands the shot over to the rules.
+  /// Plays a pocket-aimed or last-resort shot, then hands the stroke over to the rules.
   platform::Routine BotStrike2(bot::SweepData3 bestShot);
-  /// The strokes of BotStrike and BotStrike2 without the hand-over: placement miss (BotStrike
-  /// only), the approach, a rest of 1 s, the push and the stroke sound.
-  platform::Routine PlayShot(bot::SweepData2 bestShot);
-  platform::Routine PlayShot(bot::SweepData3 bestShot);
-  /// The stroke of BotBreak for the given pattern (0 to 3, bot/break_shot.hpp) without the
-  /// hand-over: the rack turned, the approach, a rest of 1 s, the sound and the push.
-  platform::Routine PlayBreak(int pattern);
-  /// The placement miss of BotStrike for a shot from `strikerPos`: the sideways shift along x in
-  /// world units (0: no miss). May set missedBefore; never shifts onto a puck.
-  [[nodiscard]] float PlacementMiss(glm::vec3 strikerPos);
-  /// The force the record's routine adds to the striker, for one fixed step in continuous mode:
-  /// hit2 (direct), hit3 (combination) or hit5 (rebound) by hitCount, with their accuracy draw.
-  [[nodiscard]] glm::vec3 ShotForce(const bot::SweepData2& bs);
-  /// The force of hit2 on a pocket-aimed or last-resort record (no accuracy draw).
-  [[nodiscard]] glm::vec3 ShotForce(const bot::SweepData3& bs);
-  /// The table objects the search works on, from the controller's fields.
-  [[nodiscard]] bot::SearchTable SearchTableOf() const;
+  /// The opponent's part on this striker, or nullptr.
+  [[nodiscard]] OpponentPart* Opponent() const;
   /// The board's BoardFeatures.forceAccuracy (100 without a board), read at each use.
   [[nodiscard]] float ForceAccuracy() const;
   /// Hides the pocket markers once the opening is complete (they are shown only while searching).
@@ -292,6 +271,8 @@ class GameManager : public platform::Component {
   // ---- Lookups shared by the subsystems -----------------------------------------------------
   [[nodiscard]] platform::RigidBody* StrikerBody() const;
   [[nodiscard]] platform::Collider* StrikerCollider() const;
+  /// Half the x size of the striker's collider bounds (world units).
+  [[nodiscard]] float StrikerRadius() const;
   /// Every puck rigid body under the puck set, depth-first (inactive ones on request).
   [[nodiscard]] std::vector<platform::RigidBody*> PuckBodies(bool includeInactive) const;
   [[nodiscard]] bool HasTag(const std::vector<std::string>& list, std::string_view tag) const;
@@ -314,8 +295,6 @@ class GameManager : public platform::Component {
   [[nodiscard]] platform::RigidBody* FirstInactivePuck(const std::vector<std::string>& tags,
                                                        bool excludeRed) const;
   void ReturnPuck(platform::RigidBody& puck);
-  /// Half the x size of the striker's collider bounds.
-  [[nodiscard]] float StrikerRadius() const;
   [[nodiscard]] bool PuckWithin(glm::vec3 centre, float radius, int bufferSize);
   void SendUsage(const std::string& text);
   /// Tells the observer the side to strike next and the side before it (turn, previousTurn).
@@ -372,17 +351,6 @@ class GameManager : public platform::Component {
   void TiltView(float degrees);
   /// Two fingers: the pinch zoom.
   void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
-
-  // The computer opponent's force routines: each adds one push to the striker (bot/).
-  /// The digits are no counts: hit2 is the direct shot, hit3 the combination, hit5 the rebound.
-  void hit2(const bot::SweepData2& bs);
-  void hit3(const bot::SweepData2& bs);
-  void hit5(const bot::SweepData2& bs);
-  void hit2(const bot::SweepData3& bs);
-  /// What every opponent stroke ends with: the shot goes to WaitForAllCoinsToStop and the three
-  /// record lists are emptied.
-  void HandOverStroke();
-  [[nodiscard]] bot::PushInputs PushInputsNow() const;
 
   platform::Ref<platform::Object> mainCamera_;
   bool warnedNoInput_ = false;

@@ -1,10 +1,15 @@
-// The opponent's stroke: the placement miss, the approach to the spot, and a whole turn of the
-// computer from the search to the stroke.
+// The opponent's stroke: the placement miss, the approach to the spot, a whole turn of the computer
+// from the search to the stroke, the one hand-over that ends every stroke, and a striker without
+// the computer opponent.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bot/approach.hpp"
 #include "bot_table.hpp"
+#include "match/match_observer.hpp"
+#include "platform/ui/slider.hpp"
 #include "support/scenario_fixture.hpp"
 
 namespace bot_test {
@@ -16,12 +21,12 @@ TEST_F(BotTable, AnAccurateBoardOrAMissJustMadeNeverMisses) {
   const glm::vec3 sp(0.0f, match::kRestHeight, BaselineZ());
   Board().forceAccuracy = 100.0f;
   for (int i = 0; i < 500; ++i)
-    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+    ASSERT_EQ(opponent->PlacementMiss(*manager, sp), 0.0f);
   EXPECT_FALSE(manager->missedBefore);
   Board().forceAccuracy = 0.0f;
   manager->missedBefore = true;
   for (int i = 0; i < 500; ++i)
-    ASSERT_EQ(manager->PlacementMiss(sp), 0.0f);
+    ASSERT_EQ(opponent->PlacementMiss(*manager, sp), 0.0f);
   EXPECT_TRUE(manager->missedBefore);
 }
 
@@ -32,7 +37,7 @@ TEST_F(BotTable, AMissShiftsTheSpotAlongXMostlyTowardSmallerX) {
   int left = 0;
   for (int i = 0; i < 4000; ++i) {
     manager->missedBefore = false;
-    const float delta = manager->PlacementMiss(sp);
+    const float delta = opponent->PlacementMiss(*manager, sp);
     if (delta == 0.0f) {
       EXPECT_FALSE(manager->missedBefore);  // the draw r = 0 does not beat 0
       continue;
@@ -71,7 +76,7 @@ TEST_P(CrowdedSpot, AMissNeverPutsTheStrikerOnAPuck) {
   int cancelled = 0;
   for (int i = 0; i < 600; ++i) {
     manager->missedBefore = false;
-    const float delta = manager->PlacementMiss(sp);
+    const float delta = opponent->PlacementMiss(*manager, sp);
     if (delta == 0.0f) {
       EXPECT_FALSE(manager->missedBefore);
       ++cancelled;
@@ -134,7 +139,7 @@ TEST_F(BotTable, BotStrikePlaysTheRecordFromItsSpotAndEmptiesTheLists) {
   Board().forceAccuracy = 100.0f;
   Board().sweepOffset = 0.5f;
   RigidBody& white = Put("WhitePuck1", 0.8f, -0.4f);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   std::optional<bot::SweepData2> best = manager->GetBestShot();
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->hit.body.Get(), &white);
@@ -171,6 +176,172 @@ TEST(ComputerTurn, TheSearchEndsInAStrokeAndTheMatchGoesOn) {
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_EQ(strokes[0]["turn"], "BotTurn");
   EXPECT_EQ(run.Of("rest").size(), 1u);
+}
+
+// ---- The hand-over of a finished stroke ---------------------------------------------------------
+
+/// What the match reports while a test plays one stroke.
+struct HeardStrokes : match::MatchObserver {
+  void OnStroke(const std::string& turn) override { strokes.push_back(turn); }
+  void OnRest() override { ++rests; }
+  std::vector<std::string> strokes;
+  int rests = 0;
+};
+
+/// The stroke a case plays, from the fixture's table; false if it could not be played.
+using PlayStroke = std::function<bool(BotTable&)>;
+
+struct HandOverCase {
+  const char* name;
+  const char* turn;  // the side that strokes
+  PlayStroke play;
+  friend void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HandOver : public BotTable, public ::testing::WithParamInterface<HandOverCase> {
+ public:
+  /// The fixture's members for the case's stroke.
+  modes::PracticeManager& Controller() { return *manager; }
+  bot::ComputerOpponent& Opponent() { return *opponent; }
+  using BotTable::Put;
+  using BotTable::RunRoutine;
+
+ protected:
+  void SetUp() override {
+    BotTable::SetUp();
+    if (HasFatalFailure())
+      return;
+    engine().ProvideService<match::MatchObserver>(&heard);
+  }
+  void TearDown() override {
+    engine().ProvideService<match::MatchObserver>(nullptr);
+    BotTable::TearDown();
+  }
+
+  HeardStrokes heard;
+};
+
+/// Leaves a candidate in each of the opponent's lists, as a search cut short would.
+void LeaveStaleCandidates(match::GameManager& manager) {
+  manager.primarySweeps.emplace_back();
+  manager.sweepData2s.emplace_back();
+  manager.sweepData3s.emplace_back();
+}
+
+/// Searches the table with one own puck on it, the way the opponent's turn begins.
+bool SearchWithOnePuck(HandOver& table) {
+  table.Put("WhitePuck1", 0.8f, -0.4f);
+  return table.RunRoutine(table.Opponent().SearchShots(table.Controller()));
+}
+
+TEST_P(HandOver, EveryStrokeIsReportedOnceStartsItsRestAndDropsTheCandidates) {
+  Board().forceAccuracy = 100.0f;
+  Board().sweepOffset = 0.5f;
+  manager->turn = GetParam().turn;
+  ASSERT_TRUE(GetParam().play(*this));
+  EXPECT_EQ(heard.strokes, std::vector<std::string>{GetParam().turn});
+  EXPECT_TRUE(manager->sweepData2s.empty());
+  EXPECT_TRUE(manager->sweepData3s.empty());
+  EXPECT_TRUE(manager->primarySweeps.empty());
+  // The hand-over alone started the wait for rest: nothing else of the match is running.
+  EXPECT_EQ(heard.rests, 0);
+  EXPECT_TRUE(RunUntil([&] { return heard.rests > 0; }, 40.0));
+  EXPECT_EQ(heard.strokes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, HandOver,
+    ::testing::Values(
+        HandOverCase{"PlayersStroke", match::kPlayerTurn,
+                     [](BotTable& table) {
+                       auto& fixture = static_cast<HandOver&>(table);
+                       modes::PracticeManager& manager = fixture.Controller();
+                       LeaveStaleCandidates(manager);
+                       auto* slider =
+                           manager.speedSlider.Get()->GetComponentInChildren<platform::ui::Slider>(true);
+                       if (slider == nullptr)
+                         return false;
+                       slider->SetValue(3000.0f);
+                       manager.PlayerStrike();
+                       return true;
+                     }},
+        HandOverCase{"StrikerDroppedIntoAPocket", match::kPlayerTurn,
+                     [](BotTable& table) {
+                       modes::PracticeManager& manager = static_cast<HandOver&>(table).Controller();
+                       LeaveStaleCandidates(manager);
+                       manager.DropStrikerIntoPocket(2);
+                       return true;
+                     }},
+        HandOverCase{"OpeningBreak", match::kBotTurn,
+                     [](BotTable& table) {
+                       auto& fixture = static_cast<HandOver&>(table);
+                       LeaveStaleCandidates(fixture.Controller());
+                       return fixture.RunRoutine(fixture.Controller().BotBreak(), 10.0);
+                     }},
+        HandOverCase{"StrokeGivenFromOutside", match::kBotTurn,
+                     [](BotTable& table) {
+                       auto& fixture = static_cast<HandOver&>(table);
+                       LeaveStaleCandidates(fixture.Controller());
+                       match::ScriptedStroke stroke;
+                       stroke.angle = 90.0f;
+                       stroke.strength = 3000.0f;
+                       return fixture.RunRoutine(fixture.Controller().PlayScriptedBotStroke(stroke), 10.0);
+                     }},
+        HandOverCase{"ChosenChainShot", match::kBotTurn,
+                     [](BotTable& table) {
+                       auto& fixture = static_cast<HandOver&>(table);
+                       if (!SearchWithOnePuck(fixture))
+                         return false;
+                       const std::optional<bot::SweepData2> best = fixture.Controller().GetBestShot();
+                       return best && fixture.RunRoutine(fixture.Controller().BotStrike(*best), 10.0);
+                     }},
+        HandOverCase{"LastResortShot", match::kBotTurn,
+                     [](BotTable& table) {
+                       auto& fixture = static_cast<HandOver&>(table);
+                       if (!SearchWithOnePuck(fixture))
+                         return false;
+                       const bot::SweepData3 shot = fixture.Opponent().LastResortShot(fixture.Controller());
+                       return fixture.RunRoutine(fixture.Controller().BotStrike2(shot), 10.0);
+                     }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// ---- A striker without the computer opponent ----------------------------------------------------
+
+/// Awaits every routine the controller forwards to the opponent, one after the other.
+platform::Routine EveryOpponentRoutine(match::GameManager& manager, bot::SweepData2 chain,
+                                       bot::SweepData3 aimed) {
+  co_await manager.BotBreak();
+  co_await manager.Sweep();
+  co_await manager.BotStrike(std::move(chain));
+  co_await manager.BotStrike2(std::move(aimed));
+  co_await manager.PlayScriptedBotStroke(match::ScriptedStroke{});
+}
+
+TEST_F(BotTable, WithoutTheOpponentOnTheStrikerItsOperationsPlayNothing) {
+  Board().forceAccuracy = 100.0f;
+  Board().sweepOffset = 0.5f;
+  Put("WhitePuck1", 0.8f, -0.4f);
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
+  const std::optional<bot::SweepData2> best = manager->GetBestShot();
+  ASSERT_TRUE(best.has_value());
+  const bot::SweepData3 aimed = opponent->LastResortShot(*manager);
+  opponent->Remove();
+  opponent = nullptr;
+  engine().RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(manager->Opponent(), nullptr);
+
+  HeardStrokes heard;
+  engine().ProvideService<match::MatchObserver>(&heard);
+  RigidBody& striker = *manager->StrikerBody();
+  const glm::vec3 before = striker.GetTransform().Position();
+  // The candidates are still there, but no one chooses among them.
+  EXPECT_FALSE(manager->GetBestShot().has_value());
+  // Every routine ends at once.
+  EXPECT_TRUE(RunRoutine(EveryOpponentRoutine(*manager, *best, aimed), 0.05));
+  engine().ProvideService<match::MatchObserver>(nullptr);
+  EXPECT_TRUE(heard.strokes.empty());
+  EXPECT_EQ(striker.GetTransform().Position(), before);
+  EXPECT_FALSE(manager->sweepData2s.empty());
 }
 
 }  // namespace

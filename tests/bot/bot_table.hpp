@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bot/computer_opponent.hpp"
 #include "bot/shot_search.hpp"
 #include "match/board_features.hpp"
 #include "match/pocket_script.hpp"
@@ -31,6 +32,8 @@ class BotTable : public match_test::QuickPlayGame {
       return;
     manager = Manager();
     ASSERT_NE(manager, nullptr);
+    opponent = bot::OpponentOf(*manager);
+    ASSERT_NE(opponent, nullptr);
     manager->StopAllRoutines();
     manager->turn = match::kBotTurn;
     manager->previousTurn = match::kBotTurn;
@@ -92,6 +95,8 @@ class BotTable : public match_test::QuickPlayGame {
   }
 
   modes::PracticeManager* manager = nullptr;
+  /// The computer opponent on the manager's striker: the steps of its turn are called on it.
+  bot::ComputerOpponent* opponent = nullptr;
 };
 
 /// A search over the fixture's table with the game's settings for sweep angle `angle`, writing into
@@ -100,7 +105,7 @@ struct SearchRig {
   SearchRig(BotTable& table, modes::PracticeManager& manager, int angle = 1) {
     settings.fanStep = static_cast<float>(angle);
     settings.nearContactExtraDegree = angle == 1;
-    search.emplace(manager.Physics(), manager.SearchTableOf(), settings,
+    search.emplace(manager.Physics(), bot::OpponentOf(manager)->SearchTableOf(manager), settings,
                    bot::ShotLists{&primarySweeps, &sweepData2s, &sweepData3s, &manager.botPucksTag}, stats);
     (void)table;
   }

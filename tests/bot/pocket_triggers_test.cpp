@@ -109,7 +109,7 @@ TEST_F(BotTable, ThePocketAimedShotAimsAtAPocketEvenFromTheBoardsCentre) {
   manager->sweepData3s = {
       bot::SweepData3(from, to, *contact, puck.GetObject().SelfRef(), 0.0f, glm::vec3(0.0f))};
 
-  const std::optional<bot::SweepData3> shot = manager->ChoosePocketAimedShot();
+  const std::optional<bot::SweepData3> shot = opponent->ChoosePocketAimedShot(*manager);
   ASSERT_TRUE(shot.has_value());
   // The point aimed at is the nearest of the four markers, and the distance is the puck's to it.
   const glm::vec3 aimedAt = shot->hit.point - shot->pocketDir;

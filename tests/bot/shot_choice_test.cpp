@@ -187,7 +187,7 @@ TEST_F(BotTable, ThePocketAimedChoiceKeepsApproachesUpTo65Degrees) {
     manager->sweepData3s.emplace_back(from, glm::vec3(0, 0, -1), hit, puck.GetObject().SelfRef(), 0.0f,
                                       glm::vec3(0.0f));
   }
-  (void)manager->ChoosePocketAimedShot();
+  (void)opponent->ChoosePocketAimedShot(*manager);
   ASSERT_EQ(manager->sweepData3s.size(), 2u);
   EXPECT_FLOAT_EQ(
       bot::Angle2D(back, {manager->sweepData3s[0].hit.normal.x, manager->sweepData3s[0].hit.normal.z}),
@@ -218,9 +218,9 @@ TEST_P(RedOnly, WithTheLastOwnPuckOnlyTheRedIsAimedClearOrBlocked) {
     Put("BlackPuck1", half.x, half.z);
   }
   ASSERT_TRUE(manager->MustPocketRed());
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   ASSERT_FALSE(manager->sweepData3s.empty());
-  const std::optional<SweepData3> shot = manager->ChoosePocketAimedShot();
+  const std::optional<SweepData3> shot = opponent->ChoosePocketAimedShot(*manager);
   ASSERT_TRUE(shot.has_value());
   EXPECT_EQ(shot->puck.Get(), &red.GetObject());
   const glm::vec3 r = red.GetTransform().Position();
@@ -237,8 +237,8 @@ TEST_F(BotTable, AnOwnPuckWithAClearWayIsAimedAtItsNearestMarker) {
   Board().sweepOffset = 0.5f;
   // Nearer to pocket 0 than to the marker group's own place, the board's centre.
   RigidBody& white = Put("WhitePuck1", -2.6f, -2.2f);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
-  const std::optional<SweepData3> shot = manager->ChoosePocketAimedShot();
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
+  const std::optional<SweepData3> shot = opponent->ChoosePocketAimedShot(*manager);
   ASSERT_TRUE(shot.has_value());
   EXPECT_EQ(shot->puck.Get(), &white.GetObject());
   EXPECT_NEAR(shot->pocketDist, glm::distance(white.GetTransform().Position(), PocketAt(0)), 1e-4f);
@@ -272,7 +272,7 @@ TEST_P(LastResort, AimsFromTheSpotAtTheFirstOwnPuckOrUpAndAway) {
     Put(name, x, -1.0f);
     x += 1.0f;
   }
-  const SweepData3 shot = manager->LastResortShot();
+  const SweepData3 shot = opponent->LastResortShot(*manager);
   const glm::vec3 spot(BotSpot().x, match::kRestHeight, BotSpot().z);
   EXPECT_EQ(shot.strikerPos, spot);
   EXPECT_EQ(shot.puck.Get(), manager->dummyStriker.Get());
@@ -284,7 +284,7 @@ TEST_P(LastResort, AimsFromTheSpotAtTheFirstOwnPuckOrUpAndAway) {
 
   // Its push: along the normalised direction, the strength S × (B + P(D)) with B drawn from
   // [1000, 2000) and D the striker's distance to the dummy striker, a hundredth of it as momentum.
-  const glm::vec3 force = manager->ShotForce(shot);
+  const glm::vec3 force = opponent->ShotForce(*manager, shot);
   const float magnitude = glm::length(force);
   EXPECT_NEAR(glm::length(force / magnitude - glm::normalize(expected)), 0.0f, 1e-5f);
   const float d = glm::distance(manager->StrikerBody()->GetTransform().Position(),

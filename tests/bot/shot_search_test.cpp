@@ -86,7 +86,7 @@ TEST_P(HiddenPuck, EachFanGivesUpAfterItsLimitOfBlockedDirections) {
   SearchRig rig(*this, *manager);
   rig.settings.blockedLimit = GetParam().blockedLimit;
   rig.search.emplace(
-      manager->Physics(), manager->SearchTableOf(), rig.settings,
+      manager->Physics(), opponent->SearchTableOf(*manager), rig.settings,
       bot::ShotLists{&rig.primarySweeps, &rig.sweepData2s, &rig.sweepData3s, &manager->botPucksTag},
       rig.stats);
   // A puck right in front of the dummy striker covers some 55 degrees to each side of the line to
@@ -340,7 +340,7 @@ TEST_F(BotTable, AFullRackIsSearchedAtMostFivePucksAndAHundredChainsAFrame) {
   }
   FrameProbe probe(manager->searchStats);
   engine().AddSubsystem(probe);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   engine().RemoveSubsystem(probe);
 
   const bot::SearchStats& stats = manager->searchStats;
@@ -377,7 +377,7 @@ TEST_F(BotTable, TheTableIsInItsSearchStateWhileSearchingAndBackAfter) {
     EXPECT_TRUE(manager->dummyPockets.Get()->ActiveSelf());
   };
   engine().AddSubsystem(probe);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   engine().RemoveSubsystem(probe);
   EXPECT_GT(checked, 2);
   EXPECT_EQ(white.Constraints(), platform::physics::Constraints::kFree);
@@ -393,7 +393,7 @@ TEST_F(BotTable, BeforeTheOpeningIsCompleteThePucksAreLeftUpright) {
   match::PocketScript2::isBreakComplete = false;
   Board().sweepOffset = 1.0f;
   RigidBody& white = Put("WhitePuck1", 0.5f, 0.0f);
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   EXPECT_EQ(white.Constraints(), platform::physics::Constraints::kUpright);
 }
 
@@ -406,13 +406,13 @@ TEST_F(BotTable, ABaselineCoveredFromEndToEndGivesNothingButTheLastResort) {
     Put(name, x, BaselineZ());
     x += 0.7f;
   }
-  ASSERT_TRUE(RunRoutine(manager->SearchShots()));
+  ASSERT_TRUE(RunRoutine(opponent->SearchShots(*manager)));
   EXPECT_EQ(manager->searchStats.freePositions, 0);
   EXPECT_GT(manager->searchStats.positions, 0);
   EXPECT_TRUE(manager->primarySweeps.empty());
   EXPECT_FALSE(manager->GetBestShot().has_value());
-  EXPECT_FALSE(manager->ChoosePocketAimedShot().has_value());
-  const bot::SweepData3 last = manager->LastResortShot();
+  EXPECT_FALSE(opponent->ChoosePocketAimedShot(*manager).has_value());
+  const bot::SweepData3 last = opponent->LastResortShot(*manager);
   EXPECT_EQ(last.puck.Get(), manager->dummyStriker.Get());
   EXPECT_EQ(last.pocketDist, 0.0f);
 }

@@ -24,6 +24,7 @@
 #include "app/common/game_queries.hpp"
 #include "app/sim/sim_output.hpp"
 #include "bot/break_shot.hpp"
+#include "bot/computer_opponent.hpp"
 #include "bot/force_model.hpp"
 #include "bot/striker_test.hpp"
 #include "content/piece_sizes.hpp"
@@ -432,7 +433,8 @@ class DuelBoard : public match::MatchObserver {
   }
 
  private:
-  /// The striker is pushed as the player's stroke pushes it, and the shot handed to the rules.
+  /// The striker is pushed as the player's stroke pushes it, and the stroke handed over to the rules
+  /// (this duel hears it as the match's observer).
   void Strike(match::GameManager& manager, glm::vec3 spot, glm::vec3 force, Constraints constraints) {
     RigidBody* striker = manager.StrikerBody();
     if (striker == nullptr)
@@ -451,8 +453,7 @@ class DuelBoard : public match::MatchObserver {
         control->SetValue(0.0f);
       slider->SetActive(false);
     }
-    OnStroke(manager.turn);
-    manager.StartRoutine(manager.WaitForAllCoinsToStop());
+    manager.HandOverStroke();
   }
 
   /// The opening shot from the player's baseline: the opponent's, turned half round.
@@ -486,26 +487,31 @@ class DuelBoard : public match::MatchObserver {
       PlayPlayerBreak(*manager);
       return;
     }
+    bot::ComputerOpponent* opponent = bot::OpponentOf(*manager);
+    if (opponent == nullptr) {
+      spdlog::error("duel: the striker has no computer opponent to play the player's side");
+      return;
+    }
     // The search as the opponent runs it, on the table turned half round, with the player's colours.
     MirrorPucks(*manager);
     std::swap(manager->botPucksTag, manager->playerPucksTag);
     std::swap(manager->missedBefore, playerMissedBefore_);
     ParkStriker(*manager);
-    table_.RunRoutine(*manager, manager->SearchShots(), 60.0);
+    table_.RunRoutine(*manager, opponent->SearchShots(*manager), 60.0);
     glm::vec3 spot(0.0f);
     glm::vec3 force(0.0f);
     if (const std::optional<bot::SweepData2> best = manager->GetBestShot()) {
       spot = best->strikerPos;
-      spot.x += manager->PlacementMiss(spot);
+      spot.x += opponent->PlacementMiss(*manager, spot);
       manager->StrikerBody()->SetPosition(spot);
-      force = manager->ShotForce(*best);
+      force = opponent->ShotForce(*manager, *best);
     } else {
       table_.RunFor(0.1);
-      const std::optional<bot::SweepData3> aimed = manager->ChoosePocketAimedShot();
-      const bot::SweepData3 shot = aimed ? *aimed : manager->LastResortShot();
+      const std::optional<bot::SweepData3> aimed = opponent->ChoosePocketAimedShot(*manager);
+      const bot::SweepData3 shot = aimed ? *aimed : opponent->LastResortShot(*manager);
       spot = shot.strikerPos;
       manager->StrikerBody()->SetPosition(spot);
-      force = manager->ShotForce(shot);
+      force = opponent->ShotForce(*manager, shot);
     }
     manager->HidePocketMarkersAfterBreak();
     manager->sweepData2s = {};
@@ -857,6 +863,12 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     return 1;
   }
   match::GameManager& manager = *table.Manager();
+  bot::ComputerOpponent* opponent = bot::OpponentOf(manager);
+  if (opponent == nullptr) {
+    table.Engine().ProvideService<match::MatchObserver>(nullptr);
+    spdlog::error("measure-opponent: the striker has no computer opponent");
+    return 1;
+  }
   // The controller stays idle: this tool plays the opponent's strokes itself, shot by shot.
   manager.StopAllRoutines();
   manager.turn = match::kBotTurn;
@@ -932,7 +944,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     snapshot.Take(manager);
     ParkStriker(manager);
     manager.missedBefore = false;
-    table.RunRoutine(manager, manager.SearchShots(), 60.0);
+    table.RunRoutine(manager, opponent->SearchShots(manager), 60.0);
     totalSweeps += manager.searchStats.sweepTests;
     const std::vector<bot::SweepData2> chains = manager.sweepData2s;
     const std::vector<bot::SweepData3> aimedRecords = manager.sweepData3s;
@@ -964,9 +976,9 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       if (hitCount) {
         chain = manager.GetBestShot();
       } else if (kind == Kind::kPocketAimed) {
-        aimed = manager.ChoosePocketAimedShot();
+        aimed = opponent->ChoosePocketAimedShot(manager);
       } else {
-        aimed = manager.LastResortShot();
+        aimed = opponent->LastResortShot(manager);
       }
       if (!chain && !aimed) {
         ++tally[kind].tablesWithout;
@@ -1010,9 +1022,9 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       match::PocketScript::ResetCounters();
       tableUsed = true;
       if (chain) {
-        table.RunRoutine(manager, manager.PlayShot(*chain), 30.0);
+        table.RunRoutine(manager, opponent->PlayShot(manager, *chain), 30.0);
       } else {
-        table.RunRoutine(manager, manager.PlayShot(*aimed), 30.0);
+        table.RunRoutine(manager, opponent->PlayShot(manager, *aimed), 30.0);
       }
       Tally& t = tally[kind];
       ++t.shots;
@@ -1128,7 +1140,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       events.Clear();
       match::PocketScript::ResetCounters();
       manager.isBreak = true;
-      table.RunRoutine(manager, manager.PlayBreak(pattern), 30.0);
+      table.RunRoutine(manager, opponent->PlayBreak(manager, pattern), 30.0);
       table.WaitForRest(manager, 40.0);
       const glm::vec3 centre = manager.allPucks.Get()->GetTransform().Position();
       int outside = 0;

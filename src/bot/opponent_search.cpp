@@ -3,21 +3,24 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bot/computer_opponent.hpp"
 #include "bot/shot_search.hpp"
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "platform/core/engine.hpp"
 
-namespace match {
+namespace bot {
 
+using match::BoardFeatures;
+using match::GameManager;
 using platform::Object;
 
 namespace {
 
 /// The search's steps for a board: its angle step (whole degrees, at least 1) and baseline step
 /// (world units, positive). A board that breaks that rule is searched with the defaults.
-bot::SearchSettings SettingsFor(const BoardFeatures* features) {
-  bot::SearchSettings settings;
+SearchSettings SettingsFor(const BoardFeatures* features) {
+  SearchSettings settings;
   const BoardFeatures defaults;
   int angle = features != nullptr ? features->sweepAngle : defaults.sweepAngle;
   float offset = features != nullptr ? features->sweepOffset : defaults.sweepOffset;
@@ -40,31 +43,33 @@ bot::SearchSettings SettingsFor(const BoardFeatures* features) {
 
 }  // namespace
 
-bot::SearchTable GameManager::SearchTableOf() const {
-  return bot::SearchTableOf(*this, StrikerRadius());
+SearchTable ComputerOpponent::SearchTableOf(const GameManager& manager) const {
+  return bot::SearchTableOf(manager, manager.StrikerRadius());
 }
 
-platform::Routine GameManager::SearchShots() {
-  const Object* board = carromBoard.Get();
-  const bot::SearchSettings settings =
+platform::Routine ComputerOpponent::SearchShots(GameManager& manager) {
+  const Object* board = manager.carromBoard.Get();
+  const SearchSettings settings =
       SettingsFor(board != nullptr ? board->GetComponent<BoardFeatures>() : nullptr);
-  bot::ShotSearch search(Physics(), SearchTableOf(), settings,
-                         {&primarySweeps, &sweepData2s, &sweepData3s, &botPucksTag}, searchStats);
+  ShotSearch search(
+      manager.Physics(), SearchTableOf(manager), settings,
+      {&manager.primarySweeps, &manager.sweepData2s, &manager.sweepData3s, &manager.botPucksTag},
+      manager.searchStats);
   co_await search.Run();
 }
 
-platform::Routine GameManager::Sweep() {
-  co_await SearchShots();
-  if (const std::optional<bot::SweepData2> best = GetBestShot()) {
-    HidePocketMarkersAfterBreak();
-    StartRoutine(BotStrike(*best));
+platform::Routine ComputerOpponent::Sweep(GameManager& manager) {
+  co_await SearchShots(manager);
+  if (const std::optional<SweepData2> best = GetBestShot(manager)) {
+    manager.HidePocketMarkersAfterBreak();
+    manager.StartRoutine(BotStrike(manager, *best));
     co_return;
   }
   co_await platform::Seconds(0.1f);
-  const std::optional<bot::SweepData3> aimed = ChoosePocketAimedShot();
-  const bot::SweepData3 shot = aimed ? *aimed : LastResortShot();
-  HidePocketMarkersAfterBreak();
-  StartRoutine(BotStrike2(shot));
+  const std::optional<SweepData3> aimed = ChoosePocketAimedShot(manager);
+  const SweepData3 shot = aimed ? *aimed : LastResortShot(manager);
+  manager.HidePocketMarkersAfterBreak();
+  manager.StartRoutine(BotStrike2(manager, shot));
 }
 
-}  // namespace match
+}  // namespace bot

@@ -5,9 +5,9 @@
 
 #include <limits>
 
+#include "bot/computer_opponent.hpp"
 #include "bot/force_model.hpp"
 #include "match/game_manager.hpp"
-#include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/object_walk.hpp"
@@ -15,12 +15,11 @@
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
-namespace match {
+namespace bot {
 
-using bot::ShotKind;
-using bot::SweepData2;
-using bot::SweepData3;
+using match::GameManager;
 using platform::Object;
+namespace tags = match::tags;
 
 namespace {
 
@@ -35,19 +34,19 @@ constexpr float kMaxApproach = 65.0f;
 /// Nearest-marker searches start here: a marker this far away or more is never taken.
 constexpr float kFarAway = 1000.0f;
 
-bool IsRed(const bot::RayHit& hit) {
+bool IsRed(const RayHit& hit) {
   const platform::Collider* collider = hit.collider.Get();
   return collider != nullptr && collider->GetObject().HasTag(tags::kRedPuck);
 }
 
 float Cut(const SweepData2& record) {
-  return bot::CutAngle(record.to, record.hit.normal);
+  return CutAngle(record.to, record.hit.normal);
 }
 float RedAngleOf(const SweepData2& record) {
-  return bot::RedAngle(record.to, record.hit.normal);
+  return RedAngle(record.to, record.hit.normal);
 }
 
-glm::vec2 Flat(glm::vec3 v) {
+glm::vec2 Horizontal(glm::vec3 v) {
   return {v.x, v.z};
 }
 
@@ -90,14 +89,14 @@ SweepData3 AimedAt(const SweepData3& record, glm::vec3 contact, const Object& ma
 
 // ---- GetBestShot ------------------------------------------------------------------------------
 
-std::optional<SweepData2> GameManager::GetBestShot() const {
+std::optional<SweepData2> ComputerOpponent::GetBestShot(const GameManager& manager) const {
   int ownCount = 0;
   bool redOnBoard = false;
-  for (const platform::RigidBody* puck : PuckBodies(false)) {
+  for (const platform::RigidBody* puck : manager.PuckBodies(false)) {
     const std::string& tag = puck->GetObject().Tag();
     if (tag == tags::kRedPuck) {
       redOnBoard = true;
-    } else if (HasTag(botPucksTag, tag)) {
+    } else if (manager.HasTag(manager.botPucksTag, tag)) {
       ++ownCount;
     }
   }
@@ -112,7 +111,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
   {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
-    for (const SweepData2& record : sweepData2s) {
+    for (const SweepData2& record : manager.sweepData2s) {
       if (record.hitCount != ShotKind::kDirect)
         continue;
       const float alpha = Cut(record);
@@ -121,7 +120,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
         minimum = alpha;
       }
       if (IsRed(record.hit)) {
-        if (!red || alpha < bot::Fold(RedAngleOf(*red)))
+        if (!red || alpha < Fold(RedAngleOf(*red)))
           red = record;
       }
     }
@@ -137,7 +136,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
   {
     std::optional<SweepData2> red;
     float minimum = 1000.0f;
-    for (const SweepData2& record : sweepData2s) {
+    for (const SweepData2& record : manager.sweepData2s) {
       if (record.hitCount != ShotKind::kCombination)
         continue;
       const float alpha = Cut(record);
@@ -159,7 +158,7 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
   // Stage 3: rebound shots.
   std::optional<SweepData2> red;
   float minimum = 1000.0f;
-  for (const SweepData2& record : sweepData2s) {
+  for (const SweepData2& record : manager.sweepData2s) {
     if (record.hitCount != ShotKind::kRebound)
       continue;
     const float alpha = Cut(record);
@@ -177,43 +176,43 @@ std::optional<SweepData2> GameManager::GetBestShot() const {
 
 // ---- The pocket-aimed choice and the last resort -----------------------------------------------
 
-std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
-  Object* markers = dummyPockets.Get();
+std::optional<SweepData3> ComputerOpponent::ChoosePocketAimedShot(GameManager& manager) {
+  Object* markers = manager.dummyPockets.Get();
   if (markers == nullptr)
     return std::nullopt;
 
   // 1. Drop the records that meet their puck from too far round its side.
   std::vector<SweepData3> kept;
-  for (const SweepData3& record : sweepData3s) {
+  for (const SweepData3& record : manager.sweepData3s) {
     const Object* puck = record.puck.Get();
     if (puck == nullptr)
       continue;
     const glm::vec3 p = puck->GetTransform().Position();
-    if (bot::Angle2D(Flat(record.strikerPos - p), Flat(record.hit.normal)) <= kMaxApproach)
+    if (Angle2D(Horizontal(record.strikerPos - p), Horizontal(record.hit.normal)) <= kMaxApproach)
       kept.push_back(record);
   }
-  sweepData3s = kept;
+  manager.sweepData3s = kept;
 
   // 2. One candidate per puck: the contact that pushes it most nearly straight at its marker, sorted
   //    by whether the puck's way to the marker is clear.
   const std::vector<Object*> markerObjects = MarkerColliders(*markers);
   std::vector<SweepData3> clear;
   std::vector<SweepData3> blocked;
-  platform::PhysicsSystem& physics = Physics();
-  for (platform::RigidBody* puck : PuckBodies(false)) {
+  platform::PhysicsSystem& physics = manager.Physics();
+  for (platform::RigidBody* puck : manager.PuckBodies(false)) {
     const glm::vec3 r = puck->GetTransform().Position();
     const Nearest marker = NearestTo(r, markerObjects);
     if (marker.object == nullptr)
       continue;
     const glm::vec3 m = marker.object->GetTransform().Position();
-    const glm::vec2 u = Flat(r - m);
+    const glm::vec2 u = Horizontal(r - m);
     const SweepData3* candidate = nullptr;
     float smallest = 1000.0f;
-    for (const SweepData3& record : sweepData3s) {
+    for (const SweepData3& record : manager.sweepData3s) {
       const Object* target = record.puck.Get();
       if (target == nullptr || target->Name() != puck->GetObject().Name())
         continue;
-      const float angle = std::abs(bot::Angle2D(u, Flat(record.hit.normal)));
+      const float angle = std::abs(Angle2D(u, Horizontal(record.hit.normal)));
       if (angle < smallest) {
         smallest = angle;
         candidate = &record;
@@ -235,7 +234,7 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
   // 3. The selection: over the clear candidates first, then over the blocked ones.
   std::vector<Object*> allMarkers;
   CollectAll(*markers, allMarkers);
-  const bool redOnly = MustPocketRed();
+  const bool redOnly = manager.MustPocketRed();
   for (const std::vector<SweepData3>* list : {&clear, &blocked}) {
     std::optional<SweepData3> best;
     float bestDist = kFarAway;
@@ -261,14 +260,16 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
         if (best) {
           // A nearer pocket replaces the best only if it lies ahead of the contact, as seen from the
           // striker's start.
-          const float phi = bot::Angle2D(Flat(cand.hit.point - cand.strikerPos), Flat(cand.hit.point - m));
+          const float phi =
+              Angle2D(Horizontal(cand.hit.point - cand.strikerPos), Horizontal(cand.hit.point - m));
           if (phi < 90.0f)
             continue;
         }
         best = AimedAt(cand, cand.hit.point, *nearest.object, d);
         bestDist = d;
       } else if (best) {
-        const float phi = bot::Angle2D(Flat(best->hit.point - best->strikerPos), Flat(best->hit.point - m));
+        const float phi =
+            Angle2D(Horizontal(best->hit.point - best->strikerPos), Horizontal(best->hit.point - m));
         if (phi >= 90.0f)
           continue;
         best = AimedAt(cand, best->hit.point, *nearest.object, d);
@@ -281,28 +282,21 @@ std::optional<SweepData3> GameManager::ChoosePocketAimedShot() {
   return std::nullopt;
 }
 
-SweepData3 GameManager::LastResortShot() {
-  const Object* region = botRegion.Get();
+SweepData3 ComputerOpponent::LastResortShot(GameManager& manager) {
+  const Object* region = manager.botRegion.Get();
   const glm::vec3 spot = region != nullptr ? region->GetTransform().Position() : glm::vec3(0.0f);
-  const glm::vec3 from(spot.x, kRestHeight, spot.z);
+  const glm::vec3 from(spot.x, match::kRestHeight, spot.z);
   glm::vec3 to(1.0f, 1.0f, 1.0f);
-  for (const platform::RigidBody* puck : PuckBodies(false)) {
+  for (const platform::RigidBody* puck : manager.PuckBodies(false)) {
     const Object& object = puck->GetObject();
-    if (!HasTag(botPucksTag, object.Tag()))
+    if (!manager.HasTag(manager.botPucksTag, object.Tag()))
       continue;
-    if (object.HasTag(tags::kRedPuck) || !MustPocketRed()) {
+    if (object.HasTag(tags::kRedPuck) || !manager.MustPocketRed()) {
       to = puck->GetTransform().Position() - from;
       break;
     }
   }
-  return SweepData3(from, to, bot::RayHit{}, dummyStriker, 0.0f, glm::vec3(0.0f));
+  return SweepData3(from, to, RayHit{}, manager.dummyStriker, 0.0f, glm::vec3(0.0f));
 }
 
-void GameManager::HidePocketMarkersAfterBreak() {
-  if (!PocketScript2::isBreakComplete)
-    return;
-  if (Object* markers = dummyPockets.Get())
-    markers->SetActive(false);
-}
-
-}  // namespace match
+}  // namespace bot
