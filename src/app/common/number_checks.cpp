@@ -9,13 +9,13 @@
 
 namespace app {
 
-namespace {
-
 std::string Figure(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
   return text;
 }
+
+namespace {
 
 CLI::Validator FiniteNumberWithin(double min, double max, bool aboveMin, const std::string& expected) {
   return CLI::Validator(

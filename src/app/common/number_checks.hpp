@@ -10,6 +10,9 @@
 
 namespace app {
 
+/// A number as the messages about ranges write it: at most six significant digits.
+[[nodiscard]] std::string Figure(double value);
+
 /// A finite number from `min` to `max` (above `min` when `aboveMin`); "nan", "inf" and text that is
 /// not wholly a number are refused. `meaning` (units, what the range is) joins the message.
 [[nodiscard]] CLI::Validator FiniteNumber(double min, double max, bool aboveMin = false,

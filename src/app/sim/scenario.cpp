@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "app/common/number_checks.hpp"
 #include "content/board_geometry.hpp"
 #include "content/catalogue.hpp"
 #include "content/json_file.hpp"
@@ -148,12 +149,6 @@ class Checker {
 const content::BoardDimensions kTable;
 const double kBaselineEndX = 0.5 * (kTable.baselineLength - kTable.baselineWidth);
 const double kPuckReach = kTable.floorHalfSize - 0.5 * kTable.puckDiameter;
-
-std::string Figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
 
 const NumberRange kStrokeXRange{-kBaselineEndX, kBaselineEndX, false,
                                 "a number from " + Figure(-kBaselineEndX) + " to " + Figure(kBaselineEndX) +
