@@ -1,31 +1,13 @@
 #include "bot/approach.hpp"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "match/striker_carry.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 
 namespace bot {
-
-platform::Routine Approach(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
-                           std::array<glm::vec3, 2> path) {
-  for (const glm::vec3 target : path) {
-    for (;;) {
-      co_await platform::EndOfFrame();
-      platform::RigidBody* body = striker.Get();
-      if (body == nullptr)
-        co_return;
-      const glm::vec3 p = body->GetTransform().Position();
-      const float t = std::clamp(10.0f * engine.GetTime().deltaTime, 0.0f, 1.0f);
-      const glm::vec3 next = p + (target - p) * t;
-      if (glm::distance(next, target) < 0.01f) {
-        body->GetTransform().SetPosition(target);
-        break;
-      }
-      body->GetTransform().SetPosition(next);
-    }
-  }
-}
 
 platform::Routine ApproachAndRest(platform::Engine& engine, platform::Ref<platform::RigidBody> striker,
                                   glm::vec3 spot, platform::physics::Constraints constraints,
@@ -33,7 +15,10 @@ platform::Routine ApproachAndRest(platform::Engine& engine, platform::Ref<platfo
   platform::RigidBody* body = striker.Get();
   if (body == nullptr)
     co_return;
-  co_await Approach(engine, striker, {glm::vec3(spot.x, body->GetTransform().Position().y, spot.z), spot});
+  // Built without a braced list: GCC 12 cannot keep an initializer list's array in a coroutine.
+  std::vector<glm::vec3> path(2, spot);
+  path[0].y = body->GetTransform().Position().y;
+  co_await match::CarryThrough(engine, striker, std::move(path));
   body = striker.Get();
   if (body == nullptr)
     co_return;

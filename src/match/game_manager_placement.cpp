@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
+#include "match/striker_carry.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
@@ -140,24 +142,11 @@ platform::Routine GameManager::MoveStriker(std::vector<glm::vec3> allPositions) 
   const platform::physics::Constraints remembered = striker->Constraints();
   striker->SetConstraints(platform::physics::Constraints::kFrozen);
   const auto strikerRef = striker->SelfRef<platform::RigidBody>();
-  for (const glm::vec3 target : allPositions) {
-    for (;;) {
-      co_await platform::EndOfFrame();
-      platform::RigidBody* body = strikerRef.Get();
-      if (body == nullptr)
-        co_return;
-      const glm::vec3 p = body->GetTransform().Position();
-      const float t = std::clamp(10.0f * GetEngine().GetTime().deltaTime, 0.0f, 1.0f);
-      const glm::vec3 next = p + (target - p) * t;
-      if (glm::distance(next, target) < 0.01f) {
-        body->GetTransform().SetPosition(target);
-        break;
-      }
-      body->GetTransform().SetPosition(next);
-    }
-  }
-  if (platform::RigidBody* body = strikerRef.Get())
-    body->SetConstraints(remembered);
+  co_await CarryThrough(GetEngine(), strikerRef, std::move(allPositions));
+  platform::RigidBody* body = strikerRef.Get();
+  if (body == nullptr)
+    co_return;
+  body->SetConstraints(remembered);
   StrikerMoved();
 }
 

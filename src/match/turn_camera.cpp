@@ -15,6 +15,7 @@
 #include "meta/setting_values.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/glide.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -172,17 +173,13 @@ platform::Routine TurnCamera::RotateCamera() {
       break;
     platform::Transform& camera = GetTransform();
     const float frame = GetEngine().GetTime().deltaTime;
-    const float t = std::clamp(3.0f * frame, 0.0f, 1.0f);
-    const glm::vec3 p = camera.Position();
-    const glm::vec3 d = target->GetTransform().Position();
-    const glm::vec3 n = p + (d - p) * t;
-    if (glm::distance(n, d) <= 0.01f) {
-      camera.SetPositionAndRotation(d, target->GetTransform().Rotation());
+    const glm::quat goal = target->GetTransform().Rotation();
+    if (platform::GlideStep(camera, target->GetTransform().Position(), std::clamp(3.0f * frame, 0.0f, 1.0f),
+                            0.01f, platform::GlideSnap::kWithin)) {
+      camera.SetRotation(goal);
       break;
     }
-    camera.SetPosition(n);
-    camera.SetRotation(
-        Nlerp(camera.Rotation(), target->GetTransform().Rotation(), std::min(1.0f, 3.0f * frame)));
+    camera.SetRotation(Nlerp(camera.Rotation(), goal, std::min(1.0f, 3.0f * frame)));
     co_await platform::EndOfFrame();
   }
   // Enable the chosen mode's controller. Should several flags be set, the first in the order of

@@ -9,6 +9,7 @@
 #include "bot/approach.hpp"
 #include "bot_table.hpp"
 #include "match/match_observer.hpp"
+#include "match/striker_carry.hpp"
 #include "platform/ui/slider.hpp"
 #include "support/scenario_fixture.hpp"
 
@@ -114,7 +115,7 @@ TEST_P(Approach, EndsExactlyOnEachPoint) {
   const glm::vec3 above(1.0f, match::kCarryHeight, BaselineZ());
   const glm::vec3 down(1.0f, match::kRestHeight, BaselineZ());
   const platform::RoutineHandle handle =
-      manager->StartRoutine(bot::Approach(engine(), striker.SelfRef<RigidBody>(), {above, down}));
+      manager->StartRoutine(match::CarryThrough(engine(), striker.SelfRef<RigidBody>(), {above, down}));
   int frames = 0;
   bool wasAbove = false;
   while (manager->IsRoutineRunning(handle) && frames < 1000) {

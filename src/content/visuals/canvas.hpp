@@ -56,6 +56,11 @@ class Canvas {
   std::vector<glm::vec4> pixels_;
 };
 
+/// A colour with full opacity.
+[[nodiscard]] inline glm::vec4 Opaque(glm::vec3 colour) {
+  return {colour, 1.0f};
+}
+
 /// Signed distance from p to a polygon's outline (pixels): negative inside (even-odd).
 [[nodiscard]] float PolygonDistance(const std::vector<glm::vec2>& points, glm::vec2 p);
 /// Distance from p to the segment a-b.
