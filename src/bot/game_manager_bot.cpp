@@ -13,12 +13,12 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/setting_values.hpp"
 
 namespace match {
 

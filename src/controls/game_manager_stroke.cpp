@@ -6,13 +6,13 @@
 
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/setting_values.hpp"
 
 namespace match {
 

@@ -13,7 +13,6 @@
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -21,6 +20,7 @@
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/camera.hpp"
+#include "record/setting_values.hpp"
 
 namespace match {
 

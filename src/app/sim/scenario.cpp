@@ -10,8 +10,8 @@
 #include "content/catalogue.hpp"
 #include "content/json_file.hpp"
 #include "match/game_manager.hpp"
-#include "meta/pref_keys.hpp"
-#include "meta/setting_values.hpp"
+#include "record/pref_keys.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 

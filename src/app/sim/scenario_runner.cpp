@@ -17,11 +17,11 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/pref_keys.hpp"
 
 namespace app {
 
