@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/game_manager.hpp"
 #include "platform/core/random.hpp"
 
 namespace bot {
 
 namespace {
-
-using match::GameManager;
 
 constexpr double kRadiansToDegrees = 57.29578;
 /// Below this √(|u|²·|v|²) two vectors have no angle between them.
@@ -36,11 +33,11 @@ glm::vec2 Flat(glm::vec3 v) {
 }  // namespace
 
 float CurveP(float d) {
-  return (GameManager::a + GameManager::b * d) + (GameManager::c * d) * d;
+  return (StrengthCurves::a + StrengthCurves::b * d) + (StrengthCurves::c * d) * d;
 }
 
 float CurveQ(float d) {
-  return (GameManager::ca + GameManager::cb * d) + (GameManager::cc * d) * d;
+  return (StrengthCurves::ca + StrengthCurves::cb * d) + (StrengthCurves::cc * d) * d;
 }
 
 double RoundTo50(double x) {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "bot/search_stats.hpp"
-#include "bot/shot_records.hpp"
 #include "match/match_observer.hpp"
+#include "match/search_stats.hpp"
+#include "match/shot_records.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
@@ -65,13 +65,8 @@ inline constexpr const char* kBotSide = "Bot";
 
 class GameManager : public platform::Component {
  public:
-  // The opponent's force model (see bot/force_model.hpp).
-  static constexpr float a = 353.8427f;
-  static constexpr float b = 305.3547f;
-  static constexpr float c = -17.33918f;
-  static constexpr float ca = 87.42067f;
-  static constexpr float cb = 156.3309f;
-  static constexpr float cc = -11.01593f;
+  // The opponent's force model's six constants a, b, c, ca, cb, cc are bot::StrengthCurves (in
+  // bot/force_model.hpp); the controller keeps no copy, as match/ includes nothing of bot/.
 
   // ---- Fields, in the order the controller declares them ------------------------------------
   /// Side to strike next: kPlayerTurn or kBotTurn. Set by the toss and by the rules after each shot.
