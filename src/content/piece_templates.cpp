@@ -3,6 +3,7 @@
 #include "content/board_template.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/visuals/visual_looks.hpp"
+#include "controls/touch_controls.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
 #include "match/striker_features.hpp"
@@ -36,6 +37,8 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   visuals::AddStrikerLook(root, entry, index);
   // The match controllers, all disabled: the menu enables the chosen mode's.
   root.AddComponent<modes::PracticeManager>().SetEnabled(false);
+  // The player's controls, which every controller on the striker reaches through its operations.
+  root.AddComponent<controls::TouchControls>();
 
   Object& collider = scene.CreateObject("StrikerCollider", &root);
   collider.SetTag(std::string(tags::kStriker));

@@ -8,9 +8,8 @@
 //   match/game_manager_rules.cpp      waiting for rest, the rules and the foul check
 //   match/game_manager_reset.cpp      returning pucks and the rack reset
 //   match/game_manager_end.cpp        end of board, game over, count-up, review request
-//   controls/game_manager_stroke.cpp  aim line and the player's stroke
-//   controls/game_manager_camera.cpp  the camera glides
-//   controls/game_manager_touch.cpp   the touch controller: striker drag, rack turn, view turn, zoom
+//   match/game_manager_controls.cpp   the player's controls: forwards to the ControlsPart
+//                                     (controls::TouchControls: aim line, stroke, camera glides, touches)
 //   bot/game_manager_bot.cpp          the computer opponent's strokes and its opening shot
 //   bot/game_manager_search.cpp       the computer opponent's shot search
 //   bot/game_manager_choice.cpp       the computer opponent's choice of a shot
@@ -32,10 +31,6 @@
 #include "platform/render/material.hpp"
 
 namespace platform {
-namespace input {
-class Input;
-struct Touch;
-}  // namespace input
 class PhysicsSystem;
 class Prefs;
 class ReviewManager;
@@ -54,6 +49,7 @@ struct SearchTable;
 
 namespace match {
 
+class ControlsPart;
 class MatchObserver;
 class StrikerRefs;
 
@@ -277,6 +273,8 @@ class GameManager : public platform::Component {
   // ---- Lookups shared by the subsystems -----------------------------------------------------
   [[nodiscard]] platform::RigidBody* StrikerBody() const;
   [[nodiscard]] platform::Collider* StrikerCollider() const;
+  /// Half the x size of the striker's collider bounds.
+  [[nodiscard]] float StrikerRadius() const;
   /// Every puck rigid body under the puck set, depth-first (inactive ones on request).
   [[nodiscard]] std::vector<platform::RigidBody*> PuckBodies(bool includeInactive) const;
   [[nodiscard]] bool HasTag(const std::vector<std::string>& list, std::string_view tag) const;
@@ -299,8 +297,6 @@ class GameManager : public platform::Component {
   [[nodiscard]] platform::RigidBody* FirstInactivePuck(const std::vector<std::string>& tags,
                                                        bool excludeRed) const;
   void ReturnPuck(platform::RigidBody& puck);
-  /// Half the x size of the striker's collider bounds.
-  [[nodiscard]] float StrikerRadius() const;
   [[nodiscard]] bool PuckWithin(glm::vec3 centre, float radius, int bufferSize);
   void SendUsage(const std::string& text);
   void NoteTurn();
@@ -308,19 +304,11 @@ class GameManager : public platform::Component {
  private:
   void DetectFoul();
 
-  // The touch controller (controls/): run by FrameStep at normal speed, once per frame.
+  // ---- The player's controls (forwards to the ControlsPart on the striker) -------------------
+  /// The touch gestures of one frame, run by FrameStep at normal speed.
   void TouchManager();
-  /// A single finger landed (not on the UI): decides the gesture's kind.
-  void TouchBegan(const platform::input::Input& input, const platform::input::Touch& touch);
-  /// A single finger moved by `delta` pixels this frame.
-  void TouchMoved(glm::vec2 delta);
-  /// Moves the striker along the baseline for a sideways movement of `dx` pixels, scaled by `k`.
-  void DragStriker(float dx, float k);
-  /// Turns the view about the vertical axis, or tilts it about the camera's right axis (degrees).
-  void OrbitView(float degrees);
-  void TiltView(float degrees);
-  /// Two fingers: the pinch zoom.
-  void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
+  /// The player's controls on this controller's striker, or nullptr.
+  [[nodiscard]] ControlsPart* Controls() const;
 
   // The computer opponent's force routines: each adds one push to the striker (bot/).
   /// The digits are no counts: hit2 is the direct shot, hit3 the combination, hit5 the rebound.
@@ -334,7 +322,6 @@ class GameManager : public platform::Component {
   [[nodiscard]] bot::PushInputs PushInputsNow() const;
 
   platform::Ref<platform::Object> mainCamera_;
-  bool warnedNoInput_ = false;
 };
 
 }  // namespace match
