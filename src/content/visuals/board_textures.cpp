@@ -15,10 +15,6 @@ namespace content::visuals {
 
 namespace {
 
-glm::vec4 Opaque(glm::vec3 colour) {
-  return {colour, 1.0f};
-}
-
 /// Bilinear samples of a coarse grid, for noise too costly to evaluate at every pixel.
 class CoarseField {
  public:

@@ -10,6 +10,11 @@
 
 namespace content::visuals {
 
+/// The colour with full alpha.
+inline glm::vec4 Opaque(glm::vec3 colour) {
+  return {colour, 1.0f};
+}
+
 /// A picture being painted: RGBA in 0..1 (sRGB, as the catalogue's colours are written), rows from
 /// the top, with anti-aliased shapes. Coordinates are pixels; pixel (x, y) covers [x, x + 1) ×
 /// [y, y + 1), so its centre is (x + 0.5, y + 0.5).

@@ -11,10 +11,6 @@ namespace content::visuals {
 
 namespace {
 
-glm::vec4 Opaque(glm::vec3 colour) {
-  return {colour, 1.0f};
-}
-
 /// Fills the canvas with the colour and adds concentric grooves, as a turned piece has.
 void PaintTurnedFace(Canvas& canvas, glm::vec3 colour, float grooveStrength) {
   const float centre = 0.5f * static_cast<float>(canvas.Width());
