@@ -11,7 +11,8 @@ namespace app {
 
 namespace {
 
-std::string Figure(double value) {
+/// A number as the messages write it: at most six significant digits.
+std::string ShortNumber(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
   return text;
@@ -36,8 +37,8 @@ CLI::Validator FiniteNumberWithin(double min, double max, bool aboveMin, const s
 }  // namespace
 
 CLI::Validator FiniteNumber(double min, double max, bool aboveMin, const std::string& meaning) {
-  const std::string expected = (aboveMin ? "a number above " : "a number from ") + Figure(min) +
-                               (aboveMin ? " and at most " : " to ") + Figure(max) +
+  const std::string expected = (aboveMin ? "a number above " : "a number from ") + ShortNumber(min) +
+                               (aboveMin ? " and at most " : " to ") + ShortNumber(max) +
                                (meaning.empty() ? "" : " (" + meaning + ")");
   return FiniteNumberWithin(min, max, aboveMin, expected);
 }
