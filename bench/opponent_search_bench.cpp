@@ -18,10 +18,10 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "record/pref_keys.hpp"
 
 namespace {
 

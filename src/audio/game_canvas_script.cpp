@@ -8,12 +8,12 @@
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
-#include "meta/leader_board_script.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/ui/opacity_group.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "record/leader_board_script.hpp"
 
 namespace audio {
 

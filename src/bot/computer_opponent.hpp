@@ -12,7 +12,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 
-#include "bot/shot_records.hpp"
+#include "match/shot_records.hpp"
 #include "match/opponent_part.hpp"
 
 namespace match {

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/game_manager.hpp"
 #include "platform/core/random.hpp"
 
 namespace bot {
 
 namespace {
 
-using match::GameManager;
-
-constexpr double kRadiansToDegrees = 57.29578;
+constexpr double kDegreesPerRadian = 57.29578;
 /// Below this √(|u|²·|v|²) two vectors have no angle between them.
 constexpr double kDegenerate = 1e-15;
 
@@ -21,7 +18,7 @@ float AngleOf(double dot, double squaredLengths) {
   if (m < kDegenerate)
     return 0.0f;
   const double cosine = std::clamp(dot / m, -1.0, 1.0);
-  return static_cast<float>(std::acos(cosine) * kRadiansToDegrees);
+  return static_cast<float>(std::acos(cosine) * kDegreesPerRadian);
 }
 
 /// The rounded force of one leg: mass × curve value, to the nearest 50 (halves up).
@@ -29,18 +26,19 @@ double RoundedLeg(float mass, float curveValue) {
   return RoundTo50(static_cast<double>(mass * curveValue));
 }
 
-glm::vec2 Flat(glm::vec3 v) {
+/// The x and z parts of a vector: its shadow on the table's plane.
+glm::vec2 OnTablePlane(glm::vec3 v) {
   return {v.x, v.z};
 }
 
 }  // namespace
 
 float CurveP(float d) {
-  return (GameManager::a + GameManager::b * d) + (GameManager::c * d) * d;
+  return (StrengthCurves::a + StrengthCurves::b * d) + (StrengthCurves::c * d) * d;
 }
 
 float CurveQ(float d) {
-  return (GameManager::ca + GameManager::cb * d) + (GameManager::cc * d) * d;
+  return (StrengthCurves::ca + StrengthCurves::cb * d) + (StrengthCurves::cc * d) * d;
 }
 
 double RoundTo50(double x) {
@@ -102,7 +100,7 @@ float AccuracyDraw(platform::Random& random, float forceAccuracy, bool missedBef
 }
 
 float CutAngle(glm::vec3 to, glm::vec3 firstNormal) {
-  return Angle2D(Flat(to), -Flat(firstNormal));
+  return Angle2D(OnTablePlane(to), -OnTablePlane(firstNormal));
 }
 
 float RedAngle(glm::vec3 to, glm::vec3 firstNormal) {
@@ -133,7 +131,7 @@ float CombinationShotStrength(const SweepData2& bs, const PushInputs& in, float 
   const float rho2 = d3 / d2;
   const float l2 = DistanceFactor(rho2);
   // The second cut: between the directions in which the two pucks are pushed.
-  const float alpha2 = Angle2D(-Flat(bs.hit.normal), -Flat(bs.hit2.normal));
+  const float alpha2 = Angle2D(-OnTablePlane(bs.hit.normal), -OnTablePlane(bs.hit2.normal));
   const float v2 = CutFactor(alpha2, rho2);
   return z * in.smoothness *
          (l1 * v1 * static_cast<float>(fs + fab) + l2 * v2 * static_cast<float>(fab + fbp));

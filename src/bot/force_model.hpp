@@ -11,13 +11,23 @@
 
 #include <glm/glm.hpp>
 
-#include "bot/shot_records.hpp"
+#include "match/shot_records.hpp"
 
 namespace platform {
 class Random;
 }
 
 namespace bot {
+
+/// The six constants of the two strength curves: a, b, c of curve P and ca, cb, cc of curve Q.
+struct StrengthCurves {
+  static constexpr float a = 353.8427f;
+  static constexpr float b = 305.3547f;
+  static constexpr float c = -17.33918f;
+  static constexpr float ca = 87.42067f;
+  static constexpr float cb = 156.3309f;
+  static constexpr float cc = -11.01593f;
+};
 
 /// Strength curve P: P(d) = a + b·d + c·d², evaluated as (a + b·d) + (c·d)·d in single precision.
 /// Not clamped.

@@ -7,7 +7,7 @@
 #include "bot/force_model.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
-#include "meta/setting_values.hpp"
+#include "record/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"

@@ -12,7 +12,7 @@
 #include "bot/computer_opponent.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
-#include "meta/setting_values.hpp"
+#include "record/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bot/force_model.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
@@ -33,7 +34,7 @@ constexpr float kStrikerRadius = 0.21f;
 /// each leg, in slider units of 0.009 momentum).
 float StrengthFor(float travel, float carry) {
   const auto p = [](float d) {
-    return match::GameManager::a + match::GameManager::b * d + match::GameManager::c * d * d;
+    return StrengthCurves::a + StrengthCurves::b * d + StrengthCurves::c * d * d;
   };
   const float momentum = 0.02f * (1.5f * p(travel) + 0.6f * p(carry));
   return momentum / 0.009f;

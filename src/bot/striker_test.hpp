@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bot/search_stats.hpp"
-#include "bot/shot_records.hpp"
+#include "match/search_stats.hpp"
+#include "match/shot_records.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"

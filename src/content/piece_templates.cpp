@@ -5,6 +5,7 @@
 #include "content/mode_table.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/visuals/visual_looks.hpp"
+#include "controls/touch_controls.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
 #include "match/striker_features.hpp"
@@ -39,6 +40,8 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   AddModeControllers(root);
   // The computer opponent that the controllers' opponent operations hand their work to.
   root.AddComponent<bot::ComputerOpponent>();
+  // The player's controls, which every controller on the striker reaches through its operations.
+  root.AddComponent<controls::TouchControls>();
 
   Object& collider = scene.CreateObject("StrikerCollider", &root);
   collider.SetTag(std::string(tags::kStriker));

@@ -6,8 +6,6 @@
 #include "match/striker_features.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
-#include "meta/leader_board_script.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object_walk.hpp"
 #include "platform/core/scene.hpp"
@@ -17,6 +15,8 @@
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/ui/text_label.hpp"
+#include "record/leader_board_script.hpp"
+#include "record/pref_keys.hpp"
 
 namespace match {
 

@@ -2,17 +2,17 @@
 
 // The match controller: one component on the striker that runs a board from the toss to its end,
 // shot after shot. The four mode controllers derive from it and replace some of its overridable
-// operations. Its operations are defined in the folder of the subsystem they belong to:
-//   match/game_manager.cpp            activation, toss, info banner, per-frame step
-//   match/game_manager_placement.cpp  striker placement and carrying
-//   match/game_manager_rules.cpp      waiting for rest, the rules and the foul check
-//   match/game_manager_reset.cpp      returning pucks and the rack reset
-//   match/game_manager_end.cpp        end of board, game over, count-up, review request
-//   controls/game_manager_stroke.cpp  aim line and the player's stroke
-//   controls/game_manager_camera.cpp  the camera glides
-//   controls/game_manager_touch.cpp   the touch controller: striker drag, rack turn, view turn, zoom
-//   match/game_manager_opponent.cpp   the hand-over of every stroke, the opponent's operations
-//                                     forwarded to its part (bot/computer_opponent.hpp)
+// operations. Its operations are defined in these files of match/ (the player's controls and the
+// opponent's work are parts on the striker, in controls/ and bot/, that the forwards reach):
+//   game_manager.cpp            activation, toss, info banner, per-frame step
+//   game_manager_placement.cpp  striker placement and carrying
+//   game_manager_rules.cpp      waiting for rest, the rules and the foul check
+//   game_manager_reset.cpp      returning pucks and the rack reset
+//   game_manager_end.cpp        end of board, game over, count-up, review request
+//   game_manager_controls.cpp   the player's controls: forwards to the ControlsPart
+//                               (controls::TouchControls: aim line, stroke, camera glides, touches)
+//   game_manager_opponent.cpp   the hand-over of every stroke, the opponent's operations
+//                               forwarded to its part (bot/computer_opponent.hpp)
 
 #include <array>
 #include <glm/glm.hpp>
@@ -21,19 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "bot/search_stats.hpp"
-#include "bot/shot_records.hpp"
 #include "match/match_observer.hpp"
+#include "match/search_stats.hpp"
+#include "match/shot_records.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/render/material.hpp"
 
 namespace platform {
-namespace input {
-class Input;
-struct Touch;
-}  // namespace input
 class PhysicsSystem;
 class Prefs;
 class ReviewManager;
@@ -47,6 +43,7 @@ class LeaderBoardScript;
 
 namespace match {
 
+class ControlsPart;
 class MatchObserver;
 class OpponentPart;
 class StrikerRefs;
@@ -59,13 +56,8 @@ inline constexpr const char* kBotSide = "Bot";
 
 class GameManager : public platform::Component {
  public:
-  // The opponent's force model (see bot/force_model.hpp).
-  static constexpr float a = 353.8427f;
-  static constexpr float b = 305.3547f;
-  static constexpr float c = -17.33918f;
-  static constexpr float ca = 87.42067f;
-  static constexpr float cb = 156.3309f;
-  static constexpr float cc = -11.01593f;
+  // The opponent's force model's six constants a, b, c, ca, cb, cc are bot::StrengthCurves (in
+  // bot/force_model.hpp); the controller keeps no copy, as match/ includes nothing of bot/.
 
   // ---- Fields, in the order the controller declares them ------------------------------------
   /// Side to strike next: kPlayerTurn or kBotTurn. Set by the toss and by the rules after each shot.
@@ -338,22 +330,13 @@ class GameManager : public platform::Component {
   void ContinueOrEndBoard();
 
  private:
-  // The touch controller (controls/): run by FrameStep at normal speed, once per frame.
+  // ---- The player's controls (forwards to the ControlsPart on the striker) -------------------
+  /// The touch gestures of one frame, run by FrameStep at normal speed.
   void TouchManager();
-  /// A single finger landed (not on the UI): decides the gesture's kind.
-  void TouchBegan(const platform::input::Input& input, const platform::input::Touch& touch);
-  /// A single finger moved by `delta` pixels this frame.
-  void TouchMoved(glm::vec2 delta);
-  /// Moves the striker along the baseline for a sideways movement of `dx` pixels, scaled by `k`.
-  void DragStriker(float dx, float k);
-  /// Turns the view about the vertical axis, or tilts it about the camera's right axis (degrees).
-  void OrbitView(float degrees);
-  void TiltView(float degrees);
-  /// Two fingers: the pinch zoom.
-  void Pinch(const platform::input::Touch& first, const platform::input::Touch& second);
+  /// The player's controls on this controller's striker, or nullptr.
+  [[nodiscard]] ControlsPart* Controls() const;
 
   platform::Ref<platform::Object> mainCamera_;
-  bool warnedNoInput_ = false;
 };
 
 }  // namespace match

@@ -3,13 +3,13 @@
 
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
-#include "meta/leader_board_script.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/review_service.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
+#include "record/leader_board_script.hpp"
+#include "record/pref_keys.hpp"
 
 namespace match {
 

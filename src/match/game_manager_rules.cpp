@@ -11,10 +11,10 @@
 #include "match/pocket_script.hpp"
 #include "match/pucks_on_board.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "record/pref_keys.hpp"
 
 namespace match {
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "bot/shot_records.hpp"
+#include "match/shot_records.hpp"
 #include "match/match_observer.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"

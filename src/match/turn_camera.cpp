@@ -10,9 +10,6 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/leader_board_script.hpp"
-#include "meta/pref_keys.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/glide.hpp"
@@ -22,6 +19,9 @@
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/opacity_group.hpp"
+#include "record/leader_board_script.hpp"
+#include "record/pref_keys.hpp"
+#include "record/setting_values.hpp"
 
 namespace match {
 

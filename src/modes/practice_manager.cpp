@@ -7,10 +7,10 @@
 #include "match/pucks_on_board.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
-#include "meta/leader_board_script.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/ui/image.hpp"
+#include "record/leader_board_script.hpp"
+#include "record/pref_keys.hpp"
 
 namespace modes {
 

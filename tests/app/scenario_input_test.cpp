@@ -20,7 +20,7 @@
 #include "app/common/game_services.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
-#include "meta/pref_keys.hpp"
+#include "record/pref_keys.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/sim/scenario_runner.hpp"
 #include "app/sim/table_printer.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/scene.hpp"
+#include "record/pref_keys.hpp"
 
 namespace app {
 namespace {

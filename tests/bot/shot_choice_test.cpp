@@ -8,8 +8,8 @@
 #include "bot/force_model.hpp"
 #include "bot_table.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/physics_scene/collider.hpp"
+#include "record/pref_keys.hpp"
 
 namespace bot_test {
 namespace {

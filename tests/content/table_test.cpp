@@ -6,12 +6,12 @@
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "record/pref_keys.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aiming_fixture.hpp"
+#include "match/controls_part.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/material.hpp"
 #include "platform/ui/slider.hpp"
@@ -127,6 +128,33 @@ TEST_F(Stroke, AControllerThatIsNotEnabledIgnoresTheRelease) {
   Slider().PointerUp();
   EXPECT_TRUE(manager->moveStriker);
   EXPECT_EQ(Slider().Value(), 100.0f);
+}
+
+// The controller reaches the player's controls through the part on its striker; on a striker
+// without one, every controls operation does nothing and the match goes on.
+TEST_F(Stroke, WithoutTheControlsPartTheControlsDoNothing) {
+  manager->GetObject().GetComponent<match::ControlsPart>()->Remove();
+  Frame();
+  ASSERT_EQ(manager->GetObject().GetComponent<match::ControlsPart>(), nullptr);
+  const glm::vec3 striker = Striker().GetTransform().Position();
+  const glm::vec3 camera = Camera().GetTransform().Position();
+  manager->followStriker->GetTransform().TranslateWorld({1.0f, 0, 0});
+  manager->StartRoutine(manager->TranslateCam());
+  manager->StartRoutine(manager->ResetCam());
+  manager->StartRoutine(manager->followStrikerMet());
+  touches->Press(0, StrikerOnScreen());
+  Frame();
+  Slider().SetValue(100.0f);
+  Slider().PointerUp();
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  EXPECT_FALSE(manager->strikerTouched);
+  EXPECT_FALSE(manager->moveCamera);
+  EXPECT_FALSE(manager->isFollowingStriker);
+  EXPECT_TRUE(manager->moveStriker);
+  EXPECT_EQ(Slider().Value(), 100.0f);
+  EXPECT_NEAR(glm::distance(Striker().GetTransform().Position(), striker), 0.0f, 1e-4f);
+  EXPECT_EQ(Camera().GetTransform().Position(), camera);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "meta/pref_keys.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/scripted_touches.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
+#include "record/pref_keys.hpp"
 #include "support/quickplay_fixture.hpp"
 
 namespace controls_test {

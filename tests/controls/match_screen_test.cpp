@@ -6,7 +6,6 @@
 #include "aiming_fixture.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "match/board_features.hpp"
-#include "meta/leader_board_script.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
@@ -14,6 +13,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "record/leader_board_script.hpp"
 
 namespace {
 

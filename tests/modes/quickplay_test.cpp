@@ -6,11 +6,11 @@
 #include "audio/game_canvas_script.hpp"
 #include "match/pocket_script.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
 #include "modes/practice_manager.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/image.hpp"
+#include "record/pref_keys.hpp"
 #include "support/quickplay_fixture.hpp"
 
 namespace {

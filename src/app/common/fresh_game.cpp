@@ -1,7 +1,7 @@
 #include "app/common/fresh_game.hpp"
 
 #include "match/pocket_script.hpp"
-#include "meta/leader_board_script.hpp"
+#include "record/leader_board_script.hpp"
 
 namespace app {
 

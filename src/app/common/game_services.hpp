@@ -6,7 +6,6 @@
 
 #include "app/common/app_options.hpp"
 #include "content/game_content.hpp"
-#include "meta/leader_board.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
@@ -15,6 +14,7 @@
 #include "platform/render/render_system.hpp"
 #include "platform/services/address_opener.hpp"
 #include "platform/services/review_service.hpp"
+#include "record/leader_board.hpp"
 
 namespace app {
 

@@ -10,8 +10,6 @@
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
-#include "meta/pref_keys.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -23,6 +21,8 @@
 #include "platform/render/camera.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "record/pref_keys.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 

@@ -39,13 +39,14 @@
 #include "match/rack.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/pref_keys.hpp"
-#include "meta/setting_values.hpp"
+#include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/pref_keys.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 #include "content/json_file.hpp"
 #include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
-#include "meta/pref_keys.hpp"
-#include "meta/setting_values.hpp"
+#include "record/pref_keys.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 

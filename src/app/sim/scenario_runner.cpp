@@ -16,10 +16,12 @@
 #include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
-#include "meta/pref_keys.hpp"
+#include "match/tags.hpp"
+#include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/pref_keys.hpp"
 
 namespace app {
 

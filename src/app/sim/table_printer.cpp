@@ -7,9 +7,9 @@
 #include "content/game_content.hpp"
 #include "match/equipment_choice.hpp"
 #include "match/game_manager.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "record/pref_keys.hpp"
 
 namespace app {
 

@@ -10,6 +10,11 @@
 
 namespace content::visuals {
 
+/// The colour with full alpha.
+inline glm::vec4 Opaque(glm::vec3 colour) {
+  return {colour, 1.0f};
+}
+
 /// A picture being painted: RGBA in 0..1 (sRGB, as the catalogue's colours are written), rows from
 /// the top, with anti-aliased shapes. Coordinates are pixels; pixel (x, y) covers [x, x + 1) ×
 /// [y, y + 1), so its centre is (x + 0.5, y + 0.5).
@@ -55,11 +60,6 @@ class Canvas {
   int height_;
   std::vector<glm::vec4> pixels_;
 };
-
-/// A colour with full opacity.
-[[nodiscard]] inline glm::vec4 Opaque(glm::vec3 colour) {
-  return {colour, 1.0f};
-}
 
 /// Signed distance from p to a polygon's outline (pixels): negative inside (even-odd).
 [[nodiscard]] float PolygonDistance(const std::vector<glm::vec2>& points, glm::vec2 p);

@@ -3,26 +3,14 @@
 
 #include <algorithm>
 
+#include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/scene.hpp"
-#include "platform/render/camera.hpp"
 
-namespace match {
+namespace controls {
 
+using match::GameManager;
 using platform::Object;
-
-Object* GameManager::MainCamera() {
-  if (Object* camera = mainCamera_.Get())
-    return camera;
-  for (platform::render::Camera* camera : GetScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain) {
-      mainCamera_ = camera->GetObject().SelfRef();
-      return &camera->GetObject();
-    }
-  }
-  return nullptr;
-}
 
 namespace {
 
@@ -40,28 +28,28 @@ bool GlideStep(Object& camera, glm::vec3 target, float fraction) {
 
 }  // namespace
 
-platform::Routine GameManager::followStrikerMet() {
-  if (isFollowingStriker)
+platform::Routine TouchControls::followStrikerMet(GameManager& manager) {
+  if (manager.isFollowingStriker)
     co_return;
-  isFollowingStriker = true;
+  manager.isFollowingStriker = true;
   for (;;) {
     co_await platform::EndOfFrame();
-    Object* camera = MainCamera();
-    Object* target = followStriker.Get();
+    Object* camera = manager.MainCamera();
+    Object* target = manager.followStriker.Get();
     if (camera == nullptr || target == nullptr)
       break;
-    const float fraction = std::min(1.0f, 4.0f * GetEngine().GetTime().deltaTime);
+    const float fraction = std::min(1.0f, 4.0f * manager.GetEngine().GetTime().deltaTime);
     if (GlideStep(*camera, target->GetTransform().Position(), fraction))
       break;
   }
-  isFollowingStriker = false;
+  manager.isFollowingStriker = false;
 }
 
-platform::Routine GameManager::TranslateCam() {
+platform::Routine TouchControls::TranslateCam(GameManager& manager) {
   co_await platform::Seconds(0.01f);
   for (;;) {
-    Object* camera = MainCamera();
-    Object* target = followStriker.Get();
+    Object* camera = manager.MainCamera();
+    Object* target = manager.followStriker.Get();
     if (camera == nullptr || target == nullptr)
       co_return;
     if (GlideStep(*camera, target->GetTransform().Position(), 0.05f))
@@ -70,19 +58,19 @@ platform::Routine GameManager::TranslateCam() {
   }
 }
 
-platform::Routine GameManager::ResetCam() {
-  if (Object* region = playerRegion.Get())
-    region->GetTransform().SetPosition(orgPlayerRegion);
-  if (Object* follow = followStriker.Get(); follow != nullptr && dummyCamera) {
-    follow->GetTransform().SetPosition(dummyCamera->GetTransform().Position());
+platform::Routine TouchControls::ResetCam(GameManager& manager) {
+  if (Object* region = manager.playerRegion.Get())
+    region->GetTransform().SetPosition(manager.orgPlayerRegion);
+  if (Object* follow = manager.followStriker.Get(); follow != nullptr && manager.dummyCamera) {
+    follow->GetTransform().SetPosition(manager.dummyCamera->GetTransform().Position());
   }
-  if (Object* tilt = verticalMovement.Get(); tilt != nullptr && verticalMovement2) {
-    tilt->GetTransform().SetPosition(verticalMovement2->GetTransform().Position());
+  if (Object* tilt = manager.verticalMovement.Get(); tilt != nullptr && manager.verticalMovement2) {
+    tilt->GetTransform().SetPosition(manager.verticalMovement2->GetTransform().Position());
   }
   co_await platform::Seconds(0.01f);
   for (;;) {
-    Object* camera = MainCamera();
-    Object* target = dummyCamera.Get();
+    Object* camera = manager.MainCamera();
+    Object* target = manager.dummyCamera.Get();
     if (camera == nullptr || target == nullptr)
       co_return;
     if (GlideStep(*camera, target->GetTransform().Position(), 0.1f))
@@ -91,4 +79,4 @@ platform::Routine GameManager::ResetCam() {
   }
 }
 
-}  // namespace match
+}  // namespace controls

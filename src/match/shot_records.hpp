@@ -1,5 +1,8 @@
 #pragma once
 
+// The computer opponent's shot records, which the match controller keeps in its lists; they keep
+// the opponent's namespace, bot, though the controller below the opponent holds them.
+
 #include <cstdint>
 
 #include "platform/core/object.hpp"

@@ -1,4 +1,4 @@
-#include "meta/pref_keys.hpp"
+#include "record/pref_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "meta/setting_values.hpp"
+#include "record/setting_values.hpp"
 
 #include <spdlog/spdlog.h>
 

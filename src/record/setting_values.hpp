@@ -5,8 +5,8 @@
 // whose pieces never stop or whose positions turn into NaN, a touch that moves the striker to
 // infinity, a sound at an infinite volume. So every use reads them through here.
 
-#include "meta/pref_keys.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "record/pref_keys.hpp"
 
 namespace meta {
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The opponent's search counters, kept in a field of the match controller (namespace bot, as the
+// search that fills them).
+
 #include <chrono>
 #include <cstdint>
 

@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/setting_values.hpp"
 
-namespace match {
+namespace controls {
+
+using match::GameManager;
 
 namespace {
 
@@ -23,18 +26,18 @@ constexpr const char* kArrowProperty = "Vector2_e77b53755d144db08dcb9aa1afaaa78a
 
 }  // namespace
 
-void GameManager::SetArrowLength() {
-  if (!movingArrow)
+void TouchControls::SetArrowLength(GameManager& manager) {
+  if (!manager.movingArrow)
     return;
-  movingArrow->EnableKeyword(kArrowProperty);
-  movingArrow->SetVector(kArrowProperty, {16.0f, 1.0f, 0.0f, 0.0f});
+  manager.movingArrow->EnableKeyword(kArrowProperty);
+  manager.movingArrow->SetVector(kArrowProperty, {16.0f, 1.0f, 0.0f, 0.0f});
 }
 
-void GameManager::ShowStrikerDirection(int len) {
-  platform::Object* line = strikerDir.Get();
+void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {
+  platform::Object* line = manager.strikerDir.Get();
   if (line == nullptr || !line->ActiveInHierarchy())
     return;
-  platform::Object* camera = MainCamera();
+  platform::Object* camera = manager.MainCamera();
   if (camera == nullptr)
     return;
   const glm::vec3 f = camera->GetTransform().Forward();
@@ -51,17 +54,17 @@ void GameManager::ShowStrikerDirection(int len) {
   }
 }
 
-void GameManager::PlayerStrike() {
-  platform::Object* sliderObject = speedSlider.Get();
+void TouchControls::PlayerStrike(GameManager& manager) {
+  platform::Object* sliderObject = manager.speedSlider.Get();
   auto* slider =
       sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
   const float v = slider != nullptr ? slider->Value() : 0.0f;
   if (v == 0.0f)
     return;
-  PlayStrikerSound();
-  moveStriker = false;
-  platform::Object* aim = verticalMovement2.Get();
-  platform::RigidBody* striker = StrikerBody();
+  manager.PlayStrikerSound();
+  manager.moveStriker = false;
+  platform::Object* aim = manager.verticalMovement2.Get();
+  platform::RigidBody* striker = manager.StrikerBody();
   if (aim != nullptr && striker != nullptr) {
     const glm::vec3 g = aim->GetTransform().Forward();
     const glm::vec3 flat(g.x, 0.0f, g.z);
@@ -69,8 +72,8 @@ void GameManager::PlayerStrike() {
     if (length > 0.0f)
       striker->AddForce(flat / length * v * (0.009f / platform::Time::kFixedStep));
   }
-  HandOverStroke();
-  if (platform::Object* line = strikerDir.Get())
+  manager.HandOverStroke();
+  if (platform::Object* line = manager.strikerDir.Get())
     line->SetActive(false);
   if (slider != nullptr)
     slider->SetValue(0.0f);
@@ -78,10 +81,10 @@ void GameManager::PlayerStrike() {
     sliderObject->SetActive(false);
 }
 
-void GameManager::PlayStrikerSound() {
-  if (auto* source = GetObject().GetComponentInParent<platform::audio::AudioSource>()) {
-    source->volume = meta::SoundVolume(Prefs());
+void TouchControls::PlayStrikerSound(GameManager& manager) {
+  if (auto* source = manager.GetObject().GetComponentInParent<platform::audio::AudioSource>()) {
+    source->volume = meta::SoundVolume(manager.Prefs());
   }
 }
 
-}  // namespace match
+}  // namespace controls

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <span>
 
+#include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
-#include "meta/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/collider.hpp"
@@ -21,9 +21,14 @@
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/camera.hpp"
+#include "record/setting_values.hpp"
 
-namespace match {
+namespace controls {
 
+using match::GameManager;
+using match::kPlayerTurn;
+using match::kRestHeight;
+namespace tags = match::tags;
 using platform::Object;
 using platform::input::Touch;
 using platform::input::TouchPhase;
@@ -73,8 +78,8 @@ void MoveForward(Object* object, float distance) {
 
 }  // namespace
 
-void GameManager::TouchManager() {
-  platform::input::Input* input = GetEngine().FindService<platform::input::Input>();
+void TouchControls::TouchManager(GameManager& manager) {
+  platform::input::Input* input = manager.GetEngine().FindService<platform::input::Input>();
   if (input == nullptr) {
     if (!warnedNoInput_) {
       spdlog::warn(
@@ -89,89 +94,90 @@ void GameManager::TouchManager() {
     if (touch.phase == TouchPhase::Began) {
       if (input->IsPointerOverUi(touch.fingerId))
         return;
-      TouchBegan(*input, touch);
+      TouchBegan(manager, *input, touch);
     } else if (touch.phase == TouchPhase::Moved) {
-      TouchMoved(touch.deltaPosition);
+      TouchMoved(manager, touch.deltaPosition);
     }
   } else if (count == 0) {
-    moveCamera = false;
-    pucksTouched = false;
-    zoomDist = 0.0f;
-    if (strikerTouched) {
-      strikerTouched = false;
-      if (turn == kPlayerTurn) {
-        if (Object* line = strikerDir.Get())
+    manager.moveCamera = false;
+    manager.pucksTouched = false;
+    manager.zoomDist = 0.0f;
+    if (manager.strikerTouched) {
+      manager.strikerTouched = false;
+      if (manager.turn == kPlayerTurn) {
+        if (Object* line = manager.strikerDir.Get())
           line->SetActive(true);
       }
     }
   } else if (count == 2) {
-    Pinch(input->GetTouch(0), input->GetTouch(1));
+    Pinch(manager, input->GetTouch(0), input->GetTouch(1));
   }
 }
 
-void GameManager::TouchBegan(const platform::input::Input& input, const Touch& touch) {
-  strikerTouched = false;
-  if (!moveStriker) {
-    moveCamera = true;
+void TouchControls::TouchBegan(GameManager& manager, const platform::input::Input& input,
+                               const Touch& touch) {
+  manager.strikerTouched = false;
+  if (!manager.moveStriker) {
+    manager.moveCamera = true;
     return;
   }
-  Object* cameraObject = MainCamera();
+  Object* cameraObject = manager.MainCamera();
   auto* camera = cameraObject != nullptr ? cameraObject->GetComponent<platform::render::Camera>() : nullptr;
   if (camera == nullptr) {
-    moveCamera = true;
+    manager.moveCamera = true;
     return;
   }
   const platform::render::Ray ray =
       platform::render::ScreenPointToRay(*camera, input.ScreenSize(), touch.position);
-  const std::optional<platform::PhysicsHit> hit = Physics().RayCast(ray.origin, ray.direction);
+  const std::optional<platform::PhysicsHit> hit = manager.Physics().RayCast(ray.origin, ray.direction);
   platform::Collider* collider = hit ? hit->collider.Get() : nullptr;
   if (collider == nullptr) {
-    moveCamera = true;
+    manager.moveCamera = true;
     return;
   }
   const std::string& tag = collider->GetObject().Tag();
   if (tag == tags::kStriker) {
-    strikerTouched = true;
-  } else if (isBreak && turn == kPlayerTurn && tags::IsPuck(tag)) {
-    pucksTouched = true;
+    manager.strikerTouched = true;
+  } else if (manager.isBreak && manager.turn == kPlayerTurn && tags::IsPuck(tag)) {
+    manager.pucksTouched = true;
   } else {
-    moveCamera = true;
+    manager.moveCamera = true;
   }
 }
 
-void GameManager::TouchMoved(glm::vec2 delta) {
-  const float k = meta::TouchSensitivity(Prefs()) * 0.5f;
+void TouchControls::TouchMoved(GameManager& manager, glm::vec2 delta) {
+  const float k = meta::TouchSensitivity(manager.Prefs()) * 0.5f;
   float dx = delta.x;
   const float dy = delta.y;
-  if (moveStriker && strikerTouched) {
-    DragStriker(dx, k);
-  } else if (pucksTouched) {
+  if (manager.moveStriker && manager.strikerTouched) {
+    DragStriker(manager, dx, k);
+  } else if (manager.pucksTouched) {
     if (dx == 0.0f)
       return;
-    if (Object* pucks = allPucks.Get()) {
+    if (Object* pucks = manager.allPucks.Get()) {
       const glm::vec3 e = pucks->GetTransform().EulerAngles();
       pucks->GetTransform().SetEulerAngles({e.x, e.y + k * dx / 10.0f, e.z});
     }
-  } else if (moveCamera) {
+  } else if (manager.moveCamera) {
     if (std::abs(1.2f * dx) > std::abs(dy)) {
       dx = Clamp(dx, kMaxTurnPixels);
       if (dx == 0.0f)
         return;
-      OrbitView(2.0f * k * dx / 50.0f);
+      OrbitView(manager, 2.0f * k * dx / 50.0f);
     } else {
       const float v = Clamp(-dy, kMaxTurnPixels);
       if (v == 0.0f)
         return;
-      TiltView(2.0f * k * v / 50.0f);
+      TiltView(manager, 2.0f * k * v / 50.0f);
     }
   }
 }
 
-void GameManager::DragStriker(float dx, float k) {
-  if (Object* line = strikerDir.Get())
+void TouchControls::DragStriker(GameManager& manager, float dx, float k) {
+  if (Object* line = manager.strikerDir.Get())
     line->SetActive(false);
-  Object* camera = MainCamera();
-  platform::RigidBody* body = StrikerBody();
+  Object* camera = manager.MainCamera();
+  platform::RigidBody* body = manager.StrikerBody();
   if (camera == nullptr || body == nullptr)
     return;
   // A camera facing the far side sees the baseline mirrored: the striker still follows the finger.
@@ -183,8 +189,8 @@ void GameManager::DragStriker(float dx, float k) {
     return;
   Object& striker = body->GetObject();
   const glm::vec3 p = striker.GetTransform().Position();
-  Object* end0 = boundaries[0].Get();
-  Object* end1 = boundaries[1].Get();
+  Object* end0 = manager.boundaries[0].Get();
+  Object* end1 = manager.boundaries[1].Get();
   if (end0 == nullptr || end1 == nullptr)
     return;
   const float b0 = end0->GetTransform().Position().x;
@@ -199,10 +205,10 @@ void GameManager::DragStriker(float dx, float k) {
   if (f != 0.0f) {
     // Past every puck in the way, a hundredth at a time per puck found. Once past the end the
     // striker stays put this frame whatever more pucks there are, so the search stops there.
-    const float radius = StrikerRadius();
+    const float radius = manager.StrikerRadius();
     std::array<platform::Ref<platform::Collider>, 9> found;
     for (;;) {
-      const int n = Physics().OverlapSphere({p.x + f, kRestHeight, p.z}, radius, found);
+      const int n = manager.Physics().OverlapSphere({p.x + f, kRestHeight, p.z}, radius, found);
       bool anyPuck = false;
       for (int i = 0; i < n; ++i) {
         platform::Collider* collider = found[static_cast<size_t>(i)].Get();
@@ -219,35 +225,35 @@ void GameManager::DragStriker(float dx, float k) {
     f = 0.0f;
   const glm::vec3 step{f, 0.0f, 0.0f};
   striker.GetTransform().TranslateWorld(step);
-  MoveBy(playerRegion, step);
-  MoveBy(followStriker, step);
-  MoveBy(verticalMovement, step);
-  StartRoutine(followStrikerMet());
+  MoveBy(manager.playerRegion, step);
+  MoveBy(manager.followStriker, step);
+  MoveBy(manager.verticalMovement, step);
+  manager.StartRoutine(manager.followStrikerMet());
 }
 
-void GameManager::OrbitView(float degrees) {
-  Object* camera = MainCamera();
+void TouchControls::OrbitView(GameManager& manager, float degrees) {
+  Object* camera = manager.MainCamera();
   if (camera == nullptr)
     return;
   glm::vec3 viewPivot{0.0f, kRestHeight, 0.0f};
-  if (platform::RigidBody* body = StrikerBody(); moveStriker && body != nullptr) {
+  if (platform::RigidBody* body = manager.StrikerBody(); manager.moveStriker && body != nullptr) {
     viewPivot = body->GetObject().GetTransform().Position();
-  } else if (Object* region = playerRegion.Get()) {
+  } else if (Object* region = manager.playerRegion.Get()) {
     const glm::vec3 r = region->GetTransform().Position();
     viewPivot = {r.x, kRestHeight, r.z};
   }
-  const glm::vec3 homePivot{0.0f, kRestHeight, orgPlayerRegion.z};
+  const glm::vec3 homePivot{0.0f, kRestHeight, manager.orgPlayerRegion.z};
   camera->GetTransform().RotateAround(viewPivot, kUp, degrees);
-  RotateAbout(dummyCamera, homePivot, kUp, degrees);
-  RotateAbout(verticalMovement2, homePivot, kUp, degrees);
-  RotateAbout(zoomController, homePivot, kUp, degrees);
-  RotateAbout(followStriker, viewPivot, kUp, degrees);
-  RotateAbout(verticalMovement, viewPivot, kUp, degrees);
+  RotateAbout(manager.dummyCamera, homePivot, kUp, degrees);
+  RotateAbout(manager.verticalMovement2, homePivot, kUp, degrees);
+  RotateAbout(manager.zoomController, homePivot, kUp, degrees);
+  RotateAbout(manager.followStriker, viewPivot, kUp, degrees);
+  RotateAbout(manager.verticalMovement, viewPivot, kUp, degrees);
 }
 
-void GameManager::TiltView(float degrees) {
-  Object* camera = MainCamera();
-  Object* reference = verticalMovement.Get();
+void TouchControls::TiltView(GameManager& manager, float degrees) {
+  Object* camera = manager.MainCamera();
+  Object* reference = manager.verticalMovement.Get();
   if (camera == nullptr || reference == nullptr)
     return;
   // The limits are tested on the pitch before the step; the step is not cut to them.
@@ -259,43 +265,43 @@ void GameManager::TiltView(float degrees) {
   const glm::vec3 pivot{m.x + kTiltPivotAhead * g.x, kTiltPivotHeight, m.z + kTiltPivotAhead * g.z};
   const glm::vec3 axis = camera->GetTransform().Right();
   camera->GetTransform().RotateAround(pivot, axis, degrees);
-  RotateAbout(dummyCamera, pivot, axis, degrees);
-  RotateAbout(zoomController, pivot, axis, degrees);
-  RotateAbout(followStriker, pivot, axis, degrees);
+  RotateAbout(manager.dummyCamera, pivot, axis, degrees);
+  RotateAbout(manager.zoomController, pivot, axis, degrees);
+  RotateAbout(manager.followStriker, pivot, axis, degrees);
 }
 
-void GameManager::Pinch(const Touch& first, const Touch& second) {
+void TouchControls::Pinch(GameManager& manager, const Touch& first, const Touch& second) {
   if (first.phase == TouchPhase::Began || second.phase == TouchPhase::Began) {
-    zoomDist = glm::distance(first.position, second.position);
+    manager.zoomDist = glm::distance(first.position, second.position);
     return;
   }
   if (first.phase != TouchPhase::Moved && second.phase != TouchPhase::Moved)
     return;
   const float d = glm::distance(first.position, second.position);
-  const float diff = d - zoomDist;
-  const float frame = GetEngine().GetTime().deltaTime;
+  const float diff = d - manager.zoomDist;
+  const float frame = manager.GetEngine().GetTime().deltaTime;
   // Spreading speed in thousands of pixels per second, capped; a frame of no length counts as fast.
   float t = diff != 0.0f ? kMaxZoomStep : 0.0f;
   if (frame > 0.0f)
     t = std::min(std::abs(diff / frame) / 1000.0f, kMaxZoomStep);
-  Object* dummy = dummyCamera.Get();
-  Object* anchor = zoomController.Get();
+  Object* dummy = manager.dummyCamera.Get();
+  Object* anchor = manager.zoomController.Get();
   if (t < 0.0001f || dummy == nullptr || anchor == nullptr) {
-    zoomDist = d;
+    manager.zoomDist = d;
     return;
   }
   if (glm::distance(dummy->GetTransform().Position(), anchor->GetTransform().Position()) > kZoomGiveUp) {
-    zoomDist = d;
+    manager.zoomDist = d;
     return;
   }
   const float step = t * Sign(diff);  // spreading the fingers zooms in
   const glm::vec3 q = dummy->GetTransform().Position() + dummy->GetTransform().Forward() * step;
   if (glm::distance(q, anchor->GetTransform().Position()) > kZoomReach)
     return;
-  MoveForward(MainCamera(), step);
+  MoveForward(manager.MainCamera(), step);
   MoveForward(dummy, step);
-  MoveForward(followStriker.Get(), step);
-  zoomDist = d;
+  MoveForward(manager.followStriker.Get(), step);
+  manager.zoomDist = d;
 }
 
-}  // namespace match
+}  // namespace controls

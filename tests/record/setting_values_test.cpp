@@ -1,7 +1,7 @@
 // The stored settings as the game applies them: kept within the sliders' ranges, never a value that
 // is not finite, and a warning whenever the stored value is not what is used.
 
-#include "meta/setting_values.hpp"
+#include "record/setting_values.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "meta/pref_keys.hpp"
+#include "record/pref_keys.hpp"
 
 namespace meta {
 namespace {

@@ -1,9 +1,9 @@
-#include "meta/leader_board_script.hpp"
+#include "record/leader_board_script.hpp"
 
-#include "meta/leader_board.hpp"
-#include "meta/pref_keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "record/leader_board.hpp"
+#include "record/pref_keys.hpp"
 
 namespace meta {
 
