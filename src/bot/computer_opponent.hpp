@@ -12,8 +12,8 @@
 #include <glm/glm.hpp>
 #include <optional>
 
-#include "match/shot_records.hpp"
 #include "match/opponent_part.hpp"
+#include "match/shot_records.hpp"
 
 namespace match {
 class GameManager;

@@ -7,11 +7,11 @@
 #include "bot/force_model.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
-#include "record/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "record/setting_values.hpp"
 
 namespace bot {
 

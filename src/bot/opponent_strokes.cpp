@@ -12,9 +12,9 @@
 #include "bot/computer_opponent.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
-#include "record/setting_values.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
+#include "record/setting_values.hpp"
 
 namespace bot {
 

@@ -6,27 +6,12 @@
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/glide.hpp"
 
 namespace controls {
 
 using match::GameManager;
 using platform::Object;
-
-namespace {
-
-/// One step of a glide toward `target`: true once the camera has arrived (and been put on it).
-bool GlideStep(Object& camera, glm::vec3 target, float fraction) {
-  const glm::vec3 p = camera.GetTransform().Position();
-  const glm::vec3 next = p + (target - p) * fraction;
-  if (glm::distance(next, target) < 0.01f) {
-    camera.GetTransform().SetPosition(target);
-    return true;
-  }
-  camera.GetTransform().SetPosition(next);
-  return false;
-}
-
-}  // namespace
 
 platform::Routine TouchControls::followStrikerMet(GameManager& manager) {
   if (manager.isFollowingStriker)
@@ -39,7 +24,7 @@ platform::Routine TouchControls::followStrikerMet(GameManager& manager) {
     if (camera == nullptr || target == nullptr)
       break;
     const float fraction = std::min(1.0f, 4.0f * manager.GetEngine().GetTime().deltaTime);
-    if (GlideStep(*camera, target->GetTransform().Position(), fraction))
+    if (platform::GlideStep(camera->GetTransform(), target->GetTransform().Position(), fraction))
       break;
   }
   manager.isFollowingStriker = false;
@@ -52,7 +37,7 @@ platform::Routine TouchControls::TranslateCam(GameManager& manager) {
     Object* target = manager.followStriker.Get();
     if (camera == nullptr || target == nullptr)
       co_return;
-    if (GlideStep(*camera, target->GetTransform().Position(), 0.05f))
+    if (platform::GlideStep(camera->GetTransform(), target->GetTransform().Position(), 0.05f))
       co_return;
     co_await platform::Seconds(0.01f);
   }
@@ -73,7 +58,7 @@ platform::Routine TouchControls::ResetCam(GameManager& manager) {
     Object* target = manager.dummyCamera.Get();
     if (camera == nullptr || target == nullptr)
       co_return;
-    if (GlideStep(*camera, target->GetTransform().Position(), 0.1f))
+    if (platform::GlideStep(camera->GetTransform(), target->GetTransform().Position(), 0.1f))
       co_return;
     co_await platform::Seconds(0.01f);
   }

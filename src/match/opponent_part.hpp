@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "match/shot_records.hpp"
 #include "match/match_observer.hpp"
+#include "match/shot_records.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
 

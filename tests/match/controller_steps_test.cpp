@@ -13,10 +13,10 @@
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/tags.hpp"
-#include "record/pref_keys.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
+#include "record/pref_keys.hpp"
 #include "support/quickplay_fixture.hpp"
 
 namespace {
