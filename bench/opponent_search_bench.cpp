@@ -38,7 +38,7 @@ struct RackedTable {
     setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);
     if (!setup.services)
       return;
-    meta::SetPref(*setup.services->prefs, meta::kMyCarromBoard, board);
+    record::SetPref(*setup.services->prefs, record::kMyCarromBoard, board);
     platform::Engine& engine = *setup.services->engine;
     engine.LoadScene(content::kMainSceneIndex);
     engine.RunFrame(kFrame);

@@ -62,7 +62,7 @@ void GameCanvasScript::OnClickResume() {
 }
 
 void GameCanvasScript::OnClickMenu() {
-  meta::LeaderBoardScript::SubmitString(GetEngine(), "MENU CLICKED");
+  record::LeaderBoardScript::SubmitString(GetEngine(), "MENU CLICKED");
   // A paused game is resumed so that the loading screen's routine runs.
   GetEngine().SetTimeScale(1.0f);
   if (platform::ui::UiRect* bar = BarRect(loadingBar))

@@ -63,7 +63,7 @@ PushInputs ComputerOpponent::PushInputsNow(const GameManager& manager) const {
   const std::vector<platform::RigidBody*> pucks = manager.PuckBodies(false);
   if (!pucks.empty())
     in.puckMass = pucks.front()->Mass();
-  in.smoothness = (meta::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
+  in.smoothness = (record::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
   return in;
 }
 

@@ -60,7 +60,7 @@ platform::Routine ComputerOpponent::PlayBreak(GameManager& manager, int pattern)
   if (striker == nullptr)
     co_return;
   manager.PlayStrikerSound();
-  const float s = (meta::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
+  const float s = (record::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
   striker->AddForce(s * (glm::normalize(to) * force) * (0.01f / platform::Time::kFixedStep));
 }
 

@@ -83,7 +83,7 @@ void TouchControls::PlayerStrike(GameManager& manager) {
 
 void TouchControls::PlayStrikerSound(GameManager& manager) {
   if (auto* source = manager.GetObject().GetComponentInParent<platform::audio::AudioSource>()) {
-    source->volume = meta::SoundVolume(manager.Prefs());
+    source->volume = record::SoundVolume(manager.Prefs());
   }
 }
 

@@ -146,7 +146,7 @@ void TouchControls::TouchBegan(GameManager& manager, const platform::input::Inpu
 }
 
 void TouchControls::TouchMoved(GameManager& manager, glm::vec2 delta) {
-  const float k = meta::TouchSensitivity(manager.Prefs()) * 0.5f;
+  const float k = record::TouchSensitivity(manager.Prefs()) * 0.5f;
   float dx = delta.x;
   const float dy = delta.y;
   if (manager.moveStriker && manager.strikerTouched) {

@@ -70,7 +70,7 @@ bool GameManager::HasTag(const std::vector<std::string>& list, std::string_view 
 }
 
 void GameManager::SendUsage(const std::string& text) {
-  meta::LeaderBoardScript::SubmitString(GetEngine(), text);
+  record::LeaderBoardScript::SubmitString(GetEngine(), text);
 }
 
 void GameManager::NoteTurn() {
@@ -137,7 +137,7 @@ void GameManager::BeginMatch() {
   if (Object* pucks = scene.FindWithTag(tags::kAllPucks))
     allPucks = pucks->SelfRef();
   // The cumulative score as the match begins, the aim line's arrows, and the aim line itself.
-  score = meta::GetPref(Prefs(), meta::kTarravelScore);
+  score = record::GetPref(Prefs(), record::kTarravelScore);
   SetArrowLength();
   if (auto* line = GetObject().GetComponentInChildren<platform::render::LineRenderer>(true)) {
     strikerDir = line->GetObject().SelfRef();

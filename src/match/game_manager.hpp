@@ -37,7 +37,7 @@ class RigidBody;
 class Collider;
 }  // namespace platform
 
-namespace meta {
+namespace record {
 class LeaderBoardScript;
 }
 

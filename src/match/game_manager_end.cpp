@@ -24,7 +24,7 @@ platform::ui::TextLabel* LabelOf(const platform::Ref<Object>& ref) {
 
 void SetRankLabel(const platform::Ref<Object>& rank) {
   if (auto* label = LabelOf(rank))
-    label->text = "Current world rank: " + meta::LeaderBoardScript::myRank;
+    label->text = "Current world rank: " + record::LeaderBoardScript::myRank;
 }
 
 }  // namespace
@@ -53,9 +53,9 @@ void GameManager::GameOver(bool hasWon) {
     observer->OnGameOver(hasWon, title);
   if (hasWon)
     StartRoutine(GetRating());
-  const int currentScore = meta::GetPref(Prefs(), meta::kTarravelScore);
+  const int currentScore = record::GetPref(Prefs(), record::kTarravelScore);
   StartRoutine(UpdateScore(score, currentScore));
-  meta::LeaderBoardScript::GetCurrentWorldRanking(GetEngine());
+  record::LeaderBoardScript::GetCurrentWorldRanking(GetEngine());
   SetRankLabel(gameOverRank);
 }
 
@@ -81,21 +81,21 @@ platform::Routine GameManager::UpdateScore(int fromScore, int currentScore) {
 }
 
 void GameManager::OnClickPlayAgain() {
-  score = meta::GetPref(Prefs(), meta::kTarravelScore);
+  score = record::GetPref(Prefs(), record::kTarravelScore);
   StartRoutine(ResetPucks());
 }
 
 platform::Routine GameManager::GetRating() {
   const platform::Prefs& prefs = Prefs();
   // 32-bit arithmetic that wraps like the stored integers do (unsigned, so no overflow is undefined).
-  const auto get = [&prefs](meta::IntPrefKey key) {
-    return static_cast<uint32_t>(meta::GetPref(prefs, key));
+  const auto get = [&prefs](record::IntPrefKey key) {
+    return static_cast<uint32_t>(record::GetPref(prefs, key));
   };
-  const uint32_t sum = 50u * get(meta::kTournamentsWon) - 20u * get(meta::kTournamentsLost) +
-                       10u * (get(meta::kQuickPlayWon) + get(meta::kFreeStyleWon)) -
-                       5u * (get(meta::kQuickPlayLost) + get(meta::kFreeStyleLost)) +
-                       40u * get(meta::kTimeTrialWon) - 2u * get(meta::kTimeTrialLost) +
-                       get(meta::kPlayerEngagement);
+  const uint32_t sum = 50u * get(record::kTournamentsWon) - 20u * get(record::kTournamentsLost) +
+                       10u * (get(record::kQuickPlayWon) + get(record::kFreeStyleWon)) -
+                       5u * (get(record::kQuickPlayLost) + get(record::kFreeStyleLost)) +
+                       40u * get(record::kTimeTrialWon) - 2u * get(record::kTimeTrialLost) +
+                       get(record::kPlayerEngagement);
   const auto e = static_cast<int32_t>(sum);
   if (e <= 1000)
     co_return;

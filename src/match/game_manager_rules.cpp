@@ -150,8 +150,8 @@ void GameManager::AllCoinsStopped() {
 void GameManager::RecordPlayerPocketed() {
   if (turn != kPlayerTurn)
     return;
-  meta::AddToCounter(
-      Prefs(), meta::kTotalPucksPocketed,
+  record::AddToCounter(
+      Prefs(), record::kTotalPucksPocketed,
       PocketScript::whitePuckCount + PocketScript::blackPuckCount + PocketScript::redPuckCount);
 }
 

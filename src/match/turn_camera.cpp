@@ -52,7 +52,7 @@ glm::quat Nlerp(glm::quat from, glm::quat to, float t) {
 
 bool TurnCamera::FirstRunOnPhone() const {
   platform::Prefs* prefs = GetEngine().FindService<platform::Prefs>();
-  return prefs != nullptr && meta::GetPref(*prefs, meta::kTutorial) == 0 &&
+  return prefs != nullptr && record::GetPref(*prefs, record::kTutorial) == 0 &&
          GetEngine().Platform().IsAndroid();
 }
 
@@ -60,7 +60,7 @@ void TurnCamera::OnEnable() {
   platform::Engine& engine = GetEngine();
   platform::Prefs* prefs = engine.FindService<platform::Prefs>();
   assert(prefs != nullptr && "TurnCamera needs the preferences store as an engine service");
-  meta::LeaderBoardScript::SubmitString(engine, "MENU LOADED");
+  record::LeaderBoardScript::SubmitString(engine, "MENU LOADED");
   StartRoutine(CheckPanelAlpha());
   PocketScript::ResetCounters();
   platform::Scene& scene = GetScene();
@@ -70,16 +70,17 @@ void TurnCamera::OnEnable() {
   }
   // A tool's own choice for its run wins over the player's, which it leaves stored as it is.
   const EquipmentChoice* toolChoice = engine.FindService<EquipmentChoice>();
-  const auto pick = [&](std::optional<int> EquipmentChoice::*field, meta::IntPrefKey key) {
-    return toolChoice != nullptr && (toolChoice->*field) ? *(toolChoice->*field) : meta::GetPref(*prefs, key);
+  const auto pick = [&](std::optional<int> EquipmentChoice::*field, record::IntPrefKey key) {
+    return toolChoice != nullptr && (toolChoice->*field) ? *(toolChoice->*field)
+                                                         : record::GetPref(*prefs, key);
   };
-  scene.Clone(Chosen(allBoards, pick(&EquipmentChoice::board, meta::kMyCarromBoard), "board"));
+  scene.Clone(Chosen(allBoards, pick(&EquipmentChoice::board, record::kMyCarromBoard), "board"));
   StartRoutine(SetUpBoard());
   const platform::Template& strikerTemplate =
-      Chosen(strikers, pick(&EquipmentChoice::striker, meta::kMyStriker), "striker");
+      Chosen(strikers, pick(&EquipmentChoice::striker, record::kMyStriker), "striker");
   striker = scene.Clone(strikerTemplate).SelfRef();
   MakeDummyStriker(scene, strikerTemplate);
-  scene.Clone(Chosen(puckSets, pick(&EquipmentChoice::puckSet, meta::kMyPuckSet), "puck set"));
+  scene.Clone(Chosen(puckSets, pick(&EquipmentChoice::puckSet, record::kMyPuckSet), "puck set"));
   rotateCamera = StartRoutine(verticalMovement());
   if (FirstRunOnPhone()) {
     if (Object* menu = menuCanvas.Get())
@@ -115,7 +116,7 @@ platform::Routine TurnCamera::SetUpBoard() {
   platform::PhysicsSystem* physics = GetEngine().FindService<platform::PhysicsSystem>();
   if (prefs == nullptr || physics == nullptr || boardPhysics.IsNull())
     co_return;
-  physics->World().SetFriction(boardPhysics, meta::BoardSmoothness(*prefs));
+  physics->World().SetFriction(boardPhysics, record::BoardSmoothness(*prefs));
 }
 
 void TurnCamera::startTurnMet() {

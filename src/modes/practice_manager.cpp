@@ -19,7 +19,7 @@ using match::tags::kWhitePuck;
 
 void PracticeManager::BeginMatch() {
   SendUsage("STARTING QUICKPLAY");
-  meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
+  record::AddToCounter(Prefs(), record::kQuickPlayed, 1);
   if (platform::Object* refsObject = GetScene().FindWithTag(match::tags::kDummyStrikerRefs)) {
     if (auto* refs = refsObject->GetComponent<match::StrikerRefs>())
       puckImg = refs->puckImg;
@@ -83,12 +83,12 @@ void PracticeManager::CalculateScore() {
       bonus = features->scoreBonus;
   }
   const auto award = static_cast<int>(std::trunc(static_cast<float>(value) * bonus));
-  meta::AddToCounter(Prefs(), meta::kTarravelScore, award);
-  meta::LeaderBoardScript::SubmitLatestScore(GetEngine());
+  record::AddToCounter(Prefs(), record::kTarravelScore, award);
+  record::LeaderBoardScript::SubmitLatestScore(GetEngine());
 }
 
 void PracticeManager::OnClickPlayAgain() {
-  meta::AddToCounter(Prefs(), meta::kQuickPlayed, 1);
+  record::AddToCounter(Prefs(), record::kQuickPlayed, 1);
   GameManager::OnClickPlayAgain();
 }
 
@@ -97,7 +97,7 @@ void PracticeManager::BoardComplete() {
   const match::PucksOnBoard left = match::CountPucksOnBoard(*this);
   const bool won = (left.white == 0 && HasTag(playerPucksTag, kWhitePuck)) ||
                    (left.black == 0 && HasTag(playerPucksTag, kBlackPuck));
-  meta::AddToCounter(Prefs(), won ? meta::kQuickPlayWon : meta::kQuickPlayLost, 1);
+  record::AddToCounter(Prefs(), won ? record::kQuickPlayWon : record::kQuickPlayLost, 1);
   GameOver(won);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace meta {
+namespace record {
 
 /// Where the leaderboard, the usage log and the player's rank live. The game's main provides one
 /// to the engine as a service; without a hosted database the local one keeps what it is given.
@@ -44,4 +44,4 @@ class LocalLeaderBoard : public LeaderBoardBackend {
   std::function<void(const std::string&)> onUsage;
 };
 
-}  // namespace meta
+}  // namespace record

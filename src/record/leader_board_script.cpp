@@ -5,7 +5,7 @@
 #include "record/leader_board.hpp"
 #include "record/pref_keys.hpp"
 
-namespace meta {
+namespace record {
 
 void LeaderBoardScript::SubmitString(platform::Engine& engine, const std::string& text) {
   if (auto* backend = engine.FindService<LeaderBoardBackend>())
@@ -25,4 +25,4 @@ void LeaderBoardScript::SubmitLatestScore(platform::Engine& engine) {
   backend->SubmitScore(GetPref(*prefs, kPlayerName, kAnonymous), GetPref(*prefs, kTarravelScore));
 }
 
-}  // namespace meta
+}  // namespace record

@@ -8,7 +8,7 @@ namespace platform {
 class Engine;
 }
 
-namespace meta {
+namespace record {
 
 /// The world leaderboard's side of the game: the usage log, score submission and the player's
 /// world rank. The operations the match and the menus call are static and reach the backend
@@ -26,4 +26,4 @@ class LeaderBoardScript : public platform::Component {
   static void SubmitLatestScore(platform::Engine& engine);
 };
 
-}  // namespace meta
+}  // namespace record

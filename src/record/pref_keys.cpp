@@ -1,6 +1,6 @@
 #include "record/pref_keys.hpp"
 
-namespace meta {
+namespace record {
 
 std::int32_t GetPref(const platform::Prefs& prefs, IntPrefKey key) {
   return prefs.GetInt(key.name, key.defaultValue);
@@ -36,4 +36,4 @@ bool AddToCounter(platform::Prefs& prefs, IntPrefKey key, std::int32_t amount) {
   return prefs.AddToInt(key.name, amount).has_value();
 }
 
-}  // namespace meta
+}  // namespace record

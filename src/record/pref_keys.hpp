@@ -12,7 +12,7 @@
 
 #include "platform/prefs/prefs.hpp"
 
-namespace meta {
+namespace record {
 
 /// A stored key: its name in the store and the default its reads give. The type is part of the key.
 template <typename T>
@@ -107,4 +107,4 @@ bool DeletePref(platform::Prefs& prefs, PrefKey<T> key) {
 /// wrapping.
 bool AddToCounter(platform::Prefs& prefs, IntPrefKey key, std::int32_t amount);
 
-}  // namespace meta
+}  // namespace record

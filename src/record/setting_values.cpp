@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace meta {
+namespace record {
 
 float SettingWithin(const platform::Prefs& prefs, const FloatPrefKey& key, float min, float max,
                     const char* user) {
@@ -40,4 +40,4 @@ float SoundVolume(const platform::Prefs& prefs) {
   return SettingWithin(prefs, kSoundVolume, 0.0f, 1.0f, "the sound");
 }
 
-}  // namespace meta
+}  // namespace record

@@ -8,7 +8,7 @@
 #include "platform/prefs/prefs.hpp"
 #include "record/pref_keys.hpp"
 
-namespace meta {
+namespace record {
 
 /// The smoothness slider's ends: the board's dynamic friction, from a polished, powdered board to rough
 /// wood. Not 0: on a board with no friction a sliding piece never stops.
@@ -31,4 +31,4 @@ inline constexpr float kMaxBoardSmoothness = 1.0f;
 /// The stored "SoundVolume" (default 1), a fraction of full volume from 0 to 1.
 [[nodiscard]] float SoundVolume(const platform::Prefs& prefs);
 
-}  // namespace meta
+}  // namespace record

@@ -145,10 +145,10 @@ TEST(ScenarioInputTest, KeepsEveryValueInRangeInItsKeysType) {
   std::ostringstream out;
   const app::ScenarioRunner runner(*parsed.scenario, *setup.services, out);
   const platform::Prefs& prefs = *setup.services->prefs;
-  EXPECT_EQ(meta::GetPref(prefs, meta::kBoardSmoothness), 1.0f);
-  EXPECT_EQ(meta::GetPref(prefs, meta::kTouchSensitivity), 2.0f);
-  EXPECT_EQ(meta::GetPref(prefs, meta::kTarravelScore), 2147483647);
-  EXPECT_EQ(meta::GetPref(prefs, meta::kTotalPucksPocketed), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(record::GetPref(prefs, record::kBoardSmoothness), 1.0f);
+  EXPECT_EQ(record::GetPref(prefs, record::kTouchSensitivity), 2.0f);
+  EXPECT_EQ(record::GetPref(prefs, record::kTarravelScore), 2147483647);
+  EXPECT_EQ(record::GetPref(prefs, record::kTotalPucksPocketed), std::numeric_limits<std::int32_t>::min());
 }
 
 // ---- Scenario files -------------------------------------------------------------------------------
@@ -209,7 +209,7 @@ TEST_P(StoredSmoothnessTest, TheTableStillComesToRestWithFinitePositions) {
   app::GameSetup setup =
       app::MakeGameServices(app::CommonOptions{}, app::PrefsPlace::kInMemory, app::Looks::kNone);
   ASSERT_TRUE(setup.services) << setup.error;
-  ASSERT_TRUE(meta::SetPref(*setup.services->prefs, meta::kBoardSmoothness, GetParam()));
+  ASSERT_TRUE(record::SetPref(*setup.services->prefs, record::kBoardSmoothness, GetParam()));
   const json document = {{"setup",
                           {{"turn", "PlayerTurn"},
                            {"previousTurn", "PlayerTurn"},

@@ -98,9 +98,9 @@ TEST_P(ToolEquipmentTest, BuildsTheAskedTableAndLeavesTheStoredChoice) {
   GameServices& services = *setup.services;
   // The player's choice, as the equipment screen stored it.
   const Equipment stored{2, 1, 1};
-  ASSERT_TRUE(meta::SetPref(*services.prefs, meta::kMyCarromBoard, stored.board));
-  ASSERT_TRUE(meta::SetPref(*services.prefs, meta::kMyStriker, stored.striker));
-  ASSERT_TRUE(meta::SetPref(*services.prefs, meta::kMyPuckSet, stored.puckSet));
+  ASSERT_TRUE(record::SetPref(*services.prefs, record::kMyCarromBoard, stored.board));
+  ASSERT_TRUE(record::SetPref(*services.prefs, record::kMyStriker, stored.striker));
+  ASSERT_TRUE(record::SetPref(*services.prefs, record::kMyPuckSet, stored.puckSet));
 
   EXPECT_EQ(c.run(services, c.asked), 0);
 
@@ -115,9 +115,9 @@ TEST_P(ToolEquipmentTest, BuildsTheAskedTableAndLeavesTheStoredChoice) {
   EXPECT_EQ(dummy->Name(), "Striker" + std::to_string(c.asked.striker));  // a copy of the table's striker
   EXPECT_EQ(pucks->Name(), "PuckSet" + std::to_string(c.asked.puckSet));
 
-  EXPECT_EQ(meta::GetPref(*services.prefs, meta::kMyCarromBoard), stored.board);
-  EXPECT_EQ(meta::GetPref(*services.prefs, meta::kMyStriker), stored.striker);
-  EXPECT_EQ(meta::GetPref(*services.prefs, meta::kMyPuckSet), stored.puckSet);
+  EXPECT_EQ(record::GetPref(*services.prefs, record::kMyCarromBoard), stored.board);
+  EXPECT_EQ(record::GetPref(*services.prefs, record::kMyStriker), stored.striker);
+  EXPECT_EQ(record::GetPref(*services.prefs, record::kMyPuckSet), stored.puckSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolEquipmentTest, testing::ValuesIn(kTools),

@@ -24,9 +24,9 @@ class Table : public ::testing::Test {
     app::CommonOptions options;
     setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
     ASSERT_TRUE(setup.services) << setup.error;
-    meta::SetPref(*setup.services->prefs, meta::kMyCarromBoard, board);
-    meta::SetPref(*setup.services->prefs, meta::kMyStriker, striker);
-    meta::SetPref(*setup.services->prefs, meta::kMyPuckSet, puckSet);
+    record::SetPref(*setup.services->prefs, record::kMyCarromBoard, board);
+    record::SetPref(*setup.services->prefs, record::kMyStriker, striker);
+    record::SetPref(*setup.services->prefs, record::kMyPuckSet, puckSet);
     engine().LoadScene(content::kMainSceneIndex);
     engine().RunFrame(1.0f / 60.0f);
   }

@@ -39,7 +39,7 @@ class AimingGame : public match_test::QuickPlayGame {
     ASSERT_NE(input, nullptr) << "the game's services provide no input";
     touches = std::make_unique<platform::input::ScriptedTouches>(*input);
     engine().AddSubsystem(*touches);
-    ASSERT_TRUE(meta::SetPref(*setup.services->prefs, meta::kTouchSensitivity, 1.5f));
+    ASSERT_TRUE(record::SetPref(*setup.services->prefs, record::kTouchSensitivity, 1.5f));
     ASSERT_TRUE(RunUntil([this] { return Manager()->moveStriker; }, 10.0)) << "the player never got to aim";
     manager = Manager();
   }

@@ -125,16 +125,16 @@ TEST_F(MatchScreen, RateOpensTheStorePageAndQuitAsksTheEngineToStop) {
 }
 
 TEST_F(MatchScreen, TheGameOverPanelShowsTheResultCountsTheScoreUpAndPlaysAgain) {
-  ASSERT_TRUE(meta::SetPref(*setup.services->prefs, meta::kTarravelScore, 30));
+  ASSERT_TRUE(record::SetPref(*setup.services->prefs, record::kTarravelScore, 30));
   manager->score = 30;
-  meta::LeaderBoardScript::myRank = "17";
+  record::LeaderBoardScript::myRank = "17";
   // The player (white) has cleared the board's whites; the opponent's nine blacks remain.
   for (Object* puck : engine().CurrentScene().FindAllWithTag(match::tags::kWhitePuck)) {
     if (puck->GetComponent<platform::RigidBody>() != nullptr)
       puck->SetActive(false);
   }
   ASSERT_EQ(manager->playerPucksTag.front(), "WhitePuck");
-  const int played = meta::GetPref(*setup.services->prefs, meta::kQuickPlayed);
+  const int played = record::GetPref(*setup.services->prefs, record::kQuickPlayed);
   manager->BoardComplete();
   Object& panel = Find("GameOverPanel");
   EXPECT_TRUE(panel.ActiveSelf());
@@ -150,7 +150,7 @@ TEST_F(MatchScreen, TheGameOverPanelShowsTheResultCountsTheScoreUpAndPlaysAgain)
                           ->GetComponent<match::BoardFeatures>()
                           ->scoreBonus;
   const int award = static_cast<int>(13.0f * bonus);
-  EXPECT_EQ(meta::GetPref(*setup.services->prefs, meta::kTarravelScore), 30 + award);
+  EXPECT_EQ(record::GetPref(*setup.services->prefs, record::kTarravelScore), 30 + award);
   const std::string last = "SCORE: " + std::to_string(30 + award);
   std::vector<std::string> shown;
   for (int i = 0; i < award + 5; ++i) {
@@ -163,18 +163,18 @@ TEST_F(MatchScreen, TheGameOverPanelShowsTheResultCountsTheScoreUpAndPlaysAgain)
   EXPECT_EQ(shown.back(), last);
   Click("PlayAgain");
   EXPECT_FALSE(panel.ActiveSelf());
-  EXPECT_EQ(meta::GetPref(*setup.services->prefs, meta::kQuickPlayed), played + 1);
+  EXPECT_EQ(record::GetPref(*setup.services->prefs, record::kQuickPlayed), played + 1);
   EXPECT_EQ(manager->score, 30 + award);
   // The rack comes back and a new board starts with a toss.
   ASSERT_TRUE(RunUntil([this] { return manager->PuckBodies(false).size() == 19; }, 10.0));
-  meta::LeaderBoardScript::myRank = "UNKNOWN";
+  record::LeaderBoardScript::myRank = "UNKNOWN";
 }
 
 TEST_F(MatchScreen, PlayAgainGoesOnlyToTheEnabledController) {
   manager->SetEnabled(false);
-  const int played = meta::GetPref(*setup.services->prefs, meta::kQuickPlayed);
+  const int played = record::GetPref(*setup.services->prefs, record::kQuickPlayed);
   Script().OnClickPlayAgain();
-  EXPECT_EQ(meta::GetPref(*setup.services->prefs, meta::kQuickPlayed), played);
+  EXPECT_EQ(record::GetPref(*setup.services->prefs, record::kQuickPlayed), played);
 }
 
 TEST(MatchScreenOnTheMenu, HasNoPauseButtonBeforeAMatch) {

@@ -116,7 +116,7 @@ TEST_F(AimingGame, TheSensitivityIsReadAfreshOnEveryMove) {
   Frame();
   float x = StrikerX();
   for (const auto& [sensitivity, shift] : {std::pair{1.5f, 0.3f}, {3.0f, 0.6f}, {0.5f, 0.1f}}) {
-    ASSERT_TRUE(meta::SetPref(*setup.services->prefs, meta::kTouchSensitivity, sensitivity));
+    ASSERT_TRUE(record::SetPref(*setup.services->prefs, record::kTouchSensitivity, sensitivity));
     touches->Move(0, {40, 0});
     Frame();
     EXPECT_NEAR(StrikerX() - x, shift, 1e-4f) << sensitivity;

@@ -69,7 +69,7 @@ TEST_P(SharedControlsReach, OnlyTheRunningController) {
   EXPECT_EQ(other.strikes, otherRuns ? 1 : 0);
   EXPECT_EQ(other.playAgains, otherRuns ? 1 : 0);
   EXPECT_EQ(quickPlayStruck, !otherRuns);
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), otherRuns ? 1 : 2);
+  EXPECT_EQ(record::GetPref(prefs, record::kQuickPlayed), otherRuns ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, SharedControlsReach, ::testing::Bool(),

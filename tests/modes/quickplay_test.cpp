@@ -20,17 +20,17 @@ using platform::Object;
 
 TEST_F(QuickPlayGame, PlayAgainCountsTheBoardAndReracks) {
   platform::Prefs& prefs = *setup.services->prefs;
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 1);
+  EXPECT_EQ(record::GetPref(prefs, record::kQuickPlayed), 1);
   modes::PracticeManager& manager = *Manager();
-  meta::SetPref(prefs, meta::kTarravelScore, 77);
+  record::SetPref(prefs, record::kTarravelScore, 77);
   auto* controls = engine().CurrentScene().FindComponents<audio::GameCanvasScript>().front();
   controls->OnClickPlayAgain();
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
+  EXPECT_EQ(record::GetPref(prefs, record::kQuickPlayed), 2);
   EXPECT_EQ(manager.score, 77);  // the next count-up starts from the stored total
   // A disabled controller ignores the play-again control.
   manager.SetEnabled(false);
   controls->OnClickPlayAgain();
-  EXPECT_EQ(meta::GetPref(prefs, meta::kQuickPlayed), 2);
+  EXPECT_EQ(record::GetPref(prefs, record::kQuickPlayed), 2);
 }
 
 TEST_F(QuickPlayGame, TheColourImageShowsWhiteForTheTossWinner) {

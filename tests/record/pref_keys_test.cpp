@@ -12,7 +12,7 @@
 #include "platform/prefs/child_processes.hpp"
 #include "platform/prefs/test_files.hpp"
 
-namespace meta {
+namespace record {
 namespace {
 
 // The stored keys as the game's records define them: exact names, types and defaults. A typo in a
@@ -190,4 +190,4 @@ TEST(PrefKeysTest, CopiesRaisingACounterTogetherLoseNoRaise) {
 }
 
 }  // namespace
-}  // namespace meta
+}  // namespace record

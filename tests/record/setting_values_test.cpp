@@ -16,7 +16,7 @@
 
 #include "record/pref_keys.hpp"
 
-namespace meta {
+namespace record {
 namespace {
 
 struct SettingCase {
@@ -87,4 +87,4 @@ INSTANTIATE_TEST_SUITE_P(Stored, SettingValuesTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SettingCase>& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace meta
+}  // namespace record

@@ -8,7 +8,7 @@ namespace app {
 void StartFreshGame() {
   match::PocketScript::ResetCounters();
   match::PocketScript2::isBreakComplete = false;
-  meta::LeaderBoardScript::myRank = "UNKNOWN";
+  record::LeaderBoardScript::myRank = "UNKNOWN";
 }
 
 }  // namespace app

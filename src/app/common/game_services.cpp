@@ -20,7 +20,7 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
     // Prefs::Open has already told the player on stderr when it had to replace or fall back.
     services.prefs = std::make_unique<platform::Prefs>(std::move(opened.prefs));
   }
-  services.leaderBoard = std::make_unique<meta::LocalLeaderBoard>();
+  services.leaderBoard = std::make_unique<record::LocalLeaderBoard>();
   services.review = std::make_unique<platform::DesktopReviewService>();
   services.addresses = std::make_unique<platform::DesktopAddressOpener>();
   services.input = std::make_unique<platform::input::Input>();
@@ -34,7 +34,7 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   engine.AddSubsystem(*services.physics);
   engine.ProvideService(services.physics.get());
   engine.ProvideService(services.prefs.get());
-  engine.ProvideService<meta::LeaderBoardBackend>(services.leaderBoard.get());
+  engine.ProvideService<record::LeaderBoardBackend>(services.leaderBoard.get());
   engine.ProvideService<platform::ReviewService>(services.review.get());
   engine.ProvideService<platform::AddressOpener>(services.addresses.get());
   engine.ProvideService(services.input.get());

@@ -22,7 +22,7 @@ namespace app {
 /// content. Members are declared so that the engine (and with it the scene) goes first.
 struct GameServices {
   std::unique_ptr<platform::Prefs> prefs;
-  std::unique_ptr<meta::LocalLeaderBoard> leaderBoard;
+  std::unique_ptr<record::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::DesktopAddressOpener> addresses;
   /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.

@@ -88,7 +88,7 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   const match::ScriptedStroke chosen = bot::ChooseSimpleStroke(manager, false);
   auto* prefs = engine_.FindService<platform::Prefs>();
   const float sensitivity =
-      prefs != nullptr ? meta::TouchSensitivity(*prefs) : meta::kTouchSensitivity.defaultValue;
+      prefs != nullptr ? record::TouchSensitivity(*prefs) : record::kTouchSensitivity.defaultValue;
   auto* input = engine_.FindService<platform::input::Input>();
   platform::RigidBody* striker = manager.StrikerBody();
   platform::render::Camera* camera = MainCamera(engine_);

@@ -475,7 +475,7 @@ class DuelBoard : public match::MatchObserver {
                          spot->GetTransform().Position().z);
     const float radians = pattern.angle * 0.017453292f;
     const glm::vec3 to(std::cos(radians), 0.0f, std::sin(radians));
-    const float s = (meta::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
+    const float s = (record::BoardSmoothness(manager.Prefs()) - 0.5f) + 1.0f;
     const glm::vec3 push = s * (to * force) * (0.01f / platform::Time::kFixedStep);
     Strike(manager, Mirrored(from), Mirrored(push), Constraints::kUpright);
   }
@@ -926,7 +926,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},
               {"forceAccuracy", 100},
-              {"smoothness", Round4(meta::BoardSmoothness(manager.Prefs()))},
+              {"smoothness", Round4(record::BoardSmoothness(manager.Prefs()))},
               {"seed", options.seed}});
 
   platform::Random tables(options.seed * 7919u + 17u);

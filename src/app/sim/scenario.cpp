@@ -180,7 +180,7 @@ std::set<std::string> PuckNames() {
 // that float), or nullopt when it is refused.
 std::optional<json> CheckPref(Checker& check, const std::string& key, const json& value) {
   const std::string path = "prefs." + key;
-  for (const meta::AnyPrefKey& any : meta::kAllPrefKeys) {
+  for (const record::AnyPrefKey& any : record::kAllPrefKeys) {
     std::optional<json> stored;
     bool matched = false;
     std::visit(
@@ -199,9 +199,9 @@ std::optional<json> CheckPref(Checker& check, const std::string& key, const json
             }
             stored = static_cast<std::int32_t>(value.get<std::int64_t>());
           } else if constexpr (std::is_same_v<Value, float>) {
-            const bool smoothness = known.name == meta::kBoardSmoothness.name;
-            const double low = smoothness ? meta::kMinBoardSmoothness : -std::numeric_limits<float>::max();
-            const double high = smoothness ? meta::kMaxBoardSmoothness : std::numeric_limits<float>::max();
+            const bool smoothness = known.name == record::kBoardSmoothness.name;
+            const double low = smoothness ? record::kMinBoardSmoothness : -std::numeric_limits<float>::max();
+            const double high = smoothness ? record::kMaxBoardSmoothness : std::numeric_limits<float>::max();
             if (!value.is_number() || !(value.get<double>() >= low && value.get<double>() <= high)) {
               check.Fail(path, smoothness ? "expected a number from " + Figure(low) + " to " + Figure(high) +
                                                 " (the smoothness slider's range), got " + Shown(value)

@@ -56,10 +56,10 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, GameServices& services,
   // The equipment is this run's own and never written to the store (which may be the player's, with
   // --data-dir). Presets of the same keys win over the scenario's fields, as any preset would.
   equipment_ = {scenario_.board, scenario_.striker, scenario_.puckSet};
-  const std::pair<meta::IntPrefKey, std::optional<int> match::EquipmentChoice::*> equipmentKeys[] = {
-      {meta::kMyCarromBoard, &match::EquipmentChoice::board},
-      {meta::kMyStriker, &match::EquipmentChoice::striker},
-      {meta::kMyPuckSet, &match::EquipmentChoice::puckSet}};
+  const std::pair<record::IntPrefKey, std::optional<int> match::EquipmentChoice::*> equipmentKeys[] = {
+      {record::kMyCarromBoard, &match::EquipmentChoice::board},
+      {record::kMyStriker, &match::EquipmentChoice::striker},
+      {record::kMyPuckSet, &match::EquipmentChoice::puckSet}};
   for (const auto& [key, value] : scenario_.prefs) {
     const auto equipment = std::find_if(std::begin(equipmentKeys), std::end(equipmentKeys),
                                         [&key = key](const auto& entry) { return entry.first.name == key; });
