@@ -47,6 +47,14 @@ class MatchObserver {
   virtual void OnGameOver(bool /*hasWon*/, const std::string& /*title*/) {}
   /// The game-over count-up has come to rest on this value.
   virtual void OnScoreShown(int /*value*/) {}
+  /// The two scoreboard labels were written (the texts they show), in the modes that keep points.
+  virtual void OnPoints(const std::string& /*player*/, const std::string& /*bot*/) {}
+  /// A board's banner was shown ("BOARD 3", "TIE BREAKER").
+  virtual void OnBoardBanner(const std::string& /*text*/) {}
+  /// The clock label of a timed mode shows a new text ("01:30").
+  virtual void OnClock(const std::string& /*text*/) {}
+  /// A timed mode's tip was shown or hidden.
+  virtual void OnTip(bool /*shown*/) {}
   /// A stroke has been pushed (player's or opponent's).
   virtual void OnStroke(const std::string& /*turn*/) {}
   /// The striker has been placed and the side in `turn` may strike.

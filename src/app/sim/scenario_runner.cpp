@@ -270,6 +270,22 @@ void ScenarioRunner::OnBanner(const std::string& text) {
   Emit({{"event", "banner"}, {"text", text}});
 }
 
+void ScenarioRunner::OnPoints(const std::string& player, const std::string& bot) {
+  Emit({{"event", "points"}, {"player", player}, {"bot", bot}});
+}
+
+void ScenarioRunner::OnBoardBanner(const std::string& text) {
+  Emit({{"event", "boardBanner"}, {"text", text}});
+}
+
+void ScenarioRunner::OnClock(const std::string& text) {
+  Emit({{"event", "clock"}, {"text", text}});
+}
+
+void ScenarioRunner::OnTip(bool shown) {
+  Emit({{"event", "tip"}, {"shown", shown}});
+}
+
 void ScenarioRunner::OnTurn(const std::string& turn, const std::string& previousTurn) {
   if (!setupDone_) {
     // The first turn is the toss's: the scenario's setup applies now, before the first placement.

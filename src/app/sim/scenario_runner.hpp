@@ -48,6 +48,10 @@ class ScenarioRunner : public match::MatchObserver {
   void OnBodyRecovered(const std::string& name) override;
   void OnGameOver(bool hasWon, const std::string& title) override;
   void OnScoreShown(int value) override;
+  void OnPoints(const std::string& player, const std::string& bot) override;
+  void OnBoardBanner(const std::string& text) override;
+  void OnClock(const std::string& text) override;
+  void OnTip(bool shown) override;
   void OnStroke(const std::string& turn) override;
   void OnStrokeDue(const std::string& turn) override;
   std::optional<match::ScriptedStroke> NextBotStroke() override;

@@ -170,6 +170,10 @@ class SoakWatch : public match::MatchObserver {
   void OnFloor(const std::string& name) override { runner_.OnFloor(name); }
   void OnRest() override { runner_.OnRest(); }
   void OnScoreShown(int value) override { runner_.OnScoreShown(value); }
+  void OnPoints(const std::string& player, const std::string& bot) override { runner_.OnPoints(player, bot); }
+  void OnBoardBanner(const std::string& text) override { runner_.OnBoardBanner(text); }
+  void OnClock(const std::string& text) override { runner_.OnClock(text); }
+  void OnTip(bool shown) override { runner_.OnTip(shown); }
   void OnStrokeDue(const std::string& turn) override { runner_.OnStrokeDue(turn); }
   std::optional<match::ScriptedStroke> NextBotStroke() override { return runner_.NextBotStroke(); }
 
