@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "modes/practice_manager.hpp"
+#include "modes/time_trial_manager2.hpp"
 
 namespace content {
 
@@ -17,6 +18,8 @@ std::deque<ModeEntry>& EveryMode() {
     std::deque<ModeEntry> modes;
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice));
+    modes.push_back(MakeModeEntry<modes::TimeTrialManager2>("TimeTrial", &match::TurnCamera::isTimetrial,
+                                                            &match::TurnCamera::OnClickTimetrial));
     return modes;
   }();
   return table;

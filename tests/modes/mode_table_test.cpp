@@ -109,10 +109,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedMode, ::testing::ValuesIn(RefusedCases(
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ModeTable, AScenarioNamingNoModeIsRefusedWithEveryModesName) {
-  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "Tournament"}});
+  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "NoSuchMode"}});
   EXPECT_FALSE(parsed.scenario.has_value());
   ASSERT_EQ(parsed.errors.size(), 1u);
-  EXPECT_EQ(parsed.errors[0], R"(mode: expected one of "QuickPlay", "TableTestMode", got "Tournament")");
+  // Every mode's name in alphabetical order, the game's own and the test's, whichever modes the
+  // game has by now.
+  std::vector<std::string> names = content::ModeNames();
+  std::sort(names.begin(), names.end());
+  std::string listed;
+  for (const std::string& name : names)
+    listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
+  EXPECT_EQ(parsed.errors[0], "mode: expected one of " + listed + R"(, got "NoSuchMode")");
+  EXPECT_NE(listed.find(R"("QuickPlay")"), std::string::npos);
+  EXPECT_NE(listed.find(R"("TableTestMode")"), std::string::npos);
 }
 
 /// The menu side sets the test mode's flag and Quick Play's before the glide: the first in the
