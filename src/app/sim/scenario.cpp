@@ -164,6 +164,10 @@ const NumberRange kStrengthRange{0.0, match::GameManager::kMaxStrokeStrength, tr
 // A million game seconds is more than eleven days of play: anything longer is a mistake.
 const NumberRange kSecondsRange{0.0, 1e6, true, "a positive number of seconds, at most 1000000"};
 
+// Time Trial: the clock's seconds left (0 is a clock that has run out), and the aiming time.
+const NumberRange kClockRange{0.0, 5999.0, false, "a number of seconds from 0 to 5999 (99:59)"};
+const NumberRange kAimRange{0.0, 3600.0, false, "a number of seconds from 0 to 3600"};
+
 const std::set<std::string> kTurns{"PlayerTurn", "BotTurn"};
 const std::set<std::string> kPuckTags{"WhitePuck", "BlackPuck", "RedPuck"};
 
@@ -234,7 +238,9 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   check.OnlyKnown(setup, path,
                   {"turn", "previousTurn", "playerPucksTag", "botPucksTag", "isBreak", "isBreakComplete",
                    "redCoveredBy", "missedBefore", "whitePuckCount", "blackPuckCount", "redPuckCount",
-                   "RedCoverNeeded", "StrikerPocketed", "pucks"});
+                   "RedCoverNeeded", "StrikerPocketed", "pucks",
+                   // Time Trial
+                   "time"});
   out.turn = check.OneOf(setup, path, "turn", kTurns);
   out.previousTurn = check.OneOf(setup, path, "previousTurn", kTurns);
   out.redCoveredBy = check.OneOf(setup, path, "redCoveredBy", {"Player", "Bot", ""});
@@ -246,6 +252,8 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.whitePuckCount = check.Integer(setup, path, "whitePuckCount", 0, 9);
   out.blackPuckCount = check.Integer(setup, path, "blackPuckCount", 0, 9);
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
+  // Time Trial: the seconds left on the clock.
+  out.time = check.Number(setup, path, "time", false, kClockRange);
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
     if (!setup.contains(list))
       continue;
@@ -379,7 +387,9 @@ ScenarioParse ParseScenario(const json& document) {
   }
   check.OnlyKnown(document, "",
                   {"mode", "seed", "board", "striker", "puckSet", "prefs", "setup", "strokes", "until",
-                   "timeLimit", "opponent"});
+                   "timeLimit", "opponent",
+                   // Time Trial
+                   "aimSeconds"});
   const std::vector<std::string> modeNames = content::ModeNames();
   if (auto mode = check.OneOf(document, "", "mode", {modeNames.begin(), modeNames.end()}))
     scenario.mode = *mode;
@@ -421,6 +431,8 @@ ScenarioParse ParseScenario(const json& document) {
   if (auto opponent = check.OneOf(document, "", "opponent", {"computer", "builtIn"})) {
     scenario.builtInOpponent = *opponent == "builtIn";
   }
+  // Time Trial: the built-in player's aiming time.
+  scenario.aimSeconds = check.Number(document, "", "aimSeconds", false, kAimRange);
   if (auto limit = check.Number(document, "", "timeLimit", false, kSecondsRange)) {
     scenario.timeLimit = *limit;
   }

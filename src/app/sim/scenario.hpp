@@ -38,6 +38,8 @@ struct ScenarioSetup {
   std::optional<bool> RedCoverNeeded;
   std::optional<bool> StrikerPocketed;
   std::vector<PuckSetup> pucks;
+  // Time Trial.
+  std::optional<float> time;  // seconds left on the clock
 };
 
 struct ScenarioStroke {
@@ -70,6 +72,10 @@ struct Scenario {
   /// Who plays the opponent's strokes once the list is used up: the computer opponent, or the same
   /// built-in player as the player's side ("opponent": "builtIn").
   bool builtInOpponent = false;
+  /// Game seconds the built-in player on the player's side aims before each stroke, so that a
+  /// clock that runs while the player aims (Time Trial) runs as for a person. Unset: 3 in Time
+  /// Trial, 0 in the modes without a clock.
+  std::optional<float> aimSeconds;
   /// Game seconds after which a run that has not met `until` gives up with an error.
   double timeLimit = 3600.0;
 };

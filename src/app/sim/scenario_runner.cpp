@@ -18,6 +18,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "modes/time_trial_manager2.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
@@ -114,7 +115,7 @@ int ScenarioRunner::Run() {
       exitCode = 1;
       break;
     }
-    if (playerStrokeDue_) {
+    if (playerStrokeDue_ && engine.GetTime().gameTime + 1e-9 >= strokeDueAt_ + AimSeconds()) {
       playerStrokeDue_ = false;
       PlayPlayerStroke();
     }
@@ -193,6 +194,16 @@ void ScenarioRunner::ApplySetup() {
     if (puck.active)
       object->SetActive(*puck.active);
   }
+  // Time Trial: the clock.
+  if (auto* timeTrial = dynamic_cast<modes::TimeTrialManager2*>(manager); timeTrial != nullptr && setup.time)
+    timeTrial->time = *setup.time;
+}
+
+double ScenarioRunner::AimSeconds() const {
+  if (scenario_.aimSeconds)
+    return *scenario_.aimSeconds;
+  // A person takes a while to aim; only a clock that runs while aiming needs it played out.
+  return dynamic_cast<const modes::TimeTrialManager2*>(Manager()) != nullptr ? kTimedAimSeconds : 0.0;
 }
 
 void ScenarioRunner::DropPendingPucks() {
@@ -351,8 +362,10 @@ void ScenarioRunner::OnStroke(const std::string& turn) {
 
 void ScenarioRunner::OnStrokeDue(const std::string& turn) {
   ++placements_;
-  if (turn == match::kPlayerTurn)
+  if (turn == match::kPlayerTurn) {
     playerStrokeDue_ = true;
+    strokeDueAt_ = services_.engine->GetTime().gameTime;
+  }
 }
 
 std::optional<match::ScriptedStroke> ScenarioRunner::NextBotStroke() {
@@ -403,6 +416,12 @@ json ScenarioRunner::State() const {
     }
     if (Object* region = manager->playerRegion.Get())
       state["playerRegionX"] = Round4(region->GetTransform().Position().x);
+    // Time Trial: the clock.
+    if (const auto* timeTrial = dynamic_cast<const modes::TimeTrialManager2*>(manager)) {
+      state["time"] = Round4(timeTrial->time);
+      state["stopTime"] = timeTrial->stopTime;
+      state["hasWon"] = timeTrial->hasWon;
+    }
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

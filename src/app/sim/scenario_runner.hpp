@@ -64,6 +64,10 @@ class ScenarioRunner : public match::MatchObserver {
   void DropPendingPucks();
   [[nodiscard]] bool Finished() const;
   [[nodiscard]] match::GameManager* Manager() const;
+  /// The built-in player's aiming time before each of the player's strokes (game seconds).
+  [[nodiscard]] double AimSeconds() const;
+  /// The built-in player's aiming time in a mode whose clock runs while the player aims.
+  static constexpr double kTimedAimSeconds = 3.0;
 
   Scenario scenario_;
   GameServices& services_;
@@ -74,6 +78,7 @@ class ScenarioRunner : public match::MatchObserver {
   match::EquipmentChoice equipment_;
   bool setupDone_ = false;
   bool playerStrokeDue_ = false;
+  double strokeDueAt_ = 0.0;  // game time at which the player's stroke became due
   int strokesPlayed_ = 0;
   int placements_ = 0;
   std::ostream* pictures_ = nullptr;
