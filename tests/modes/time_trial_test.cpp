@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ClockCase {
   float seconds;
   const char* shown;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << c.seconds << " s";
+}
 
 class TimeTrialClock : public ::testing::TestWithParam<ClockCase> {};
 
@@ -151,6 +156,10 @@ struct FoulCase {
   std::vector<std::string> returned;  // what the foul puts back
 };
 
+void PrintTo(const FoulCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TimeTrialFoul : public ::testing::TestWithParam<FoulCase> {};
 
 TEST_P(TimeTrialFoul, ReturnsOnePocketedPuck) {
@@ -194,6 +203,10 @@ struct AwardCase {
   int award;
 };
 
+void PrintTo(const AwardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TimeTrialAward : public ::testing::TestWithParam<AwardCase> {};
 
 TEST_P(TimeTrialAward, WinsTheAwardOfTheTimeLeft) {
@@ -234,6 +247,10 @@ struct TipCase {
   int storedTip;  // "TimetrialTip" as the mode starts
   std::vector<bool> shown;
 };
+
+void PrintTo(const TipCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TimeTrialTip : public ::testing::TestWithParam<TipCase> {};
 
