@@ -6,6 +6,7 @@
 #include "content/board_template.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
+#include "content/tournament_panels.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -289,6 +290,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.speedSlider = slider.SelfRef();
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
+  BuildTournamentPanels(scene, game, refs);
 
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();

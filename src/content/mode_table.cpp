@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "modes/practice_manager.hpp"
+#include "modes/tournament_manager.hpp"
 
 namespace content {
 
@@ -15,6 +16,8 @@ namespace {
 std::deque<ModeEntry>& EveryMode() {
   static std::deque<ModeEntry> table = [] {
     std::deque<ModeEntry> modes;
+    modes.push_back(MakeModeEntry<modes::TournamentManager>("Tournament", &match::TurnCamera::isTournament,
+                                                            &match::TurnCamera::OnClickTournament));
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice));
     return modes;

@@ -234,7 +234,9 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   check.OnlyKnown(setup, path,
                   {"turn", "previousTurn", "playerPucksTag", "botPucksTag", "isBreak", "isBreakComplete",
                    "redCoveredBy", "missedBefore", "whitePuckCount", "blackPuckCount", "redPuckCount",
-                   "RedCoverNeeded", "StrikerPocketed", "pucks"});
+                   "RedCoverNeeded", "StrikerPocketed", "pucks",
+                   // Tournament
+                   "playerPoints", "botPoints", "boardNo", "breaker"});
   out.turn = check.OneOf(setup, path, "turn", kTurns);
   out.previousTurn = check.OneOf(setup, path, "previousTurn", kTurns);
   out.redCoveredBy = check.OneOf(setup, path, "redCoveredBy", {"Player", "Bot", ""});
@@ -246,6 +248,11 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.whitePuckCount = check.Integer(setup, path, "whitePuckCount", 0, 9);
   out.blackPuckCount = check.Integer(setup, path, "blackPuckCount", 0, 9);
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
+  // Tournament: the points (29 wins), the board in play and the side that broke it.
+  out.playerPoints = check.Integer(setup, path, "playerPoints", 0, 29);
+  out.botPoints = check.Integer(setup, path, "botPoints", 0, 29);
+  out.boardNo = check.Integer(setup, path, "boardNo", 1, 1000);
+  out.breaker = check.OneOf(setup, path, "breaker", {"Player", "Bot"});
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
     if (!setup.contains(list))
       continue;

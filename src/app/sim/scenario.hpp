@@ -38,6 +38,11 @@ struct ScenarioSetup {
   std::optional<bool> RedCoverNeeded;
   std::optional<bool> StrikerPocketed;
   std::vector<PuckSetup> pucks;
+  // The Tournament's state, for the board in play (the other modes ignore it).
+  std::optional<int> playerPoints;
+  std::optional<int> botPoints;
+  std::optional<int> boardNo;
+  std::optional<std::string> breaker;
 };
 
 struct ScenarioStroke {

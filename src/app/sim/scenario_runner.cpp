@@ -18,6 +18,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "modes/tournament_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
@@ -193,6 +194,20 @@ void ScenarioRunner::ApplySetup() {
     if (puck.active)
       object->SetActive(*puck.active);
   }
+  // Tournament. The setup applies within the toss, before its TossComplete counts the board in
+  // play and shows the board's banner: boardNo is set one short so that the count makes it the
+  // setup's, and the breaker waits for that count, which takes it from the first turn.
+  if (auto* tournament = dynamic_cast<modes::TournamentManager*>(manager)) {
+    if (setup.playerPoints)
+      tournament->playerPoints = *setup.playerPoints;
+    if (setup.botPoints)
+      tournament->botPoints = *setup.botPoints;
+    if (setup.playerPoints || setup.botPoints)
+      tournament->ShowPoints();
+    if (setup.boardNo)
+      tournament->boardNo = *setup.boardNo - 1;
+    pendingBreaker_ = setup.breaker;
+  }
 }
 
 void ScenarioRunner::DropPendingPucks() {
@@ -276,6 +291,11 @@ void ScenarioRunner::OnPoints(const std::string& player, const std::string& bot)
 
 void ScenarioRunner::OnBoardBanner(const std::string& text) {
   Emit({{"event", "boardBanner"}, {"text", text}});
+  if (pendingBreaker_) {
+    if (auto* tournament = dynamic_cast<modes::TournamentManager*>(Manager()))
+      tournament->breaker = *pendingBreaker_;
+    pendingBreaker_.reset();
+  }
 }
 
 void ScenarioRunner::OnClock(const std::string& text) {
@@ -403,6 +423,15 @@ json ScenarioRunner::State() const {
     }
     if (Object* region = manager->playerRegion.Get())
       state["playerRegionX"] = Round4(region->GetTransform().Position().x);
+    // Tournament: hasWon is null until the tournament is decided.
+    if (const auto* tournament = dynamic_cast<const modes::TournamentManager*>(manager)) {
+      state["playerPoints"] = tournament->playerPoints;
+      state["botPoints"] = tournament->botPoints;
+      state["boardNo"] = tournament->boardNo;
+      state["breaker"] = tournament->breaker;
+      state["hasWon"] = tournament->TournamentOver() ? json(tournament->playerPoints > tournament->botPoints)
+                                                     : json(nullptr);
+    }
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

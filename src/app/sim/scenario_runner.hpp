@@ -82,6 +82,9 @@ class ScenarioRunner : public match::MatchObserver {
   bool gameOver_ = false;
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
+  /// Tournament: the setup's breaker, set once the toss's TossComplete has counted the board (it
+  /// takes the breaker from the first turn).
+  std::optional<std::string> pendingBreaker_;
 };
 
 }  // namespace app
