@@ -70,7 +70,8 @@ class TournamentManager : public match::GameManager {
   platform::Routine ShowBoardNo(std::string st);
   /// Writes both points into the scoreboard's labels and tells the observer.
   void ShowPoints();
-  /// The tournament has been decided: a side has 29, or the points differ after the eighth board.
+  /// Between boards (from the end of one to the count of the next): the board just played decided
+  /// the tournament, as a side has 29 or the points differ after the eighth board.
   [[nodiscard]] bool TournamentOver() const;
 
  private:

@@ -60,8 +60,10 @@ TEST(ModeTable, ARegisteredModeComesAfterTheGamesOwn) {
   ASSERT_EQ(kRegistration, "");
   const std::vector<std::string> names = content::ModeNames();
   ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(names.front(), "QuickPlay");
+  EXPECT_EQ(names.front(), "Tournament");  // the first in the menu's order of priority
   EXPECT_EQ(names.back(), kTestMode);
+  // The test mode took the first flag no mode of the game uses.
+  EXPECT_NE(kTestFlag.flag, &TurnCamera::isTournament);
   const content::ModeEntry* mode = content::FindMode(kTestMode);
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->flag, kTestFlag.flag);
@@ -109,10 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedMode, ::testing::ValuesIn(RefusedCases(
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ModeTable, AScenarioNamingNoModeIsRefusedWithEveryModesName) {
-  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "Tournament"}});
+  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "Snooker"}});
   EXPECT_FALSE(parsed.scenario.has_value());
   ASSERT_EQ(parsed.errors.size(), 1u);
-  EXPECT_EQ(parsed.errors[0], R"(mode: expected one of "QuickPlay", "TableTestMode", got "Tournament")");
+  // Every mode of the table, in alphabetical order.
+  std::vector<std::string> sorted = content::ModeNames();
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_NE(std::find(sorted.begin(), sorted.end(), "Tournament"), sorted.end());
+  std::string names;
+  for (const std::string& name : sorted)
+    names += (names.empty() ? "\"" : ", \"") + name + "\"";
+  EXPECT_EQ(parsed.errors[0], "mode: expected one of " + names + R"(, got "Snooker")");
 }
 
 /// The menu side sets the test mode's flag and Quick Play's before the glide: the first in the

@@ -355,6 +355,7 @@ void ScenarioRunner::OnBodyRecovered(const std::string& name) {
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;
+  tournamentWon_ = hasWon;
   Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
 }
 
@@ -423,14 +424,13 @@ json ScenarioRunner::State() const {
     }
     if (Object* region = manager->playerRegion.Get())
       state["playerRegionX"] = Round4(region->GetTransform().Position().x);
-    // Tournament: hasWon is null until the tournament is decided.
+    // Tournament: hasWon is null until the tournament has been decided.
     if (const auto* tournament = dynamic_cast<const modes::TournamentManager*>(manager)) {
       state["playerPoints"] = tournament->playerPoints;
       state["botPoints"] = tournament->botPoints;
       state["boardNo"] = tournament->boardNo;
       state["breaker"] = tournament->breaker;
-      state["hasWon"] = tournament->TournamentOver() ? json(tournament->playerPoints > tournament->botPoints)
-                                                     : json(nullptr);
+      state["hasWon"] = tournamentWon_ ? json(*tournamentWon_) : json(nullptr);
     }
   }
   state["pucks"] = pucks;
