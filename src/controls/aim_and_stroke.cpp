@@ -19,11 +19,18 @@ namespace controls {
 
 using match::GameManager;
 
+namespace {
+
+/// The aim line's arrow: the shader keyword and vector property that set how its arrows tile.
+constexpr const char* kArrowProperty = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
+
+}  // namespace
+
 void TouchControls::SetArrowLength(GameManager& manager) {
   if (!manager.movingArrow)
     return;
-  manager.movingArrow->EnableKeyword(match::kArrowTilingProperty);
-  manager.movingArrow->SetVector(match::kArrowTilingProperty, {16.0f, 1.0f, 0.0f, 0.0f});
+  manager.movingArrow->EnableKeyword(kArrowProperty);
+  manager.movingArrow->SetVector(kArrowProperty, {16.0f, 1.0f, 0.0f, 0.0f});
 }
 
 void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {

@@ -13,10 +13,6 @@ namespace match {
 
 class GameManager;
 
-/// The aim line material's vector property (and shader keyword) that sets how its arrows tile:
-/// (16, 1, 0, 0) for the usual line, a mode with a shorter line sets fewer arrows.
-inline constexpr const char* kArrowTilingProperty = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
-
 class ControlsPart : public platform::Component {
  public:
   /// Sets how the arrows tile along the aim line's material.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "match/board_features.hpp"
-#include "match/controls_part.hpp"
 #include "match/puck_features.hpp"
 #include "match/pucks_on_board.hpp"
 #include "match/striker_refs.hpp"
@@ -42,8 +41,8 @@ void TournamentManager::BeginMatch() {
 void TournamentManager::SetArrowLength() {
   if (!movingArrow)
     return;
-  movingArrow->EnableKeyword(match::kArrowTilingProperty);
-  movingArrow->SetVector(match::kArrowTilingProperty, {8.0f, 1.0f, 0.0f, 0.0f});
+  movingArrow->EnableKeyword(platform::render::kAimArrowTiling);
+  movingArrow->SetVector(platform::render::kAimArrowTiling, {8.0f, 1.0f, 0.0f, 0.0f});
 }
 
 void TournamentManager::TossComplete() {

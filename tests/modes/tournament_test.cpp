@@ -14,6 +14,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/line_renderer.hpp"
 #include "record/pref_keys.hpp"
 #include "support/mode_game.hpp"
 #include "support/scenario_fixture.hpp"
@@ -408,6 +409,18 @@ TEST_F(TournamentGame, StartsBoardOneWithItsScreenAndCountsTheTournament) {
   };
   EXPECT_NE(swatch(tournament.playerPointsText), "");
   EXPECT_NE(swatch(tournament.playerPointsText), swatch(tournament.botPointsText));
+}
+
+TEST_F(TournamentGame, AimsWithTheShorterLine) {
+  modes::TournamentManager& tournament = Tournament();
+  ASSERT_TRUE(RunUntil([&] { return tournament.speedSlider->ActiveInHierarchy(); }, 10.0));
+  engine().RunFrame(1.0f / 60.0f);
+  ASSERT_TRUE(tournament.movingArrow);
+  EXPECT_TRUE(tournament.movingArrow->IsKeywordEnabled(platform::render::kAimArrowTiling));
+  EXPECT_EQ(tournament.movingArrow->GetVector(platform::render::kAimArrowTiling), glm::vec4(8, 1, 0, 0));
+  auto* line = tournament.strikerDir->GetComponent<platform::render::LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(glm::length(line->GetPosition(1)), 2.0f, 1e-4f);
 }
 
 TEST_F(TournamentGame, PlayAgainAfterAFinishedTournamentStartsANewOneAtBoardOne) {
