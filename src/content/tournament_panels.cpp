@@ -20,7 +20,7 @@ namespace {
 // Sizes in the match screen's reference pixels (portrait 1080 x 1920).
 constexpr glm::vec4 kTournamentPanelColour{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kTournamentCaptionColour{0.85f, 0.8f, 0.7f, 1.0f};
-constexpr glm::vec2 kCentred{0.5f, 0.5f};
+constexpr glm::vec2 kTournamentCentred{0.5f, 0.5f};
 
 /// A widget at `anchor` of its parent, on its own point at the pivot's fractions: the anchor by
 /// default (as the match screen's widgets are placed, so that one at an edge stays inside it), the
@@ -48,12 +48,14 @@ ui::TextLabel& TournamentLabel(Object& object, std::string text, float fontSize)
 ui::TextLabel& TournamentSideScore(platform::Scene& scene, Object& panel, const char* name,
                                    const char* caption, float anchorX) {
   Object& captionObject = TournamentWidget(scene, (std::string(name) + "Caption").c_str(), &panel,
-                                           {anchorX, 0.78f}, {300.0f, 56.0f}, kCentred);
+                                           {anchorX, 0.78f}, {300.0f, 56.0f}, kTournamentCentred);
   TournamentLabel(captionObject, caption, 38.0f).color = kTournamentCaptionColour;
-  Object& pointsObject = TournamentWidget(scene, name, &panel, {anchorX, 0.32f}, {300.0f, 96.0f}, kCentred);
+  Object& pointsObject =
+      TournamentWidget(scene, name, &panel, {anchorX, 0.32f}, {300.0f, 96.0f}, kTournamentCentred);
   ui::TextLabel& points = TournamentLabel(pointsObject, "0", 76.0f);
   // Left of the number, clear of it and of the other half, inside the label's rect.
-  Object& swatch = TournamentWidget(scene, "Swatch", &pointsObject, {0.14f, 0.5f}, {64.0f, 64.0f}, kCentred);
+  Object& swatch =
+      TournamentWidget(scene, "Swatch", &pointsObject, {0.14f, 0.5f}, {64.0f, 64.0f}, kTournamentCentred);
   auto& disc = swatch.AddComponent<ui::Image>();
   disc.round = true;
   return points;
@@ -77,7 +79,7 @@ void BuildTournamentPanels(platform::Scene& scene, Object& matchScreen, match::S
   Object& banner = TournamentWidget(scene, "BoardNo", &matchScreen, {0.5f, 0.7f}, {700.0f, 130.0f});
   banner.AddComponent<ui::Image>().color = kTournamentPanelColour;
   Object& bannerText =
-      TournamentWidget(scene, "BoardNoText", &banner, {0.5f, 0.5f}, {680.0f, 110.0f}, kCentred);
+      TournamentWidget(scene, "BoardNoText", &banner, {0.5f, 0.5f}, {680.0f, 110.0f}, kTournamentCentred);
   TournamentLabel(bannerText, "", 64.0f);
   refs.boardNoText = banner.SelfRef();
   banner.SetActive(false);

@@ -29,7 +29,7 @@ using nlohmann::json;
 /// The last stroke of a board: the side `striker` pockets its colour's last puck (or, with
 /// `clearsBoth`, the last white and the last black at once) with the red already covered by
 /// `coveredBy`. The player plays `playerColour`; the loser has `loserLeft` pucks left.
-struct BoardEnd {
+struct TournamentBoardEndCase {
   const char* name;
   const char* striker = "PlayerTurn";
   const char* playerColour = "WhitePuck";
@@ -48,15 +48,15 @@ struct BoardEnd {
   std::string nextBanner = "";
 };
 
-std::string OtherColour(const std::string& colour) {
+std::string TournamentOtherColour(const std::string& colour) {
   return colour == "WhitePuck" ? "BlackPuck" : "WhitePuck";
 }
 
-json TournamentScenario(const BoardEnd& end, int board = 1) {
+json TournamentScenario(const TournamentBoardEndCase& end, int board = 1) {
   const bool playerStrikes = std::string(end.striker) == "PlayerTurn";
   const std::string playerColour = end.playerColour;
-  const std::string winnerColour = playerStrikes ? playerColour : OtherColour(playerColour);
-  const std::string loserColour = OtherColour(winnerColour);
+  const std::string winnerColour = playerStrikes ? playerColour : TournamentOtherColour(playerColour);
+  const std::string loserColour = TournamentOtherColour(winnerColour);
   // The stroke's own pocket is at its end of the table.
   const int pocket = playerStrikes ? 0 : 2;
   json pucks = json::array({Off("RedPuck"), Drop(winnerColour + "1", pocket)});
@@ -77,7 +77,7 @@ json TournamentScenario(const BoardEnd& end, int board = 1) {
            {{"turn", end.striker},
             {"previousTurn", end.striker},
             {"playerPucksTag", {playerColour, "RedPuck"}},
-            {"botPucksTag", {OtherColour(playerColour), "RedPuck"}},
+            {"botPucksTag", {TournamentOtherColour(playerColour), "RedPuck"}},
             {"isBreak", false},
             {"isBreakComplete", true},
             {"redCoveredBy", end.coveredBy},
@@ -99,14 +99,14 @@ int TournamentPrefWritten(const match_test::Run& run, const std::string& key) {
   return value;
 }
 
-void PrintTo(const BoardEnd& end, std::ostream* os) {
+void PrintTo(const TournamentBoardEndCase& end, std::ostream* os) {
   *os << end.name;
 }
 
-class TournamentBoardEnd : public ::testing::TestWithParam<BoardEnd> {};
+class TournamentBoardEnd : public ::testing::TestWithParam<TournamentBoardEndCase> {};
 
 TEST_P(TournamentBoardEnd, ScoresTheWinnerAndDecides) {
-  const BoardEnd& end = GetParam();
+  const TournamentBoardEndCase& end = GetParam();
   const auto run = match_test::RunScenario(TournamentScenario(end));
   ASSERT_EQ(run.exitCode, 0);
   const auto points = run.Of("points");
@@ -138,7 +138,7 @@ TEST_P(TournamentBoardEnd, ScoresTheWinnerAndDecides) {
   }
 }
 
-std::vector<BoardEnd> BoardEnds() {
+std::vector<TournamentBoardEndCase> TournamentBoardEnds() {
   return {
       // The queen bonus only while it keeps the winner at 28 or below; then the puck points.
       {.name = "BonusAt23ThenCappedAt29",
@@ -257,12 +257,12 @@ std::vector<BoardEnd> BoardEnds() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TournamentBoardEnd, ::testing::ValuesIn(BoardEnds()),
+INSTANTIATE_TEST_SUITE_P(Cases, TournamentBoardEnd, ::testing::ValuesIn(TournamentBoardEnds()),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---- The break alternates -----------------------------------------------------------------------
 
-struct NextBreak {
+struct TournamentNextBreakCase {
   const char* name;
   const char* breaker;
   int boardNo;
@@ -270,20 +270,20 @@ struct NextBreak {
   const char* nextBanner;
 };
 
-void PrintTo(const NextBreak& next, std::ostream* os) {
+void PrintTo(const TournamentNextBreakCase& next, std::ostream* os) {
   *os << next.name;
 }
 
-class TournamentNextBreak : public ::testing::TestWithParam<NextBreak> {};
+class TournamentNextBreak : public ::testing::TestWithParam<TournamentNextBreakCase> {};
 
 TEST_P(TournamentNextBreak, TheOtherSideBreaksWithWhite) {
-  const NextBreak& next = GetParam();
-  BoardEnd end{.name = "",
-               .playerPoints = 13,
-               .botPoints = 18,
-               .boardNo = next.boardNo,
-               .coveredBy = "Bot",
-               .loserLeft = 5};
+  const TournamentNextBreakCase& next = GetParam();
+  TournamentBoardEndCase end{.name = "",
+                             .playerPoints = 13,
+                             .botPoints = 18,
+                             .boardNo = next.boardNo,
+                             .coveredBy = "Bot",
+                             .loserLeft = 5};
   json scenario = TournamentScenario(end);
   scenario["setup"]["breaker"] = next.breaker;
   const auto run = match_test::RunScenario(scenario);
@@ -312,31 +312,31 @@ TEST_P(TournamentNextBreak, TheOtherSideBreaksWithWhite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TournamentNextBreak,
-    ::testing::Values(NextBreak{"PlayerBrokeBoard2", "Player", 2, "BotTurn", "BOARD 3"},
-                      NextBreak{"BotBrokeBoard2", "Bot", 2, "PlayerTurn", "BOARD 3"},
-                      NextBreak{"PlayerBrokeTheEighth", "Player", 8, "BotTurn", "TIE BREAKER"},
-                      NextBreak{"BotBrokeTheEighth", "Bot", 8, "PlayerTurn", "TIE BREAKER"}),
+    ::testing::Values(TournamentNextBreakCase{"PlayerBrokeBoard2", "Player", 2, "BotTurn", "BOARD 3"},
+                      TournamentNextBreakCase{"BotBrokeBoard2", "Bot", 2, "PlayerTurn", "BOARD 3"},
+                      TournamentNextBreakCase{"PlayerBrokeTheEighth", "Player", 8, "BotTurn", "TIE BREAKER"},
+                      TournamentNextBreakCase{"BotBrokeTheEighth", "Bot", 8, "PlayerTurn", "TIE BREAKER"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- The award ----------------------------------------------------------------------------------
 
-struct Award {
+struct TournamentAwardCase {
   const char* name;
   int board;  // catalogue index: its score bonus
   int botPoints;
   int award;
 };
 
-void PrintTo(const Award& award, std::ostream* os) {
+void PrintTo(const TournamentAwardCase& award, std::ostream* os) {
   *os << award.name;
 }
 
-class TournamentAward : public ::testing::TestWithParam<Award> {};
+class TournamentAward : public ::testing::TestWithParam<TournamentAwardCase> {};
 
 TEST_P(TournamentAward, AddsThePointsDifferenceTimesTheBoardsBonus) {
-  const Award& award = GetParam();
+  const TournamentAwardCase& award = GetParam();
   // The player wins 29 to botPoints.
-  const BoardEnd end{
+  const TournamentBoardEndCase end{
       .name = "", .playerPoints = 20, .botPoints = award.botPoints, .boardNo = 4, .loserLeft = 4};
   json scenario = TournamentScenario(end, award.board);
   scenario["prefs"] = {{"TarravelScore", 1000}};
@@ -348,22 +348,22 @@ TEST_P(TournamentAward, AddsThePointsDifferenceTimesTheBoardsBonus) {
   EXPECT_EQ(run.Of("scoreShown")[0]["value"], 1000 + award.award);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TournamentAward,
-                         ::testing::Values(Award{"By17OnBonus1", 1, 12, 130},  // (29 - 12) x 5 + 45
-                                           Award{"By9OnBonus135", 4, 20,
-                                                 121},                         // 90 x 1.35 = 121.5, truncated
-                                           Award{"By29OnBonus15", 0, 0, 285},  // 190 x 1.5
-                                           Award{"By1OnBonus11", 2, 28, 55}),  // 50 x 1.1
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TournamentAward,
+    ::testing::Values(TournamentAwardCase{"By17OnBonus1", 1, 12, 130},   // (29 - 12) x 5 + 45
+                      TournamentAwardCase{"By9OnBonus135", 4, 20, 121},  // 90 x 1.35 = 121.5, truncated
+                      TournamentAwardCase{"By29OnBonus15", 0, 0, 285},   // 190 x 1.5
+                      TournamentAwardCase{"By1OnBonus11", 2, 28, 55}),   // 50 x 1.1
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TournamentLoss, AwardsNothing) {
-  const BoardEnd end{.name = "",
-                     .striker = "BotTurn",
-                     .playerPoints = 20,
-                     .botPoints = 25,
-                     .boardNo = 4,
-                     .coveredBy = "Bot",
-                     .loserLeft = 4};
+  const TournamentBoardEndCase end{.name = "",
+                                   .striker = "BotTurn",
+                                   .playerPoints = 20,
+                                   .botPoints = 25,
+                                   .boardNo = 4,
+                                   .coveredBy = "Bot",
+                                   .loserLeft = 4};
   json scenario = TournamentScenario(end);
   scenario["prefs"] = {{"TarravelScore", 1000}};
   scenario["until"] = "gameOver";
