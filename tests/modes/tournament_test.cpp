@@ -469,3 +469,24 @@ TEST_F(TournamentGame, PlayAgainMidTournamentKeepsThePointsAndAlternates) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Quick Play: the Tournament's widgets stay hidden.
+class TournamentWidgetsInQuickPlay : public match_test::ModeGame {
+ protected:
+  [[nodiscard]] std::string Mode() const override { return "QuickPlay"; }
+};
+
+TEST_F(TournamentWidgetsInQuickPlay, StayHidden) {
+  ASSERT_TRUE(RunUntil([&] { return Running()->speedSlider->ActiveInHierarchy(); }, 10.0));
+  const match::StrikerRefs* refs = Running()->strf.Get();
+  ASSERT_NE(refs, nullptr);
+  ASSERT_NE(refs->gameInfoImage.Get(), nullptr);
+  ASSERT_NE(refs->boardNoText.Get(), nullptr);
+  EXPECT_FALSE(refs->gameInfoImage.Get()->ActiveInHierarchy());
+  EXPECT_FALSE(refs->boardNoText.Get()->ActiveInHierarchy());
+  EXPECT_TRUE(refs->puckImg.Get()->ActiveInHierarchy());
+}
+
+}  // namespace
