@@ -7,6 +7,7 @@
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
+#include "content/tournament_panels.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -291,6 +292,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
   BuildTimeTrialPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, refs);
 
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();

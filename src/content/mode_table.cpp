@@ -6,6 +6,7 @@
 
 #include "modes/practice_manager.hpp"
 #include "modes/time_trial_manager2.hpp"
+#include "modes/tournament_manager.hpp"
 
 namespace content {
 
@@ -16,6 +17,8 @@ namespace {
 std::deque<ModeEntry>& EveryMode() {
   static std::deque<ModeEntry> table = [] {
     std::deque<ModeEntry> modes;
+    modes.push_back(MakeModeEntry<modes::TournamentManager>("Tournament", &match::TurnCamera::isTournament,
+                                                            &match::TurnCamera::OnClickTournament));
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice));
     modes.push_back(MakeModeEntry<modes::TimeTrialManager2>("TimeTrial", &match::TurnCamera::isTimetrial,

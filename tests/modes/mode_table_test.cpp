@@ -60,8 +60,10 @@ TEST(ModeTable, ARegisteredModeComesAfterTheGamesOwn) {
   ASSERT_EQ(kRegistration, "");
   const std::vector<std::string> names = content::ModeNames();
   ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(names.front(), "QuickPlay");
+  EXPECT_EQ(names.front(), "Tournament");  // the first in the menu's order of priority
   EXPECT_EQ(names.back(), kTestMode);
+  // The test mode took the first flag no mode of the game uses.
+  EXPECT_NE(kTestFlag.flag, &TurnCamera::isTournament);
   const content::ModeEntry* mode = content::FindMode(kTestMode);
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->flag, kTestFlag.flag);

@@ -240,7 +240,9 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
                    "redCoveredBy", "missedBefore", "whitePuckCount", "blackPuckCount", "redPuckCount",
                    "RedCoverNeeded", "StrikerPocketed", "pucks",
                    // Time Trial
-                   "time"});
+                   "time",
+                   // Tournament
+                   "playerPoints", "botPoints", "boardNo", "breaker"});
   out.turn = check.OneOf(setup, path, "turn", kTurns);
   out.previousTurn = check.OneOf(setup, path, "previousTurn", kTurns);
   out.redCoveredBy = check.OneOf(setup, path, "redCoveredBy", {"Player", "Bot", ""});
@@ -254,6 +256,11 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
   // Time Trial: the seconds left on the clock.
   out.time = check.Number(setup, path, "time", false, kClockRange);
+  // Tournament: the points (29 wins), the board in play and the side that broke it.
+  out.playerPoints = check.Integer(setup, path, "playerPoints", 0, 29);
+  out.botPoints = check.Integer(setup, path, "botPoints", 0, 29);
+  out.boardNo = check.Integer(setup, path, "boardNo", 1, 1000);
+  out.breaker = check.OneOf(setup, path, "breaker", {"Player", "Bot"});
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
     if (!setup.contains(list))
       continue;

@@ -40,6 +40,11 @@ struct ScenarioSetup {
   std::vector<PuckSetup> pucks;
   // Time Trial.
   std::optional<float> time;  // seconds left on the clock
+  // The Tournament's state, for the board in play (the other modes ignore it).
+  std::optional<int> playerPoints;
+  std::optional<int> botPoints;
+  std::optional<int> boardNo;
+  std::optional<std::string> breaker;
 };
 
 struct ScenarioStroke {

@@ -19,6 +19,7 @@
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
 #include "modes/time_trial_manager2.hpp"
+#include "modes/tournament_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
@@ -194,6 +195,20 @@ void ScenarioRunner::ApplySetup() {
     if (puck.active)
       object->SetActive(*puck.active);
   }
+  // Tournament. The setup applies within the toss, before its TossComplete counts the board in
+  // play and shows the board's banner: boardNo is set one short so that the count makes it the
+  // setup's, and the breaker waits for that count, which takes it from the first turn.
+  if (auto* tournament = dynamic_cast<modes::TournamentManager*>(manager)) {
+    if (setup.playerPoints)
+      tournament->playerPoints = *setup.playerPoints;
+    if (setup.botPoints)
+      tournament->botPoints = *setup.botPoints;
+    if (setup.playerPoints || setup.botPoints)
+      tournament->ShowPoints();
+    if (setup.boardNo)
+      tournament->boardNo = *setup.boardNo - 1;
+    pendingBreaker_ = setup.breaker;
+  }
   // Time Trial: the clock.
   if (auto* timeTrial = dynamic_cast<modes::TimeTrialManager2*>(manager); timeTrial != nullptr && setup.time)
     timeTrial->time = *setup.time;
@@ -287,6 +302,11 @@ void ScenarioRunner::OnPoints(const std::string& player, const std::string& bot)
 
 void ScenarioRunner::OnBoardBanner(const std::string& text) {
   Emit({{"event", "boardBanner"}, {"text", text}});
+  if (pendingBreaker_) {
+    if (auto* tournament = dynamic_cast<modes::TournamentManager*>(Manager()))
+      tournament->breaker = *pendingBreaker_;
+    pendingBreaker_.reset();
+  }
 }
 
 void ScenarioRunner::OnClock(const std::string& text) {
@@ -346,6 +366,7 @@ void ScenarioRunner::OnBodyRecovered(const std::string& name) {
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;
+  tournamentWon_ = hasWon;
   Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
 }
 
@@ -421,6 +442,14 @@ json ScenarioRunner::State() const {
       state["time"] = Round4(timeTrial->time);
       state["stopTime"] = timeTrial->stopTime;
       state["hasWon"] = timeTrial->hasWon;
+    }
+    // Tournament: hasWon is null until the tournament has been decided.
+    if (const auto* tournament = dynamic_cast<const modes::TournamentManager*>(manager)) {
+      state["playerPoints"] = tournament->playerPoints;
+      state["botPoints"] = tournament->botPoints;
+      state["boardNo"] = tournament->boardNo;
+      state["breaker"] = tournament->breaker;
+      state["hasWon"] = tournamentWon_ ? json(*tournamentWon_) : json(nullptr);
     }
   }
   state["pucks"] = pucks;

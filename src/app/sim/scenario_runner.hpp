@@ -87,6 +87,11 @@ class ScenarioRunner : public match::MatchObserver {
   bool gameOver_ = false;
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
+  /// Tournament: the setup's breaker, set once the toss's TossComplete has counted the board (it
+  /// takes the breaker from the first turn).
+  std::optional<std::string> pendingBreaker_;
+  /// Tournament: the result of the decided tournament, for the final state.
+  std::optional<bool> tournamentWon_;
 };
 
 }  // namespace app
