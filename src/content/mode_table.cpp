@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "modes/free_style_manager.hpp"
 #include "modes/practice_manager.hpp"
 
 namespace content {
@@ -17,6 +18,8 @@ std::deque<ModeEntry>& EveryMode() {
     std::deque<ModeEntry> modes;
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice));
+    modes.push_back(MakeModeEntry<modes::FreeStyleManager>("FreeStyle", &match::TurnCamera::isFreestyle,
+                                                           &match::TurnCamera::OnClickFreestyle));
     return modes;
   }();
   return table;
