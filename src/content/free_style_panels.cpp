@@ -1,0 +1,107 @@
+#include "content/free_style_panels.hpp"
+
+#include <string>
+
+#include "match/striker_refs.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text_label.hpp"
+#include "platform/ui/ui_rect.hpp"
+
+namespace content {
+
+namespace ui = platform::ui;
+using platform::Object;
+
+namespace free_style_panels {
+
+/// A widget under `parent` anchored, pivoted and placed at one point of it (reference pixels).
+Object& PanelWidget(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor,
+                    glm::vec2 size) {
+  Object& object = scene.CreateObject(name, parent);
+  auto& rect = object.AddComponent<ui::UiRect>();
+  rect.anchorMin = anchor;
+  rect.anchorMax = anchor;
+  rect.pivot = anchor;
+  rect.size = size;
+  return object;
+}
+
+ui::TextLabel& PanelLabel(Object& object, std::string text, float fontSize, bool bold = false) {
+  auto& label = object.AddComponent<ui::TextLabel>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.bold = bold;
+  return label;
+}
+
+/// The panels' background: the dark, slightly see-through wood of the match screen's banner.
+constexpr glm::vec4 kPanelColour{0.08f, 0.06f, 0.05f, 0.85f};
+/// The points' colour: the warm yellow of the loading bar.
+constexpr glm::vec4 kPointsColour{0.95f, 0.7f, 0.3f, 1.0f};
+
+}  // namespace free_style_panels
+
+void BuildScoreboardLabels(platform::Scene& scene, Object& game, PointsPanels& panels) {
+  using namespace free_style_panels;
+  // Top centre, clear of the pause button in the top right corner.
+  Object& board = PanelWidget(scene, "GameInfoImage", &game, {0.45f, 0.985f}, {620.0f, 170.0f});
+  board.AddComponent<ui::Image>().color = kPanelColour;
+  const auto side = [&](const char* name, const char* caption, float x) -> ui::TextLabel& {
+    Object& column = PanelWidget(scene, name, &board, {x, 0.5f}, {300.0f, 160.0f});
+    PanelLabel(PanelWidget(scene, "Caption", &column, {0.5f, 0.95f}, {300.0f, 60.0f}), caption, 40.0f);
+    ui::TextLabel& points =
+        PanelLabel(PanelWidget(scene, "Points", &column, {0.5f, 0.1f}, {300.0f, 90.0f}), "0", 76.0f, true);
+    points.color = kPointsColour;
+    return points;
+  };
+  panels.playerPointsText = side("PlayerPoints", "YOU", 0.02f).SelfRef<ui::TextLabel>();
+  panels.botPointsText = side("BotPoints", "OPPONENT", 0.98f).SelfRef<ui::TextLabel>();
+  panels.gameInfoImage = board.SelfRef();
+  board.SetActive(false);
+}
+
+void BuildFreeStyleInfo(platform::Scene& scene, Object& game, PointsPanels& panels) {
+  using namespace free_style_panels;
+  Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.5f, 0.6f}, {960.0f, 640.0f});
+  info.AddComponent<ui::Image>().color = kPanelColour;
+  PanelLabel(PanelWidget(scene, "Title", &info, {0.5f, 0.95f}, {900.0f, 100.0f}), "FREE STYLE", 72.0f, true);
+  PanelLabel(PanelWidget(scene, "AnyPuck", &info, {0.5f, 0.78f}, {900.0f, 70.0f}), "POCKET ANY PUCK", 46.0f);
+  // The pictures in the order the points are told: white, red, black.
+  const auto puck = [&](const char* name, const char* points, float x) {
+    Object& column = PanelWidget(scene, name, &info, {x, 0.45f}, {260.0f, 240.0f});
+    Object& picture = PanelWidget(scene, "Picture", &column, {0.5f, 1.0f}, {150.0f, 150.0f});
+    picture.AddComponent<ui::Image>().round = true;
+    ui::TextLabel& label =
+        PanelLabel(PanelWidget(scene, "Points", &column, {0.5f, 0.0f}, {260.0f, 80.0f}), points, 60.0f, true);
+    label.color = kPointsColour;
+    return picture.SelfRef();
+  };
+  panels.whitePuckImg = puck("WhitePuckImg", "10", 0.2f);
+  panels.redPuckImg = puck("RedPuckImg", "30", 0.5f);
+  panels.blackPuckImg = puck("BlackPuckImg", "5", 0.8f);
+  PanelLabel(PanelWidget(scene, "Rules", &info, {0.5f, 0.16f}, {920.0f, 60.0f}),
+             "POCKET TO PLAY ON. STRIKER: -20, TURN PASSES.", 36.0f);
+  PanelLabel(PanelWidget(scene, "Goal", &info, {0.5f, 0.04f}, {920.0f, 60.0f}),
+             "MOST POINTS WHEN THE TABLE IS EMPTY WINS.", 36.0f);
+  panels.freeStyleInfo = info.SelfRef();
+  info.SetActive(false);
+}
+
+PointsPanels BuildFreeStylePanels(platform::Scene& scene, Object& game) {
+  PointsPanels panels;
+  BuildScoreboardLabels(scene, game, panels);
+  BuildFreeStyleInfo(scene, game, panels);
+  return panels;
+}
+
+void PointsPanels::FillRefs(match::StrikerRefs& refs) const {
+  refs.gameInfoImage = gameInfoImage;
+  refs.playerPointsText = playerPointsText;
+  refs.botPointsText = botPointsText;
+  refs.freeStyleInfo = freeStyleInfo;
+  refs.whitePuckImg = whitePuckImg;
+  refs.blackPuckImg = blackPuckImg;
+  refs.redPuckImg = redPuckImg;
+}
+
+}  // namespace content
