@@ -109,10 +109,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedMode, ::testing::ValuesIn(RefusedCases(
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ModeTable, AScenarioNamingNoModeIsRefusedWithEveryModesName) {
-  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "Tournament"}});
+  const app::ScenarioParse parsed = app::ParseScenario({{"mode", "NoSuchMode"}});
   EXPECT_FALSE(parsed.scenario.has_value());
   ASSERT_EQ(parsed.errors.size(), 1u);
-  EXPECT_EQ(parsed.errors[0], R"(mode: expected one of "QuickPlay", "TableTestMode", got "Tournament")");
+  // Every mode of the table, in alphabetical order, the test's own among them.
+  std::vector<std::string> names = content::ModeNames();
+  std::sort(names.begin(), names.end());
+  std::string expected = "mode: expected one of ";
+  for (size_t i = 0; i < names.size(); ++i)
+    expected += (i == 0 ? "\"" : ", \"") + names[i] + "\"";
+  EXPECT_EQ(parsed.errors[0], expected + ", got \"NoSuchMode\"");
+  EXPECT_NE(std::find(names.begin(), names.end(), kTestMode), names.end());
 }
 
 /// The menu side sets the test mode's flag and Quick Play's before the glide: the first in the

@@ -21,6 +21,9 @@ namespace {
 
 using nlohmann::json;
 
+/// The most points a Free Style setup may give a side: far more than a board's 165.
+constexpr int kFreeStyleSetupPointsMax = 9999;
+
 /// The numbers a field takes, and how a message says so.
 struct NumberRange {
   double min = 0.0;
@@ -234,7 +237,7 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   check.OnlyKnown(setup, path,
                   {"turn", "previousTurn", "playerPucksTag", "botPucksTag", "isBreak", "isBreakComplete",
                    "redCoveredBy", "missedBefore", "whitePuckCount", "blackPuckCount", "redPuckCount",
-                   "RedCoverNeeded", "StrikerPocketed", "pucks"});
+                   "RedCoverNeeded", "StrikerPocketed", "pucks", "playerPoints", "botPoints"});
   out.turn = check.OneOf(setup, path, "turn", kTurns);
   out.previousTurn = check.OneOf(setup, path, "previousTurn", kTurns);
   out.redCoveredBy = check.OneOf(setup, path, "redCoveredBy", {"Player", "Bot", ""});
@@ -246,6 +249,9 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.whitePuckCount = check.Integer(setup, path, "whitePuckCount", 0, 9);
   out.blackPuckCount = check.Integer(setup, path, "blackPuckCount", 0, 9);
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
+  // Free Style's points.
+  out.playerPoints = check.Integer(setup, path, "playerPoints", 0, kFreeStyleSetupPointsMax);
+  out.botPoints = check.Integer(setup, path, "botPoints", 0, kFreeStyleSetupPointsMax);
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
     if (!setup.contains(list))
       continue;

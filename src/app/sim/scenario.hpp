@@ -38,6 +38,9 @@ struct ScenarioSetup {
   std::optional<bool> RedCoverNeeded;
   std::optional<bool> StrikerPocketed;
   std::vector<PuckSetup> pucks;
+  // Free Style: both sides' points as the board starts (0 and above).
+  std::optional<int> playerPoints;
+  std::optional<int> botPoints;
 };
 
 struct ScenarioStroke {

@@ -18,6 +18,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "modes/free_style_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/ui/slider.hpp"
@@ -179,6 +180,11 @@ void ScenarioRunner::ApplySetup() {
         puck->SetConstraints(platform::physics::Constraints::kFree);
     }
   }
+  if (auto* freeStyle = dynamic_cast<modes::FreeStyleManager*>(manager)) {
+    if (setup.playerPoints || setup.botPoints)
+      freeStyle->SetPoints(setup.playerPoints.value_or(freeStyle->playerPoints),
+                           setup.botPoints.value_or(freeStyle->botPoints));
+  }
   Object* pucks = manager->allPucks.Get();
   for (const PuckSetup& puck : setup.pucks) {
     Object* object = pucks != nullptr ? pucks->FindDescendant(puck.name) : nullptr;
@@ -335,6 +341,7 @@ void ScenarioRunner::OnBodyRecovered(const std::string& name) {
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;
+  hasWon_ = hasWon;
   Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
 }
 
@@ -403,6 +410,11 @@ json ScenarioRunner::State() const {
     }
     if (Object* region = manager->playerRegion.Get())
       state["playerRegionX"] = Round4(region->GetTransform().Position().x);
+    if (const auto* freeStyle = dynamic_cast<const modes::FreeStyleManager*>(manager)) {
+      state["playerPoints"] = freeStyle->playerPoints;
+      state["botPoints"] = freeStyle->botPoints;
+      state["hasWon"] = gameOver_ ? json(hasWon_) : json(nullptr);
+    }
   }
   state["pucks"] = pucks;
   state["counters"] = {{"whitePuckCount", match::PocketScript::whitePuckCount},

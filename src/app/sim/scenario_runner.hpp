@@ -80,6 +80,7 @@ class ScenarioRunner : public match::MatchObserver {
   double traceInterval_ = 0.0;
   double nextTrace_ = 0.0;  // strokes made ready: the striker placed for the side to play
   bool gameOver_ = false;
+  bool hasWon_ = false;  // the game-over's result, once gameOver_
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
 };
