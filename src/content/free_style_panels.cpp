@@ -48,9 +48,9 @@ void BuildScoreboardLabels(platform::Scene& scene, Object& game, PointsPanels& p
   board.AddComponent<ui::Image>().color = kPanelColour;
   const auto side = [&](const char* name, const char* caption, float x) -> ui::TextLabel& {
     Object& column = PanelWidget(scene, name, &board, {x, 0.5f}, {300.0f, 160.0f});
-    PanelLabel(PanelWidget(scene, "Caption", &column, {0.5f, 0.95f}, {300.0f, 60.0f}), caption, 40.0f);
-    ui::TextLabel& points =
-        PanelLabel(PanelWidget(scene, "Points", &column, {0.5f, 0.1f}, {300.0f, 90.0f}), "0", 76.0f, true);
+    PanelLabel(PanelWidget(scene, "ScoreCaption", &column, {0.5f, 0.95f}, {300.0f, 60.0f}), caption, 40.0f);
+    ui::TextLabel& points = PanelLabel(
+        PanelWidget(scene, "ScorePoints", &column, {0.5f, 0.1f}, {300.0f, 90.0f}), "0", 76.0f, true);
     points.color = kPointsColour;
     return points;
   };
@@ -64,24 +64,26 @@ void BuildFreeStyleInfo(platform::Scene& scene, Object& game, PointsPanels& pane
   using namespace free_style_panels;
   Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.5f, 0.6f}, {960.0f, 640.0f});
   info.AddComponent<ui::Image>().color = kPanelColour;
-  PanelLabel(PanelWidget(scene, "Title", &info, {0.5f, 0.95f}, {900.0f, 100.0f}), "FREE STYLE", 72.0f, true);
-  PanelLabel(PanelWidget(scene, "AnyPuck", &info, {0.5f, 0.78f}, {900.0f, 70.0f}), "POCKET ANY PUCK", 46.0f);
+  PanelLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {900.0f, 100.0f}), "FREE STYLE",
+             72.0f, true);
+  PanelLabel(PanelWidget(scene, "FreeStyleAnyPuck", &info, {0.5f, 0.78f}, {900.0f, 70.0f}), "POCKET ANY PUCK",
+             46.0f);
   // The pictures in the order the points are told: white, red, black.
   const auto puck = [&](const char* name, const char* points, float x) {
     Object& column = PanelWidget(scene, name, &info, {x, 0.45f}, {260.0f, 240.0f});
-    Object& picture = PanelWidget(scene, "Picture", &column, {0.5f, 1.0f}, {150.0f, 150.0f});
+    Object& picture = PanelWidget(scene, "PuckPicture", &column, {0.5f, 1.0f}, {150.0f, 150.0f});
     picture.AddComponent<ui::Image>().round = true;
-    ui::TextLabel& label =
-        PanelLabel(PanelWidget(scene, "Points", &column, {0.5f, 0.0f}, {260.0f, 80.0f}), points, 60.0f, true);
+    ui::TextLabel& label = PanelLabel(
+        PanelWidget(scene, "PuckPoints", &column, {0.5f, 0.0f}, {260.0f, 80.0f}), points, 60.0f, true);
     label.color = kPointsColour;
     return picture.SelfRef();
   };
   panels.whitePuckImg = puck("WhitePuckImg", "10", 0.2f);
   panels.redPuckImg = puck("RedPuckImg", "30", 0.5f);
   panels.blackPuckImg = puck("BlackPuckImg", "5", 0.8f);
-  PanelLabel(PanelWidget(scene, "Rules", &info, {0.5f, 0.16f}, {920.0f, 60.0f}),
+  PanelLabel(PanelWidget(scene, "FreeStyleRules", &info, {0.5f, 0.16f}, {920.0f, 60.0f}),
              "POCKET TO PLAY ON. STRIKER: -20, TURN PASSES.", 36.0f);
-  PanelLabel(PanelWidget(scene, "Goal", &info, {0.5f, 0.04f}, {920.0f, 60.0f}),
+  PanelLabel(PanelWidget(scene, "FreeStyleGoal", &info, {0.5f, 0.04f}, {920.0f, 60.0f}),
              "MOST POINTS WHEN THE TABLE IS EMPTY WINS.", 36.0f);
   panels.freeStyleInfo = info.SelfRef();
   info.SetActive(false);
