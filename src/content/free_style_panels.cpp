@@ -62,29 +62,32 @@ void BuildScoreboardLabels(platform::Scene& scene, Object& game, PointsPanels& p
 
 void BuildFreeStyleInfo(platform::Scene& scene, Object& game, PointsPanels& panels) {
   using namespace free_style_panels;
-  Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.5f, 0.6f}, {960.0f, 640.0f});
+  // Left of centre, clear of the force slider on the right (the player may pull it meanwhile), and
+  // low enough to leave the scoreboard clear in a landscape window.
+  Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.4f, 0.5f}, {780.0f, 640.0f});
+  info.GetComponent<ui::UiRect>()->pivot = {0.5f, 0.5f};
   info.AddComponent<ui::Image>().color = kPanelColour;
-  PanelLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {900.0f, 100.0f}), "FREE STYLE",
+  PanelLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {740.0f, 100.0f}), "FREE STYLE",
              72.0f, true);
-  PanelLabel(PanelWidget(scene, "FreeStyleAnyPuck", &info, {0.5f, 0.78f}, {900.0f, 70.0f}), "POCKET ANY PUCK",
+  PanelLabel(PanelWidget(scene, "FreeStyleAnyPuck", &info, {0.5f, 0.78f}, {740.0f, 70.0f}), "POCKET ANY PUCK",
              46.0f);
   // The pictures in the order the points are told: white, red, black.
   const auto puck = [&](const char* name, const char* points, float x) {
-    Object& column = PanelWidget(scene, name, &info, {x, 0.45f}, {260.0f, 240.0f});
+    Object& column = PanelWidget(scene, name, &info, {x, 0.45f}, {240.0f, 240.0f});
     Object& picture = PanelWidget(scene, "PuckPicture", &column, {0.5f, 1.0f}, {150.0f, 150.0f});
     picture.AddComponent<ui::Image>().round = true;
     ui::TextLabel& label = PanelLabel(
-        PanelWidget(scene, "PuckPoints", &column, {0.5f, 0.0f}, {260.0f, 80.0f}), points, 60.0f, true);
+        PanelWidget(scene, "PuckPoints", &column, {0.5f, 0.0f}, {240.0f, 80.0f}), points, 60.0f, true);
     label.color = kPointsColour;
     return picture.SelfRef();
   };
   panels.whitePuckImg = puck("WhitePuckImg", "10", 0.2f);
   panels.redPuckImg = puck("RedPuckImg", "30", 0.5f);
   panels.blackPuckImg = puck("BlackPuckImg", "5", 0.8f);
-  PanelLabel(PanelWidget(scene, "FreeStyleRules", &info, {0.5f, 0.16f}, {920.0f, 60.0f}),
-             "POCKET TO PLAY ON. STRIKER: -20, TURN PASSES.", 36.0f);
-  PanelLabel(PanelWidget(scene, "FreeStyleGoal", &info, {0.5f, 0.04f}, {920.0f, 60.0f}),
-             "MOST POINTS WHEN THE TABLE IS EMPTY WINS.", 36.0f);
+  PanelLabel(PanelWidget(scene, "FreeStyleRules", &info, {0.5f, 0.16f}, {760.0f, 60.0f}),
+             "POCKET TO PLAY ON. STRIKER: -20.", 36.0f);
+  PanelLabel(PanelWidget(scene, "FreeStyleGoal", &info, {0.5f, 0.04f}, {760.0f, 60.0f}),
+             "MOST POINTS AT THE END WINS.", 36.0f);
   panels.freeStyleInfo = info.SelfRef();
   info.SetActive(false);
 }
