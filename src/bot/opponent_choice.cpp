@@ -100,7 +100,11 @@ std::optional<SweepData2> ComputerOpponent::GetBestShot(const GameManager& manag
       ++ownCount;
     }
   }
-  const bool lastPuckRule = ownCount == 1 && redOnBoard;
+  // The last puck of the opponent's colour may not go before the red. A list that holds both colours
+  // (Free Style, where any puck may go at any time) has no colour of its own to keep back.
+  const bool anyColour = manager.HasTag(manager.botPucksTag, tags::kWhitePuck) &&
+                         manager.HasTag(manager.botPucksTag, tags::kBlackPuck);
+  const bool lastPuckRule = ownCount == 1 && redOnBoard && !anyColour;
 
   std::optional<SweepData2> best;
   const auto preferRed = [&](const std::optional<SweepData2>& red) {

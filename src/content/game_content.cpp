@@ -4,6 +4,7 @@
 
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
+#include "content/free_style_panels.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
@@ -193,6 +194,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Object& puckImage = Widget(scene, "PuckImage", &game, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});
   puckImage.AddComponent<ui::Image>();
   puckImage.SetActive(false);
+  const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
 
   Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
@@ -293,6 +295,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.puckImg = puckImage.SelfRef();
   BuildTimeTrialPanels(scene, game, refs);
   BuildTournamentPanels(scene, game, refs);
+  pointsPanels.FillRefs(refs);
 
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();

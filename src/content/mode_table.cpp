@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "modes/free_style_manager.hpp"
 #include "modes/practice_manager.hpp"
 #include "modes/time_trial_manager2.hpp"
 #include "modes/tournament_manager.hpp"
@@ -21,6 +22,8 @@ std::deque<ModeEntry>& EveryMode() {
                                                             &match::TurnCamera::OnClickTournament));
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice));
+    modes.push_back(MakeModeEntry<modes::FreeStyleManager>("FreeStyle", &match::TurnCamera::isFreestyle,
+                                                           &match::TurnCamera::OnClickFreestyle));
     modes.push_back(MakeModeEntry<modes::TimeTrialManager2>("TimeTrial", &match::TurnCamera::isTimetrial,
                                                             &match::TurnCamera::OnClickTimetrial));
     return modes;

@@ -41,6 +41,9 @@ class TurnCamera : public platform::Component {
   bool isFreestyle = false;
   bool isTimetrial = false;
   bool showTutorial = false;
+  /// The flag of a mode that is none of the game's four but was added to the table of modes from
+  /// outside the game (a test's mode); no menu button sets it. It comes after the four in priority.
+  bool isRegisteredMode = false;
   /// Not a camera: the camera's pose at the table (the board's first camera-control object).
   platform::Ref<platform::Object> dummyCamera;
   /// Despite its name, the running menu orbit (verticalMovement), not the RotateCamera glide.
@@ -57,6 +60,7 @@ class TurnCamera : public platform::Component {
   void OnClickPractice() { isPractice = true; }
   void OnClickFreestyle() { isFreestyle = true; }
   void OnClickTimetrial() { isTimetrial = true; }
+  void OnClickRegisteredMode() { isRegisteredMode = true; }
   /// Starts the glide to the table (after a mode's flag was set). A second call while a glide runs
   /// is ignored: one mode per visit to the menu.
   void startTurnMet();

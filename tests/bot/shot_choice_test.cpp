@@ -153,6 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const auto& param) { return std::string(param.param.name); });
 
+/// With a list that holds both colours (any puck for either side) no puck is kept back for the red:
+/// the fullest shot goes, even at the last white or black left beside the red.
+class BothColours : public GetBestShot {};
+
+TEST_F(BothColours, AListOfBothColoursKeepsNoLastPuckBack) {
+  manager->botPucksTag = {"BlackPuck", "RedPuck", "WhitePuck"};
+  for (const char* name : {"WhitePuck1", "RedPuck"})
+    Put(name, 0.0f, 0.0f);
+  manager->sweepData2s.push_back(Make({kDirect, 10.0f, "WhitePuck1"}));
+  manager->sweepData2s.push_back(Make({kDirect, 60.0f, "RedPuck"}));
+  const std::optional<SweepData2> best = manager->GetBestShot();
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(best->hit.collider.Get(), manager->sweepData2s[0].hit.collider.Get());
+}
+
 // ---- The pocket-aimed choice ------------------------------------------------------------------
 
 /// A normal whose 2-D angle with `u` is exactly `degrees` as the game computes it: turned from u

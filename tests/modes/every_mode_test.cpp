@@ -27,6 +27,7 @@ using platform::Object;
 class EveryMode : public ModeGame, public ::testing::WithParamInterface<std::string> {
  protected:
   [[nodiscard]] std::string Mode() const override { return GetParam(); }
+  [[nodiscard]] bool PlayerStarts() const override { return true; }
   audio::GameCanvasScript& Controls() {
     return *engine().CurrentScene().FindComponents<audio::GameCanvasScript>().front();
   }
@@ -66,7 +67,7 @@ TEST_P(EveryMode, TheRunningControllerIsThatOfTheModeItsFlagNames) {
 
 TEST_P(EveryMode, TheSliderReleaseStrikesForTheRunningController) {
   match::GameManager& running = *Running();
-  ASSERT_EQ(running.turn, "PlayerTurn");  // seed 12: the player won the toss
+  ASSERT_EQ(running.turn, "PlayerTurn");  // the fixture picked a seed whose toss the player won
   ASSERT_TRUE(RunUntil([&] { return running.speedSlider->ActiveInHierarchy(); }, 10.0));
   auto& slider = *running.speedSlider->GetComponent<platform::ui::Slider>();
   slider.SetValue(2000.0f);

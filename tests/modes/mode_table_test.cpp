@@ -37,22 +37,8 @@ struct MenuFlag {
   void (TurnCamera::*pick)() = nullptr;
 };
 
-/// The first of the menu side's mode flags that no mode of the table uses yet.
-MenuFlag UnusedFlag() {
-  const MenuFlag candidates[] = {{&TurnCamera::isTournament, &TurnCamera::OnClickTournament},
-                                 {&TurnCamera::isFreestyle, &TurnCamera::OnClickFreestyle},
-                                 {&TurnCamera::isTimetrial, &TurnCamera::OnClickTimetrial}};
-  const auto& table = content::ModeTable();
-  for (const MenuFlag& candidate : candidates) {
-    if (std::none_of(table.begin(), table.end(),
-                     [&](const content::ModeEntry& mode) { return mode.flag == candidate.flag; })) {
-      return candidate;
-    }
-  }
-  return {};  // refused below, and the first test says so
-}
-
-const MenuFlag kTestFlag = UnusedFlag();
+/// The menu side's flag for a mode from outside the game: the game's four modes have the other four.
+const MenuFlag kTestFlag{&TurnCamera::isRegisteredMode, &TurnCamera::OnClickRegisteredMode};
 const std::string kRegistration =
     content::RegisterMode(content::MakeModeEntry<TableTestMode>(kTestMode, kTestFlag.flag, kTestFlag.pick));
 
@@ -62,8 +48,7 @@ TEST(ModeTable, ARegisteredModeComesAfterTheGamesOwn) {
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names.front(), "Tournament");  // the first in the menu's order of priority
   EXPECT_EQ(names.back(), kTestMode);
-  // The test mode took the first flag no mode of the game uses.
-  EXPECT_NE(kTestFlag.flag, &TurnCamera::isTournament);
+  // The test mode has the menu side's flag for a mode from outside the game.
   const content::ModeEntry* mode = content::FindMode(kTestMode);
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->flag, kTestFlag.flag);

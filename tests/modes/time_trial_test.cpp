@@ -375,12 +375,12 @@ TEST_F(TimeTrialGame, LeavingTheModeBeforeTheTipHasStayedItsTimeShowsItAgainNext
   EXPECT_EQ(record::GetPref(*setup.services->prefs, record::kTimetrialTip), 0);
 }
 
-class QuickPlayScreen : public match_test::ModeGame {
+class QuickPlayWithoutTimeTrial : public match_test::ModeGame {
  protected:
   [[nodiscard]] std::string Mode() const override { return "QuickPlay"; }
 };
 
-TEST_F(QuickPlayScreen, KeepsTheTimeTrialPanelsHidden) {
+TEST_F(QuickPlayWithoutTimeTrial, KeepsTheTimeTrialPanelsHidden) {
   Object* refsObject = engine().CurrentScene().FindWithTag(match::tags::kDummyStrikerRefs);
   ASSERT_NE(refsObject, nullptr);
   const auto& refs = *refsObject->GetComponent<match::StrikerRefs>();

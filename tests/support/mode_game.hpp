@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,22 +34,20 @@ class ModeGame : public ::testing::Test {
   /// Changes to the table before the mode starts.
   virtual void BeforeLaunch() {}
 
+  /// The player must strike the first stroke: the seeds from 12 on are tried until the mode's toss
+  /// gives the player the start (modes draw their toss in their own ways).
+  [[nodiscard]] virtual bool PlayerStarts() const { return false; }
+
   void SetUp() override {
     const content::ModeEntry* mode = content::FindMode(Mode());
     ASSERT_NE(mode, nullptr) << "no mode is called " << Mode();
-    app::CommonOptions options;
-    options.seed = 12;  // the player wins this toss: nothing runs on its own while a test works
-    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
-    ASSERT_TRUE(setup.services) << setup.error;
-    engine().LoadScene(content::kMainSceneIndex);
-    engine().RunFrame(1.0f / 60.0f);  // the menu side has built the table
-    BeforeLaunch();
-    match::TurnCamera* menuSide = app::MenuSide(engine());
-    ASSERT_NE(menuSide, nullptr);
-    (menuSide->*mode->pick)();
-    menuSide->startTurnMet();
-    ASSERT_TRUE(RunUntil([this] { return Running() != nullptr && !Running()->turn.empty(); }, 10.0))
-        << Mode() << " did not start";
+    // Seed 12: the player wins the base toss, so nothing runs on its own while a test works.
+    for (uint64_t seed = 12; seed < 12 + kSeedsTried; ++seed) {
+      Launch(*mode, seed);
+      if (HasFailure() || !PlayerStarts() || Running()->turn == match::kPlayerTurn)
+        return;
+    }
+    FAIL() << "no seed from 12 to " << 11 + kSeedsTried << " gives the player the start in " << Mode();
   }
 
   platform::Engine& engine() { return *setup.services->engine; }
@@ -67,6 +66,27 @@ class ModeGame : public ::testing::Test {
   }
 
   app::GameSetup setup;
+
+ private:
+  static constexpr uint64_t kSeedsTried = 16;
+
+  /// A fresh game with `seed`, on the menu; picks `mode` and runs until its toss has given the turn.
+  void Launch(const content::ModeEntry& mode, uint64_t seed) {
+    setup = {};
+    app::CommonOptions options;
+    options.seed = seed;
+    setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory);
+    ASSERT_TRUE(setup.services) << setup.error;
+    engine().LoadScene(content::kMainSceneIndex);
+    engine().RunFrame(1.0f / 60.0f);  // the menu side has built the table
+    BeforeLaunch();
+    match::TurnCamera* menuSide = app::MenuSide(engine());
+    ASSERT_NE(menuSide, nullptr);
+    (menuSide->*mode.pick)();
+    menuSide->startTurnMet();
+    ASSERT_TRUE(RunUntil([this] { return Running() != nullptr && !Running()->turn.empty(); }, 10.0))
+        << Mode() << " did not start";
+  }
 };
 
 }  // namespace match_test

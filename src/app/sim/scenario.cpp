@@ -21,6 +21,11 @@ namespace {
 
 using nlohmann::json;
 
+/// The most points a Free Style setup may give a side: far more than a board's 165.
+constexpr int kFreeStyleSetupPointsMax = 9999;
+/// The most points a side has in a Tournament (29 wins it).
+constexpr int kTournamentPointsMax = 29;
+
 /// The numbers a field takes, and how a message says so.
 struct NumberRange {
   double min = 0.0;
@@ -229,7 +234,7 @@ std::optional<json> CheckPref(Checker& check, const std::string& key, const json
   return std::nullopt;
 }
 
-void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
+void ParseSetup(Checker& check, const json& setup, const std::string& mode, ScenarioSetup& out) {
   const std::string path = "setup";
   if (!setup.is_object()) {
     check.Fail(path, "expected an object");
@@ -256,9 +261,11 @@ void ParseSetup(Checker& check, const json& setup, ScenarioSetup& out) {
   out.redPuckCount = check.Integer(setup, path, "redPuckCount", 0, 1);
   // Time Trial: the seconds left on the clock.
   out.time = check.Number(setup, path, "time", false, kClockRange);
-  // Tournament: the points (29 wins), the board in play and the side that broke it.
-  out.playerPoints = check.Integer(setup, path, "playerPoints", 0, 29);
-  out.botPoints = check.Integer(setup, path, "botPoints", 0, 29);
+  // The points of Tournament (29 wins) and of Free Style (any number a board can give and more).
+  const int pointsMax = mode == "FreeStyle" ? kFreeStyleSetupPointsMax : kTournamentPointsMax;
+  out.playerPoints = check.Integer(setup, path, "playerPoints", 0, pointsMax);
+  out.botPoints = check.Integer(setup, path, "botPoints", 0, pointsMax);
+  // Tournament: the board in play and the side that broke it.
   out.boardNo = check.Integer(setup, path, "boardNo", 1, 1000);
   out.breaker = check.OneOf(setup, path, "breaker", {"Player", "Bot"});
   for (const char* list : {"playerPucksTag", "botPucksTag"}) {
@@ -428,7 +435,7 @@ ScenarioParse ParseScenario(const json& document) {
   }
   if (document.contains("setup")) {
     ScenarioSetup setup;
-    ParseSetup(check, document.at("setup"), setup);
+    ParseSetup(check, document.at("setup"), scenario.mode, setup);
     scenario.setup = setup;
   }
   if (document.contains("strokes"))

@@ -40,7 +40,8 @@ struct ScenarioSetup {
   std::vector<PuckSetup> pucks;
   // Time Trial.
   std::optional<float> time;  // seconds left on the clock
-  // The Tournament's state, for the board in play (the other modes ignore it).
+  // The points of Tournament and Free Style; the Tournament's board in play and its breaker (the other
+  // modes ignore them).
   std::optional<int> playerPoints;
   std::optional<int> botPoints;
   std::optional<int> boardNo;

@@ -18,6 +18,7 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "modes/free_style_manager.hpp"
 #include "modes/time_trial_manager2.hpp"
 #include "modes/tournament_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -180,6 +181,11 @@ void ScenarioRunner::ApplySetup() {
       for (platform::RigidBody* puck : manager->PuckBodies(true))
         puck->SetConstraints(platform::physics::Constraints::kFree);
     }
+  }
+  if (auto* freeStyle = dynamic_cast<modes::FreeStyleManager*>(manager)) {
+    if (setup.playerPoints || setup.botPoints)
+      freeStyle->SetPoints(setup.playerPoints.value_or(freeStyle->playerPoints),
+                           setup.botPoints.value_or(freeStyle->botPoints));
   }
   Object* pucks = manager->allPucks.Get();
   for (const PuckSetup& puck : setup.pucks) {
@@ -366,7 +372,7 @@ void ScenarioRunner::OnBodyRecovered(const std::string& name) {
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {
   gameOver_ = true;
-  tournamentWon_ = hasWon;
+  hasWon_ = hasWon;
   Emit({{"event", "gameOver"}, {"hasWon", hasWon}, {"title", title}});
 }
 
@@ -449,7 +455,13 @@ json ScenarioRunner::State() const {
       state["botPoints"] = tournament->botPoints;
       state["boardNo"] = tournament->boardNo;
       state["breaker"] = tournament->breaker;
-      state["hasWon"] = tournamentWon_ ? json(*tournamentWon_) : json(nullptr);
+      state["hasWon"] = gameOver_ ? json(hasWon_) : json(nullptr);
+    }
+    // Free Style: hasWon is null until the board has been decided.
+    if (const auto* freeStyle = dynamic_cast<const modes::FreeStyleManager*>(manager)) {
+      state["playerPoints"] = freeStyle->playerPoints;
+      state["botPoints"] = freeStyle->botPoints;
+      state["hasWon"] = gameOver_ ? json(hasWon_) : json(nullptr);
     }
   }
   state["pucks"] = pucks;

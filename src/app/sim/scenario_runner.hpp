@@ -85,13 +85,12 @@ class ScenarioRunner : public match::MatchObserver {
   double traceInterval_ = 0.0;
   double nextTrace_ = 0.0;  // strokes made ready: the striker placed for the side to play
   bool gameOver_ = false;
+  bool hasWon_ = false;  // the game-over's result, once gameOver_
   bool scoreShown_ = false;
   std::vector<std::pair<std::string, int>> pendingPocketDrops_;
   /// Tournament: the setup's breaker, set once the toss's TossComplete has counted the board (it
   /// takes the breaker from the first turn).
   std::optional<std::string> pendingBreaker_;
-  /// Tournament: the result of the decided tournament, for the final state.
-  std::optional<bool> tournamentWon_;
 };
 
 }  // namespace app
