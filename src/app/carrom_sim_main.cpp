@@ -2,6 +2,7 @@
 // as JSON lines on stdout. Errors go to stderr with a non-zero exit.
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -16,8 +17,25 @@
 #include "app/sim/sim_option_checks.hpp"
 #include "app/sim/soak_tool.hpp"
 #include "app/sim/table_printer.hpp"
+#include "content/mode_table.hpp"
 #include "platform/core/version.hpp"
 #include "platform/render/window.hpp"
+
+namespace {
+
+/// Game seconds after which a whole match of --mode that has not ended gives up (exit 1): far
+/// beyond the longest Tournament.
+constexpr double kMatchTimeLimit = 100000.0;
+
+/// The names of the table of modes, in its order, for help and messages.
+std::string ModeList() {
+  std::string list;
+  for (const std::string& name : content::ModeNames())
+    list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"carrom-sim: runs the carrom game headless and prints its events as JSON lines"};
@@ -163,9 +181,19 @@ int main(int argc, char** argv) {
           ->excludes(benchOption)
           ->excludes(duelOption)
           ->excludes(measureOption);
-  cli.add_option("--mode", soakOptions.mode, "With --soak: the mode its boards play (quickplay)")
-      ->needs(soakOption)
-      ->capture_default_str();
+  // --mode alone plays one whole match of a mode of the table; with --soak it names the soak's mode.
+  std::string modeName;
+  auto* modeOption =
+      cli.add_option("--mode", modeName,
+                     "Play a whole match of this mode (" + ModeList() +
+                         ") to game over, the player's side built in and the opponent the computer; "
+                         "with --soak: the mode its boards play (quickplay)")
+          ->excludes(scenarioOption)
+          ->excludes(quickPlayOption)
+          ->excludes(printOption)
+          ->excludes(benchOption)
+          ->excludes(duelOption)
+          ->excludes(measureOption);
   cli.add_option("--jobs", soakOptions.jobs,
                  "With --soak: boards played at once, each in a process of its own")
       ->needs(soakOption)
@@ -178,6 +206,12 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app::CheckSimOptions(cli);
   CLI11_PARSE(cli, argc, argv);
+  if (soak && modeOption->count() > 0)
+    soakOptions.mode = modeName;
+  if (!soak && modeOption->count() > 0 && content::FindMode(modeName) == nullptr) {
+    std::cerr << "carrom-sim: no mode '" << modeName << "'; the modes: " << ModeList() << '\n';
+    return 2;
+  }
   if (boardOption->count() > 0 && !(printTable || benchRebound || duel || measure || soak)) {
     std::cerr << "carrom-sim: --board goes with --print-table, --bench-rebound, --duel, --measure-opponent "
                  "or --soak\n";
@@ -236,6 +270,36 @@ int main(int argc, char** argv) {
   if (measure) {
     measureOptions.board = board;
     return app::RunOpponentMeasure(options, measureOptions, std::cout, frameTime);
+  }
+
+  if (modeOption->count() > 0) {
+    app::Scenario scenario;
+    scenario.mode = modeName;
+    scenario.seed = options.seed;
+    scenario.until.kind = app::ScenarioUntil::Kind::GameOver;
+    scenario.timeLimit = kMatchTimeLimit;
+    app::ScenarioRunner runner(scenario, services, std::cout, frameTime);
+    if (showBoard)
+      runner.SetBoardPictures(&std::cerr);
+    const int result = runner.Run();
+    nlohmann::json line = {{"event", "result"},
+                           {"mode", modeName},
+                           {"seed", options.seed},
+                           {"gameOver", runner.GameIsOver()},
+                           {"hasWon", runner.HasWon()},
+                           {"boards", runner.BoardsDecided()},
+                           {"gameSeconds", std::round(services.engine->GetTime().gameTime * 1000.0) / 1000.0}};
+    // The mode's own score: the points of Tournament and Free Style, the seconds left of Time Trial.
+    const nlohmann::json state = runner.State();
+    for (const char* key : {"playerPoints", "botPoints", "time"}) {
+      if (state.contains(key))
+        line[key] = state[key];
+    }
+    std::cout << line.dump() << '\n';
+    if (endShot.empty())
+      return result;
+    const int shot = app::CaptureCurrentScreen(services, endShot);
+    return result != 0 ? result : shot;
   }
 
   if (!scenarioFile.empty() || quickPlay) {

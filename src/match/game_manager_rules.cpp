@@ -266,6 +266,8 @@ void GameManager::ContinueOrEndBoard() {
   }
   if (previousTurn == kPlayerTurn)
     StartRoutine(ResetCam());
+  if (MatchObserver* observer = Observer())
+    observer->OnBoardDecided();
   BoardComplete();
 }
 

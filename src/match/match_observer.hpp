@@ -44,6 +44,9 @@ class MatchObserver {
   virtual void OnForcedRest(const std::vector<MovingBody>& /*moving*/) {}
   /// A body had left the room (below the floor or past its walls) and was put back on the floor.
   virtual void OnBodyRecovered(const std::string& /*name*/) {}
+  /// A board has been decided, just before its end's rules run (BoardComplete): once per board, so
+  /// once for each board of a Tournament, and once for a Time Trial run whose clock ran out.
+  virtual void OnBoardDecided() {}
   virtual void OnGameOver(bool /*hasWon*/, const std::string& /*title*/) {}
   /// The game-over count-up has come to rest on this value.
   virtual void OnScoreShown(int /*value*/) {}

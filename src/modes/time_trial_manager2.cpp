@@ -122,6 +122,8 @@ void TimeTrialManager2::FrameStep() {
   hasWon = false;
   ShowClock("00:00");
   stopTime = true;
+  if (match::MatchObserver* observer = Observer())
+    observer->OnBoardDecided();
   BoardComplete();
 }
 

@@ -372,7 +372,8 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
       out.kind = ScenarioUntil::Kind::GameOver;
     } else {
       check.Fail("until",
-                 "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " +
+                 "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
+                 "got " +
                      Shown(until));
     }
     return;
@@ -382,12 +383,18 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
     out.strokes = check.Integer(until, "until", "strokes", 0, 100000).value_or(0);
     return;
   }
+  if (until.is_object() && until.size() == 1 && until.contains("boards")) {
+    out.kind = ScenarioUntil::Kind::Boards;
+    out.boards = check.Integer(until, "until", "boards", 1, 100000).value_or(1);
+    return;
+  }
   if (until.is_object() && until.size() == 1 && until.contains("seconds")) {
     out.kind = ScenarioUntil::Kind::Seconds;
     out.seconds = check.Number(until, "until", "seconds", true, kSecondsRange).value_or(0.0f);
     return;
   }
-  check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N} or {\"seconds\": T}, got " +
+  check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
+                 "got " +
                           Shown(until));
 }
 

@@ -58,9 +58,10 @@ struct ScenarioStroke {
 };
 
 struct ScenarioUntil {
-  enum class Kind { BoardComplete, GameOver, Strokes, Seconds };
+  enum class Kind { BoardComplete, GameOver, Strokes, Seconds, Boards };
   Kind kind = Kind::GameOver;
   int strokes = 0;
+  int boards = 0;  // Boards: the Nth board has been decided
   double seconds = 0.0;
 };
 

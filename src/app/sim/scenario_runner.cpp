@@ -142,6 +142,9 @@ bool ScenarioRunner::Finished() const {
       return placements_ > scenario_.until.strokes || gameOver_;
     case ScenarioUntil::Kind::Seconds:
       return services_.engine->GetTime().gameTime + 1e-9 >= scenario_.until.seconds;
+    case ScenarioUntil::Kind::Boards:
+      // A match decided in fewer boards has no Nth: it stops at its end.
+      return boardsDecided_ >= scenario_.until.boards || gameOver_;
   }
   return true;
 }
@@ -368,6 +371,10 @@ void ScenarioRunner::OnForcedRest(const std::vector<match::MovingBody>& moving) 
 
 void ScenarioRunner::OnBodyRecovered(const std::string& name) {
   Emit({{"event", "recovered"}, {"name", name}});
+}
+
+void ScenarioRunner::OnBoardDecided() {
+  ++boardsDecided_;
 }
 
 void ScenarioRunner::OnGameOver(bool hasWon, const std::string& title) {

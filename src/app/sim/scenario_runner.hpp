@@ -34,6 +34,12 @@ class ScenarioRunner : public match::MatchObserver {
   /// reached within the time limit).
   int Run();
 
+  /// The boards decided so far (a Tournament's each; one for the modes of a single board).
+  [[nodiscard]] int BoardsDecided() const { return boardsDecided_; }
+  /// The match has been decided (the gameOver event), and its result.
+  [[nodiscard]] bool GameIsOver() const { return gameOver_; }
+  [[nodiscard]] bool HasWon() const { return hasWon_; }
+
   /// The final state as the last event prints it.
   [[nodiscard]] nlohmann::json State() const;
 
@@ -46,6 +52,7 @@ class ScenarioRunner : public match::MatchObserver {
   void OnRest() override;
   void OnForcedRest(const std::vector<match::MovingBody>& moving) override;
   void OnBodyRecovered(const std::string& name) override;
+  void OnBoardDecided() override;
   void OnGameOver(bool hasWon, const std::string& title) override;
   void OnScoreShown(int value) override;
   void OnPoints(const std::string& player, const std::string& bot) override;
@@ -84,6 +91,7 @@ class ScenarioRunner : public match::MatchObserver {
   std::ostream* pictures_ = nullptr;
   double traceInterval_ = 0.0;
   double nextTrace_ = 0.0;  // strokes made ready: the striker placed for the side to play
+  int boardsDecided_ = 0;
   bool gameOver_ = false;
   bool hasWon_ = false;  // the game-over's result, once gameOver_
   bool scoreShown_ = false;
