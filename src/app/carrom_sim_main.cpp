@@ -2,6 +2,7 @@
 // as JSON lines on stdout. Errors go to stderr with a non-zero exit.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -187,13 +188,13 @@ int main(int argc, char** argv) {
       cli.add_option("--mode", modeName,
                      "Play a whole match of this mode (" + ModeList() +
                          ") to game over, the player's side built in and the opponent the computer; "
-                         "with --soak: the mode its boards play (quickplay)")
+                         "with --soak: the mode its boards play (quickplay); with --measure-opponent: "
+                         "the mode whose opponent is measured (QuickPlay or FreeStyle)")
           ->excludes(scenarioOption)
           ->excludes(quickPlayOption)
           ->excludes(printOption)
           ->excludes(benchOption)
-          ->excludes(duelOption)
-          ->excludes(measureOption);
+          ->excludes(duelOption);
   cli.add_option("--jobs", soakOptions.jobs,
                  "With --soak: boards played at once, each in a process of its own")
       ->needs(soakOption)
@@ -208,7 +209,18 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   if (soak && modeOption->count() > 0)
     soakOptions.mode = modeName;
-  if (!soak && modeOption->count() > 0 && content::FindMode(modeName) == nullptr) {
+  if (measure && modeOption->count() > 0) {
+    const std::vector<std::string>& measured = app::MeasuredModes();
+    if (std::find(measured.begin(), measured.end(), modeName) == measured.end()) {
+      std::cerr << "carrom-sim: --measure-opponent measures no mode '" << modeName << "'; it measures: ";
+      for (size_t i = 0; i < measured.size(); ++i)
+        std::cerr << (i > 0 ? ", " : "") << measured[i];
+      std::cerr << '\n';
+      return 2;
+    }
+    measureOptions.mode = modeName;
+  }
+  if (!soak && !measure && modeOption->count() > 0 && content::FindMode(modeName) == nullptr) {
     std::cerr << "carrom-sim: no mode '" << modeName << "'; the modes: " << ModeList() << '\n';
     return 2;
   }
@@ -272,7 +284,7 @@ int main(int argc, char** argv) {
     return app::RunOpponentMeasure(options, measureOptions, std::cout, frameTime);
   }
 
-  if (modeOption->count() > 0) {
+  if (modeOption->count() > 0 && !measure) {
     app::Scenario scenario;
     scenario.mode = modeName;
     scenario.seed = options.seed;

@@ -116,9 +116,10 @@ class Table {
     Frame();
   }
 
-  /// Starts Quick Play from the menu, as the player would, and runs until the toss has been made.
-  bool Launch() {
-    if (!LaunchMode(Engine(), kOpponentToolsMode))
+  /// Starts the mode (Quick Play unless named) from the menu, as the player would, and runs until
+  /// the toss has been made.
+  bool Launch(std::string_view mode = kOpponentToolsMode) {
+    if (!LaunchMode(Engine(), mode))
       return false;
     return RunUntil([this] { return Manager() != nullptr && !Manager()->turn.empty(); }, 30.0);
   }
@@ -846,6 +847,11 @@ json Rate(int count, int of) {
 
 }  // namespace
 
+const std::vector<std::string>& MeasuredModes() {
+  static const std::vector<std::string> modes{std::string(kOpponentToolsMode), "FreeStyle"};
+  return modes;
+}
+
 int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measure, std::ostream& out,
                        float frameSeconds) {
   GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory, Looks::kNone);
@@ -858,7 +864,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
   ShotEvents events;
   table.Engine().ProvideService<match::MatchObserver>(&events);
   table.Load(measure.board);
-  if (!table.Launch() || table.Manager() == nullptr) {
+  if (!table.Launch(measure.mode) || table.Manager() == nullptr) {
     table.Engine().ProvideService<match::MatchObserver>(nullptr);
     spdlog::error("measure-opponent: the match did not start");
     return 1;
@@ -874,8 +880,12 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
   manager.StopAllRoutines();
   manager.turn = match::kBotTurn;
   manager.previousTurn = match::kBotTurn;
-  manager.botPucksTag = {std::string(tags::kWhitePuck), std::string(tags::kRedPuck)};
-  manager.playerPucksTag = {std::string(tags::kBlackPuck), std::string(tags::kRedPuck)};
+  // Under the shared rules the opponent plays white; a mode with lists of its own (Free Style: every
+  // colour for either side) keeps the lists its toss gave.
+  if (measure.mode == kOpponentToolsMode) {
+    manager.botPucksTag = {std::string(tags::kWhitePuck), std::string(tags::kRedPuck)};
+    manager.playerPucksTag = {std::string(tags::kBlackPuck), std::string(tags::kRedPuck)};
+  }
   manager.isBreak = false;
   auto* features = manager.carromBoard.Get() != nullptr
                        ? manager.carromBoard.Get()->GetComponent<match::BoardFeatures>()
@@ -915,6 +925,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
     }
   }
   Print(out, {{"event", "measureStart"},
+              {"mode", measure.mode},
               {"board", measure.board},
               {"linearDamping", Round4(measure.linearDamping.value_or(content::kPieceLinearDamping))},
               {"pieceFriction", Round4(measure.pieceFriction.value_or(content::kPieceFriction))},

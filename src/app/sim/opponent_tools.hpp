@@ -10,6 +10,8 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
@@ -40,7 +42,12 @@ struct DuelOptions {
 /// that the player's baseline takes the opponent's place). Prints one line per board and the totals.
 int RunDuel(const CommonOptions& options, const DuelOptions& duel, std::ostream& out, float frameSeconds);
 
+/// The modes whose opponent --measure-opponent measures, by their names in the table of modes.
+[[nodiscard]] const std::vector<std::string>& MeasuredModes();
+
 struct MeasureOptions {
+  /// The mode whose controller plays the table (MeasuredModes): its rules and the opponent's lists.
+  std::string mode = "QuickPlay";
   int shots = 500;        // shots played per kind
   int breaks = 100;       // openings played per pattern
   int board = 0;          // catalogue index; its forceAccuracy is set to 100
