@@ -294,13 +294,14 @@ int main(int argc, char** argv) {
     if (showBoard)
       runner.SetBoardPictures(&std::cerr);
     const int result = runner.Run();
-    nlohmann::json line = {{"event", "result"},
-                           {"mode", modeName},
-                           {"seed", options.seed},
-                           {"gameOver", runner.GameIsOver()},
-                           {"hasWon", runner.HasWon()},
-                           {"boards", runner.BoardsDecided()},
-                           {"gameSeconds", std::round(services.engine->GetTime().gameTime * 1000.0) / 1000.0}};
+    nlohmann::json line = {
+        {"event", "result"},
+        {"mode", modeName},
+        {"seed", options.seed},
+        {"gameOver", runner.GameIsOver()},
+        {"hasWon", runner.HasWon()},
+        {"boards", runner.BoardsDecided()},
+        {"gameSeconds", std::round(services.engine->GetTime().gameTime * 1000.0) / 1000.0}};
     // The mode's own score: the points of Tournament and Free Style, the seconds left of Time Trial.
     const nlohmann::json state = runner.State();
     for (const char* key : {"playerPoints", "botPoints", "time"}) {

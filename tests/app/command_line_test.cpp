@@ -61,6 +61,13 @@ const RefusalCase kRefusals[] = {
     {"GameNegativeSeed", kGame + " --headless --frames 1 --seed -5", {"--seed", "whole number"}},
     {"GameNegativeFrames", kGame + " --headless --frames -1", {"--frames", "whole number"}},
     {"GameNaNSeconds", kGame + " --headless --seconds nan", {"--seconds", "a number from"}},
+    // A mode that is not in the table of modes is named, with the ones that are.
+    {"SimUnknownMode",
+     kSim + " --mode Practise --seed 1",
+     {"Practise", "Tournament", "QuickPlay", "FreeStyle", "TimeTrial"}},
+    {"SimMeasureAModeWithoutOpponent",
+     kSim + " --measure-opponent --mode TimeTrial",
+     {"TimeTrial", "FreeStyle"}},
 };
 
 class CommandLineRefusalTest : public testing::TestWithParam<RefusalCase> {};

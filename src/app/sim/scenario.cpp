@@ -371,10 +371,11 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
     } else if (text == "gameOver") {
       out.kind = ScenarioUntil::Kind::GameOver;
     } else {
-      check.Fail("until",
-                 "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
-                 "got " +
-                     Shown(until));
+      check.Fail(
+          "until",
+          "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
+          "got " +
+              Shown(until));
     }
     return;
   }
@@ -393,9 +394,11 @@ void ParseUntil(Checker& check, const json& until, ScenarioUntil& out) {
     out.seconds = check.Number(until, "until", "seconds", true, kSecondsRange).value_or(0.0f);
     return;
   }
-  check.Fail("until", "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
-                 "got " +
-                          Shown(until));
+  check.Fail(
+      "until",
+      "expected \"boardComplete\", \"gameOver\", {\"strokes\": N}, {\"boards\": N} or {\"seconds\": T}, "
+      "got " +
+          Shown(until));
 }
 
 }  // namespace
