@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
           ->excludes(scenarioOption);
   bool showBoard = false;
   std::string endShot;
-  cli.add_flag("--show-board", showBoard,
-               "With --scenario or --quickplay: draw the table from above as text on stderr whenever it "
-               "comes to rest");
-  cli.add_option("--screenshot", endShot,
-                 "With --scenario or --quickplay: render the end of the match off-screen to this PNG file");
+  cli.add_flag(
+      "--show-board", showBoard,
+      "With --scenario, --quickplay or --mode: draw the table from above as text on stderr whenever it "
+      "comes to rest");
+  cli.add_option(
+      "--screenshot", endShot,
+      "With --scenario, --quickplay or --mode: render the end of the match off-screen to this PNG file");
   cli.add_option("--trace", trace,
                  "With --scenario: every this many game seconds, print each moving body's "
                  "position and speed (for measuring shots)")
@@ -86,11 +88,12 @@ int main(int argc, char** argv) {
                            ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
                            ->excludes(scenarioOption)
                            ->excludes(quickPlayOption);
-  cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
-      ->check(CLI::Range(1e-3, 1e9))
-      ->excludes(framesOption)
-      ->excludes(scenarioOption)
-      ->excludes(quickPlayOption);
+  auto* secondsOption =
+      cli.add_option("--seconds", limits.gameSeconds, "Stop after this many seconds of game time")
+          ->check(CLI::Range(1e-3, 1e9))
+          ->excludes(framesOption)
+          ->excludes(scenarioOption)
+          ->excludes(quickPlayOption);
   // The computer opponent's tools (src/app/sim/opponent_tools.hpp).
   bool benchRebound = false;
   app::ReboundBenchOptions rebound;
@@ -194,7 +197,9 @@ int main(int argc, char** argv) {
           ->excludes(quickPlayOption)
           ->excludes(printOption)
           ->excludes(benchOption)
-          ->excludes(duelOption);
+          ->excludes(duelOption)
+          ->excludes(framesOption)
+          ->excludes(secondsOption);
   cli.add_option("--jobs", soakOptions.jobs,
                  "With --soak: boards played at once, each in a process of its own")
       ->needs(soakOption)
