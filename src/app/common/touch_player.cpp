@@ -195,9 +195,9 @@ void TouchPlayer::Step() {
   }
   match::GameManager* manager = RunningMatch(engine_);
   if (manager == nullptr) {
-    if (tappedQuickPlay_)
+    if (tappedMode_)
       return;
-    platform::Object* button = engine_.CurrentScene().FindByName("QuickPlayButton");
+    platform::Object* button = engine_.CurrentScene().FindByName(mode_ + "Button");
     auto* input = engine_.FindService<platform::input::Input>();
     if (button == nullptr || !button->ActiveInHierarchy() || input == nullptr)
       return;
@@ -209,7 +209,7 @@ void TouchPlayer::Step() {
       if (engine_.GetTime().gameTime < 1.5)
         return;
       PlanTap(rect->Centre());
-      tappedQuickPlay_ = true;
+      tappedMode_ = true;
     }
     return;
   }
@@ -223,16 +223,16 @@ void TouchPlayer::Step() {
 }
 
 int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
-                 float frameSeconds) {
+                 float frameSeconds, const std::string& mode) {
   platform::input::ScriptedTouches* fingers = window.Script();
   if (fingers == nullptr) {
     std::cerr << "carrom: the demo needs scripted touches\n";
     return 1;
   }
   platform::Engine& engine = window.Engine();
-  TouchPlayer player(engine, *fingers);
+  TouchPlayer player(engine, *fingers, mode);
   const float frame = frameSeconds;
-  const double limit = limits.gameSeconds.value_or(1800.0);
+  const double limit = limits.gameSeconds.value_or(mode == "Tournament" ? 9.0 * 1800.0 : 1800.0);
   int reported = 0;
   while (!player.GameOver() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
     if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
@@ -246,7 +246,7 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
     }
   }
   if (!player.GameOver()) {
-    std::cerr << "carrom: the demo board did not reach game over (" << engine.GetTime().gameTime
+    std::cerr << "carrom: the demo match did not reach game over (" << engine.GetTime().gameTime
               << " game seconds, " << player.Strokes() << " strokes of the player)\n";
     return 1;
   }
