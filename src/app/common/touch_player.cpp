@@ -7,6 +7,7 @@
 #include "app/common/game_window.hpp"
 #include "bot/simple_player.hpp"
 #include "content/game_content.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
@@ -250,10 +251,17 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
               << " game seconds, " << player.Strokes() << " strokes of the player)\n";
     return 1;
   }
+  // The match that ended is the mode's own: its button started the mode's controller.
+  const content::ModeEntry* entry = content::FindMode(mode);
+  match::GameManager* ended = RunningMatch(engine);
+  if (entry == nullptr || ended == nullptr || entry->findController(ended->GetObject()) != ended) {
+    std::cerr << "carrom: the demo's match was not one of " << mode << '\n';
+    return 1;
+  }
   // The score counts up on the panel.
   for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;)
     window.Frame(frame);
-  std::cout << "carrom: game over after " << engine.GetTime().gameTime << " game seconds, "
+  std::cout << "carrom: " << mode << " over after " << engine.GetTime().gameTime << " game seconds, "
             << player.Strokes() << " strokes of the player\n";
   if (!screenshotPath.empty()) {
     std::string error;
