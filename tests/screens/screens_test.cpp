@@ -118,16 +118,31 @@ class ScreensTest : public ::testing::Test {
   std::unique_ptr<GameWindow> window_;
 };
 
-TEST_F(ScreensTest, MenuShowsQuickPlayOverTheTable) {
+TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
   ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
   Save(Draw(), "menu.png");
-  platform::Object* button = Engine().CurrentScene().FindByName("QuickPlayButton");
-  ASSERT_NE(button, nullptr);
-  EXPECT_GT(ChangedWhenBlank(*button), 40) << "the button's text is drawn";
-  // The table turns behind the menu: its centre shows.
+  // A button for each mode, its text drawn, inside the screen and clear of the others.
+  std::vector<platform::ui::ScreenRect> placed;
+  for (const char* name : {"TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton"}) {
+    platform::Object* button = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_GT(ChangedWhenBlank(*button), 40) << name << "'s text is drawn";
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(kSize));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_GE(rect->min.x, 0.0f) << name;
+    EXPECT_GE(rect->min.y, 0.0f) << name;
+    EXPECT_LE(rect->max.x, static_cast<float>(kSize.x)) << name;
+    EXPECT_LE(rect->max.y, static_cast<float>(kSize.y)) << name;
+    for (const platform::ui::ScreenRect& other : placed) {
+      EXPECT_TRUE(rect->max.y <= other.min.y || rect->min.y >= other.max.y)
+          << name << " overlaps another button";
+    }
+    placed.push_back(*rect);
+  }
+  // The table turns behind the menu: much of it shows around the buttons.
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
-  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, 2.6f, 0.0f), 20.0f)), 200);
+  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(kSize)}), 5000);
 }
 
 TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
