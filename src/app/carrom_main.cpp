@@ -1,5 +1,6 @@
 // The game. In a window by default; --headless without one; --screenshot renders one screen to a
-// PNG off-screen and exits; --demo plays a Quick Play board with scripted touches in the window.
+// PNG off-screen and exits; --demo plays a match with scripted touches in the window (--mode picks
+// the mode for both).
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "app/common/number_checks.hpp"
 #include "app/common/screen_capture.hpp"
 #include "app/common/touch_player.hpp"
+#include "content/mode_table.hpp"
 #include "platform/render/window.hpp"
 
 int main(int argc, char** argv) {
@@ -45,12 +47,20 @@ int main(int argc, char** argv) {
   cli.add_option("--size", sizeText,
                  "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
   cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
-  auto* demoFlag =
-      cli.add_flag("--demo", demo, "Play a Quick Play board from the menu to game over with scripted touches")
-          ->excludes(headlessFlag)
-          ->excludes(shotOption);
+  auto* demoFlag = cli.add_flag("--demo", demo,
+                                "Play a match (of --mode, Quick Play by default) from the menu to game over "
+                                "with scripted touches")
+                       ->excludes(headlessFlag)
+                       ->excludes(shotOption);
   cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")
       ->needs(demoFlag);
+  std::string mode = "QuickPlay";
+  auto* modeOption =
+      cli.add_option(
+             "--mode", mode,
+             "With --screenshot or --demo: the mode whose menu button is pressed (Tournament, QuickPlay, "
+             "FreeStyle or TimeTrial)")
+          ->capture_default_str();
   int demoFps = 60;
   cli.add_option("--fps", demoFps, "With --demo: frames a second of game time")
       ->needs(demoFlag)
@@ -58,6 +68,22 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
   app::LogToStderr();
+  if (modeOption->count() > 0) {
+    if (screenshot.empty() && !demo) {
+      std::cerr << "carrom: --mode is for --screenshot and --demo\n";
+      return 2;
+    }
+    const content::ModeEntry* entry = content::FindMode(mode);
+    if (entry == nullptr || entry->buttonText.empty()) {
+      std::string names;
+      for (const content::ModeEntry& known : content::ModeTable()) {
+        if (!known.buttonText.empty())
+          names += (names.empty() ? "" : ", ") + known.name;
+      }
+      std::cerr << "carrom: there is no mode '" << mode << "' on the menu; the modes are " << names << '\n';
+      return 2;
+    }
+  }
   // A picture that could not be saved is said so now, before the game starts and draws it.
   for (const std::string* picture : {&screenshot, &demoShot}) {
     std::string error;
@@ -106,6 +132,7 @@ int main(int argc, char** argv) {
     capture.screen = *app::ParseScreen(screenName);
     capture.path = screenshot;
     capture.size = size;
+    capture.mode = mode;
     return app::CaptureScreen(services, capture);
   }
 
@@ -121,7 +148,7 @@ int main(int argc, char** argv) {
   }
   services.engine->LoadScene(content::kMainSceneIndex);
   if (demo)
-    return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps));
+    return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
   const uint64_t frames = window->RunRealTime(limits);
   std::cout << "carrom: " << frames << " frames\n";
   return 0;

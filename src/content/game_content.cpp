@@ -1,6 +1,8 @@
 #include "content/game_content.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
@@ -152,9 +154,23 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   // The menu.
   Object& menu = scene.CreateObject("MenuCanvas");
   menu.AddComponent<ui::Canvas>();
-  Object& quickPlay = Widget(scene, "QuickPlayButton", &menu, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 140.0f});
-  Label(quickPlay, "QUICK PLAY", 56.0f);
-  auto& quickPlayButton = quickPlay.AddComponent<ui::Button>();
+  // A button for each mode of the table that has a button text, in the table's order top to bottom,
+  // as a column about the centre; each is named after its mode, e.g. "QuickPlayButton".
+  std::vector<std::pair<const ModeEntry*, ui::Button*>> modeButtons;
+  for (const ModeEntry& mode : ModeTable()) {
+    if (!mode.buttonText.empty())
+      modeButtons.emplace_back(&mode, nullptr);
+  }
+  constexpr float kModeButtonPitch = 180.0f;  // reference pixels between the buttons' centres
+  const float topOffset = 0.5f * kModeButtonPitch * (static_cast<float>(modeButtons.size()) - 1.0f);
+  for (size_t i = 0; i < modeButtons.size(); ++i) {
+    const ModeEntry& mode = *modeButtons[i].first;
+    const glm::vec2 offset{0.0f, topOffset - kModeButtonPitch * static_cast<float>(i)};
+    Object& button =
+        Widget(scene, (mode.name + "Button").c_str(), &menu, {0.5f, 0.5f}, offset, {600.0f, 140.0f});
+    Label(button, mode.buttonText, 56.0f);
+    modeButtons[i].second = &button.AddComponent<ui::Button>();
+  }
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");
@@ -306,12 +322,16 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   turnCamera.puckSets = content.puckSets;
   turnCamera.boardPhysics = content.materials.board;
   turnCamera.modeLaunches = ModeLaunches();
-  quickPlayButton.onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>()] {
-    if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
-      menuSide->OnClickPractice();
-      menuSide->startTurnMet();
-    }
-  });
+  // A mode's button picks it and starts the glide to the table; once a glide has begun, every mode
+  // button is ignored (the mode of the first press is the one that starts).
+  for (auto [mode, button] : modeButtons) {
+    button->onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>(), pick = mode->pick] {
+      if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
+        (menuSide->*pick)();
+        menuSide->startTurnMet();
+      }
+    });
+  }
 }
 
 }  // namespace content

@@ -14,18 +14,19 @@ namespace content {
 namespace {
 
 /// The table itself. A new mode of the game goes in its place among these, in the order in which
-/// the menu's launch gives it priority: Tournament, Quick Play, Free Style, Time Trial.
+/// the menu's launch gives it priority: Tournament, Quick Play, Free Style, Time Trial. The main
+/// menu shows the buttons in the same order, top to bottom.
 std::deque<ModeEntry>& EveryMode() {
   static std::deque<ModeEntry> table = [] {
     std::deque<ModeEntry> modes;
-    modes.push_back(MakeModeEntry<modes::TournamentManager>("Tournament", &match::TurnCamera::isTournament,
-                                                            &match::TurnCamera::OnClickTournament));
+    modes.push_back(MakeModeEntry<modes::TournamentManager>(
+        "Tournament", &match::TurnCamera::isTournament, &match::TurnCamera::OnClickTournament, "TOURNAMENT"));
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
-                                                          &match::TurnCamera::OnClickPractice));
-    modes.push_back(MakeModeEntry<modes::FreeStyleManager>("FreeStyle", &match::TurnCamera::isFreestyle,
-                                                           &match::TurnCamera::OnClickFreestyle));
-    modes.push_back(MakeModeEntry<modes::TimeTrialManager2>("TimeTrial", &match::TurnCamera::isTimetrial,
-                                                            &match::TurnCamera::OnClickTimetrial));
+                                                          &match::TurnCamera::OnClickPractice, "QUICK PLAY"));
+    modes.push_back(MakeModeEntry<modes::FreeStyleManager>(
+        "FreeStyle", &match::TurnCamera::isFreestyle, &match::TurnCamera::OnClickFreestyle, "FREE STYLE"));
+    modes.push_back(MakeModeEntry<modes::TimeTrialManager2>(
+        "TimeTrial", &match::TurnCamera::isTimetrial, &match::TurnCamera::OnClickTimetrial, "TIME TRIAL"));
     return modes;
   }();
   return table;

@@ -22,21 +22,26 @@ struct ModeEntry {
   bool match::TurnCamera::*flag = nullptr;
   /// The flag setter the mode's menu button calls before starting the glide.
   void (match::TurnCamera::*pick)() = nullptr;
+  /// The text of the mode's button on the main menu, e.g. "QUICK PLAY"; a mode with none has no
+  /// button there (it is started some other way, as a test's mode is).
+  std::string buttonText;
   /// Adds the mode's controller, disabled, to a striker's root.
   void (*addController)(platform::Object& striker) = nullptr;
   /// The mode's controller on a striker's root (exactly that type, not a mode derived from it), or null.
   match::GameManager* (*findController)(platform::Object& striker) = nullptr;
 };
 
-/// The entry of the mode whose controller is `Controller`, picked by `flag` through `pick`.
+/// The entry of the mode whose controller is `Controller`, picked by `flag` through `pick`, with a
+/// menu button reading `buttonText` when that is not empty.
 template <class Controller>
 [[nodiscard]] ModeEntry MakeModeEntry(std::string name, bool match::TurnCamera::*flag,
-                                      void (match::TurnCamera::*pick)()) {
+                                      void (match::TurnCamera::*pick)(), std::string buttonText = {}) {
   static_assert(std::is_base_of_v<match::GameManager, Controller>, "a mode's controller is a GameManager");
   return {
       .name = std::move(name),
       .flag = flag,
       .pick = pick,
+      .buttonText = std::move(buttonText),
       .addController =
           [](platform::Object& striker) { striker.AddComponent<Controller>().SetEnabled(false); },
       .findController = [](platform::Object& striker) -> match::GameManager* {

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
 #include "content/game_content.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
 #include "platform/core/scene.hpp"
@@ -20,6 +23,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_layout.hpp"
 #include "support/offscreen_gl.hpp"
@@ -114,16 +118,31 @@ class ScreensTest : public ::testing::Test {
   std::unique_ptr<GameWindow> window_;
 };
 
-TEST_F(ScreensTest, MenuShowsQuickPlayOverTheTable) {
+TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
   ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
   Save(Draw(), "menu.png");
-  platform::Object* button = Engine().CurrentScene().FindByName("QuickPlayButton");
-  ASSERT_NE(button, nullptr);
-  EXPECT_GT(ChangedWhenBlank(*button), 40) << "the button's text is drawn";
-  // The table turns behind the menu: its centre shows.
+  // A button for each mode, its text drawn, inside the screen and clear of the others.
+  std::vector<platform::ui::ScreenRect> placed;
+  for (const char* name : {"TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton"}) {
+    platform::Object* button = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_GT(ChangedWhenBlank(*button), 40) << name << "'s text is drawn";
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(kSize));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_GE(rect->min.x, 0.0f) << name;
+    EXPECT_GE(rect->min.y, 0.0f) << name;
+    EXPECT_LE(rect->max.x, static_cast<float>(kSize.x)) << name;
+    EXPECT_LE(rect->max.y, static_cast<float>(kSize.y)) << name;
+    for (const platform::ui::ScreenRect& other : placed) {
+      EXPECT_TRUE(rect->max.y <= other.min.y || rect->min.y >= other.max.y)
+          << name << " overlaps another button";
+    }
+    placed.push_back(*rect);
+  }
+  // The table turns behind the menu: much of it shows around the buttons.
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
-  EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, 2.6f, 0.0f), 20.0f)), 200);
+  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(kSize)}), 5000);
 }
 
 TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
@@ -187,6 +206,143 @@ TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScre
   ASSERT_TRUE(text->ActiveInHierarchy());
   EXPECT_GT(ChangedWhenBlank(*text), 60) << "the loading screen's text is drawn";
 }
+
+/// What the match screen of one mode shows once the player may place the striker, and what it must
+/// not: another mode's panels.
+struct ModeMatchCase {
+  const char* mode;
+  /// Labels whose text is drawn (hiding the text changes the picture).
+  std::vector<const char*> labels;
+  /// Widgets drawn as a whole (hiding them changes the picture): the side's colour swatches.
+  std::vector<const char*> widgets;
+  /// Panels that are not shown in this mode.
+  std::vector<const char*> absent;
+  /// The panel shown for a few seconds as the match begins, with every text on it drawn; empty for
+  /// none.
+  const char* opening;
+};
+
+void PrintTo(const ModeMatchCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
+class ModeScreensTest : public ScreensTest, public ::testing::WithParamInterface<ModeMatchCase> {
+ protected:
+  platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
+  int ChangedWhenHidden(platform::Object& widget) {
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(widget, glm::vec2(kSize));
+    return rect ? ChangedWhenInactive(widget, *rect) : 0;
+  }
+};
+
+TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
+  const ModeMatchCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, c.mode));
+  Save(Draw(), std::string("match_") + c.mode + ".png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const content::ModeEntry* entry = content::FindMode(c.mode);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->findController(manager->GetObject()), manager) << "the button started its own mode";
+  for (const char* name : c.labels) {
+    platform::Object* label = Find(name);
+    ASSERT_NE(label, nullptr) << name;
+    ASSERT_TRUE(label->ActiveInHierarchy()) << name << " is shown";
+    EXPECT_GT(ChangedWhenBlank(*label), 20) << name << "'s text is drawn";
+  }
+  for (const char* name : c.widgets) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    ASSERT_TRUE(widget->ActiveInHierarchy()) << name << " is shown";
+    EXPECT_GT(ChangedWhenHidden(*widget), 40) << name << " is drawn";
+  }
+  for (const char* name : c.absent) {
+    platform::Object* panel = Find(name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_FALSE(panel->ActiveInHierarchy()) << name << " belongs to another mode";
+  }
+}
+
+/// The modes whose match opens with a panel of their own.
+class ModeOpeningTest : public ModeScreensTest {};
+
+TEST_P(ModeOpeningTest, OpeningPanelIsDrawnAsTheMatchBegins) {
+  const ModeMatchCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
+  ASSERT_TRUE(LaunchMode(Engine(), c.mode));
+  platform::Object* panel = Find(c.opening);
+  ASSERT_NE(panel, nullptr);
+  for (int frame = 0; frame < 60 * 60 && !panel->ActiveInHierarchy(); ++frame)
+    window_->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(panel->ActiveInHierarchy()) << c.opening << " never came up";
+  // Another second for the glide's end and the panel's pictures.
+  for (int frame = 0; frame < 30; ++frame)
+    window_->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(panel->ActiveInHierarchy()) << c.opening << " stays up longer than half a second";
+  Save(Draw(), std::string("opening_") + c.mode + ".png");
+  int texts = 0;
+  for (auto* label : panel->GetComponentsInChildren<platform::ui::TextLabel>()) {
+    if (label->text.empty())
+      continue;
+    ++texts;
+    EXPECT_GT(ChangedWhenBlank(label->GetObject()), 20) << "\"" << label->text << "\" is drawn";
+  }
+  EXPECT_GT(texts, 0) << c.opening << " has its text";
+  // Free Style's three puck pictures: each is drawn, with a picture of its own.
+  for (const char* name : {"WhitePuckImg", "RedPuckImg", "BlackPuckImg"}) {
+    if (std::string(c.mode) != "FreeStyle")
+      break;
+    platform::Object* column = Find(name);
+    ASSERT_NE(column, nullptr) << name;
+    platform::Object* picture = column->FindDescendant("PuckPicture");
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_FALSE(picture->GetComponent<platform::ui::Image>()->sprite.empty())
+        << name << " has its puck's picture";
+    EXPECT_GT(ChangedWhenHidden(*picture), 100) << name << " is drawn";
+  }
+}
+
+const std::vector<ModeMatchCase>& ModeCases() {
+  static const std::vector<ModeMatchCase> cases{
+      ModeMatchCase{.mode = "QuickPlay",
+                    .labels = {},
+                    .widgets = {"PuckImage"},
+                    .absent = {"TournamentScore", "TimeInfo", "FreeStyleInfo", "TimeTrialTip", "BoardNo"},
+                    .opening = nullptr},
+      ModeMatchCase{.mode = "Tournament",
+                    .labels = {"PlayerPoints", "BotPoints", "PlayerPointsCaption", "BotPointsCaption"},
+                    .widgets = {"Swatch"},
+                    .absent = {"TimeInfo", "FreeStyleInfo", "TimeTrialTip"},
+                    .opening = "BoardNo"},
+      ModeMatchCase{.mode = "FreeStyle",
+                    .labels = {"PlayerPoints", "BotPoints", "PlayerPointsCaption", "BotPointsCaption"},
+                    .widgets = {},
+                    .absent = {"TimeInfo", "TimeTrialTip", "BoardNo", "PuckImage"},
+                    .opening = "FreeStyleInfo"},
+      ModeMatchCase{.mode = "TimeTrial",
+                    .labels = {},
+                    .widgets = {"TimeText"},  // its text is rewritten every frame
+                    .absent = {"TournamentScore", "FreeStyleInfo", "BoardNo", "PuckImage"},
+                    .opening = "TimeTrialTip"}};
+  return cases;
+}
+
+std::vector<ModeMatchCase> OpeningCases() {
+  std::vector<ModeMatchCase> opening;
+  for (const ModeMatchCase& c : ModeCases()) {
+    if (c.opening != nullptr)
+      opening.push_back(c);
+  }
+  return opening;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ModeMatchCase>& shown) {
+  return shown.param.mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),
+                         CaseName);
 
 }  // namespace
 }  // namespace app

@@ -50,7 +50,7 @@ bool MenuShown(platform::Engine& engine) {
 }
 
 /// Presses the named button as a tap would; false when it is not shown.
-bool Press(platform::Engine& engine, const char* name) {
+bool Press(platform::Engine& engine, const std::string& name) {
   platform::Object* button = engine.CurrentScene().FindByName(name);
   auto* control = button != nullptr ? button->GetComponent<platform::ui::Button>() : nullptr;
   if (control == nullptr || !button->ActiveInHierarchy()) {
@@ -96,7 +96,7 @@ std::optional<glm::ivec2> ParseSize(std::string_view text) {
   return glm::ivec2(w, h);
 }
 
-bool BringToScreen(GameWindow& window, Screen screen) {
+bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
   platform::Engine& engine = window.Engine();
   // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
   // the time (drawing is nearly all of the work of the frames on the way).
@@ -110,7 +110,7 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     RunUntil(window, 1.0f, [] { return false; });
     return true;
   }
-  if (!Press(engine, "QuickPlayButton"))
+  if (!Press(engine, std::string(mode) + "Button"))
     return false;
   if (screen != Screen::kGameOver) {
     // The camera glides down to the table and the toss decides who begins.
@@ -138,7 +138,8 @@ bool BringToScreen(GameWindow& window, Screen screen) {
     RunUntil(window, 0.5f, [] { return false; });
     return true;
   }
-  // The built-in player takes the player's strokes until the board ends.
+  // The built-in player takes the player's strokes until the match ends (a tournament's at the end of
+  // its last board).
   const auto over = [&] {
     match::GameManager* manager = RunningMatch(engine);
     if (manager == nullptr)
@@ -150,8 +151,8 @@ bool BringToScreen(GameWindow& window, Screen screen) {
       PlayBuiltInPlayerStroke(*manager);
     return false;
   };
-  if (!RunUntil(window, 1800.0f, over)) {
-    std::cerr << "carrom: the board did not end within 30 game minutes\n";
+  if (!RunUntil(window, 5.0f * 3600.0f, over)) {
+    std::cerr << "carrom: the match did not end within 5 game hours\n";
     return false;
   }
   // The score counts up on the panel.
@@ -171,7 +172,7 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
     return 1;
   }
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (!BringToScreen(*window, def.screen))
+  if (!BringToScreen(*window, def.screen, def.mode))
     return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {
     std::cerr << "carrom: " << error << '\n';

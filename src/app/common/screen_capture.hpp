@@ -12,8 +12,8 @@ namespace app {
 /// The screens that can be rendered to a file without a display.
 enum class Screen {
   kMenu,      // the main menu over the orbiting table
-  kMatch,     // a Quick Play match from the player's view, after the player's first placement
-  kGameOver,  // the game-over panel at the end of a Quick Play board
+  kMatch,     // a match from the player's view, after the player's first placement
+  kGameOver,  // the game-over panel at the end of a match
   kPause,     // the pause menu over a match, after the pause button was pressed
   kLoading,   // the loading screen on the way back to the menu, pressed in the pause menu
 };
@@ -26,18 +26,20 @@ enum class Screen {
 struct CaptureDef {
   Screen screen = Screen::kMenu;
   std::string path;
-  glm::ivec2 size{720, 1280};  // pixels
+  glm::ivec2 size{720, 1280};      // pixels
+  std::string mode = "QuickPlay";  // the mode whose menu button is pressed, by its table name
 };
 
 class GameWindow;
 
 /// Brings a game whose main scene has just been loaded in `window` to a screen: waits for the menu,
-/// presses Quick Play, lets the camera glide down and the player's first placement come (for the
-/// match), or has the built-in player play the player's side, undrawn, to game over (for the
-/// game-over panel), and lets the screen settle. Every frame on the way is run undrawn; the next
-/// frame the window draws (FrameToImage) is the screen. False with a message on stderr when it never
-/// comes.
-[[nodiscard]] bool BringToScreen(GameWindow& window, Screen screen);
+/// presses the button of the mode named `mode` (as the mode table names it, e.g. "QuickPlay"), lets
+/// the camera glide down and the player's first placement come (for the match), or has the built-in
+/// player play the player's side, undrawn, to game over (for the game-over panel), and lets the
+/// screen settle. Every frame on the way is run undrawn; the next frame the window draws
+/// (FrameToImage) is the screen. False with a message on stderr when it never comes or the menu has
+/// no button for that mode.
+[[nodiscard]] bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode = "QuickPlay");
 
 /// Starts the game off-screen, brings it to the screen (pressing what a player would press; the
 /// player's side of a board to game over is played by the built-in player, undrawn), lets it settle,

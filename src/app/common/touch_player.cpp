@@ -7,6 +7,7 @@
 #include "app/common/game_window.hpp"
 #include "bot/simple_player.hpp"
 #include "content/game_content.hpp"
+#include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
@@ -195,9 +196,9 @@ void TouchPlayer::Step() {
   }
   match::GameManager* manager = RunningMatch(engine_);
   if (manager == nullptr) {
-    if (tappedQuickPlay_)
+    if (tappedMode_)
       return;
-    platform::Object* button = engine_.CurrentScene().FindByName("QuickPlayButton");
+    platform::Object* button = engine_.CurrentScene().FindByName(mode_ + "Button");
     auto* input = engine_.FindService<platform::input::Input>();
     if (button == nullptr || !button->ActiveInHierarchy() || input == nullptr)
       return;
@@ -209,7 +210,7 @@ void TouchPlayer::Step() {
       if (engine_.GetTime().gameTime < 1.5)
         return;
       PlanTap(rect->Centre());
-      tappedQuickPlay_ = true;
+      tappedMode_ = true;
     }
     return;
   }
@@ -223,16 +224,16 @@ void TouchPlayer::Step() {
 }
 
 int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
-                 float frameSeconds) {
+                 float frameSeconds, const std::string& mode) {
   platform::input::ScriptedTouches* fingers = window.Script();
   if (fingers == nullptr) {
     std::cerr << "carrom: the demo needs scripted touches\n";
     return 1;
   }
   platform::Engine& engine = window.Engine();
-  TouchPlayer player(engine, *fingers);
+  TouchPlayer player(engine, *fingers, mode);
   const float frame = frameSeconds;
-  const double limit = limits.gameSeconds.value_or(1800.0);
+  const double limit = limits.gameSeconds.value_or(mode == "Tournament" ? 9.0 * 1800.0 : 1800.0);
   int reported = 0;
   while (!player.GameOver() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
     if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
@@ -246,14 +247,21 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
     }
   }
   if (!player.GameOver()) {
-    std::cerr << "carrom: the demo board did not reach game over (" << engine.GetTime().gameTime
+    std::cerr << "carrom: the demo match did not reach game over (" << engine.GetTime().gameTime
               << " game seconds, " << player.Strokes() << " strokes of the player)\n";
+    return 1;
+  }
+  // The match that ended is the mode's own: its button started the mode's controller.
+  const content::ModeEntry* entry = content::FindMode(mode);
+  match::GameManager* ended = RunningMatch(engine);
+  if (entry == nullptr || ended == nullptr || entry->findController(ended->GetObject()) != ended) {
+    std::cerr << "carrom: the demo's match was not one of " << mode << '\n';
     return 1;
   }
   // The score counts up on the panel.
   for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;)
     window.Frame(frame);
-  std::cout << "carrom: game over after " << engine.GetTime().gameTime << " game seconds, "
+  std::cout << "carrom: " << mode << " over after " << engine.GetTime().gameTime << " game seconds, "
             << player.Strokes() << " strokes of the player\n";
   if (!screenshotPath.empty()) {
     std::string error;

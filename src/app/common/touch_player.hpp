@@ -28,19 +28,21 @@ class GameWindow;
 [[nodiscard]] float PixelsForStrikerShift(float shift, float sensitivity);
 [[nodiscard]] float PixelsForOrbit(float degrees, float sensitivity);
 
-/// Plays Quick Play from the main menu as a person would, only with scripted fingers: it taps the
-/// menu's Quick Play button, and on each of the player's turns drags the striker along the baseline
-/// to the built-in player's chosen spot, turns the view until the stroke direction is the chosen one,
-/// and pulls the force slider down to the chosen strength and lets go. Step() is called before every
-/// frame and queues what the fingers do in it.
+/// Plays a mode from the main menu as a person would, only with scripted fingers: it taps the
+/// menu's button of the mode (Quick Play unless told another), and on each of the player's turns drags the
+/// striker along the baseline to the built-in player's chosen spot, turns the view until the stroke direction
+/// is the chosen one, and pulls the force slider down to the chosen strength and lets go. Step() is called
+/// before every frame and queues what the fingers do in it.
 class TouchPlayer {
  public:
-  TouchPlayer(platform::Engine& engine, platform::input::ScriptedTouches& fingers)
-      : engine_(engine), fingers_(fingers) {}
+  /// `mode` names the mode as the mode table does, e.g. "QuickPlay".
+  TouchPlayer(platform::Engine& engine, platform::input::ScriptedTouches& fingers,
+              std::string mode = "QuickPlay")
+      : engine_(engine), fingers_(fingers), mode_(std::move(mode)) {}
 
   /// Decides and queues the next frame's finger actions.
   void Step();
-  /// The board ended: the game-over panel is up.
+  /// The match ended: the game-over panel is up.
   [[nodiscard]] bool GameOver() const { return gameOver_; }
   /// Strokes the player's fingers have played.
   [[nodiscard]] int Strokes() const { return strokes_; }
@@ -53,16 +55,18 @@ class TouchPlayer {
 
   platform::Engine& engine_;
   platform::input::ScriptedTouches& fingers_;
+  std::string mode_;
   std::deque<Action> plan_;  // one entry a frame
-  bool tappedQuickPlay_ = false;
+  bool tappedMode_ = false;
   bool gameOver_ = false;
   int strokes_ = 0;
 };
 
-/// Runs the demo in the window with frames of `frameSeconds` of game time: the touch player from the
-/// menu to the game-over panel (or the limits), then writes the last frame to `screenshotPath` if
-/// given. Returns 0 when the board reached game over, 1 otherwise.
+/// Runs the demo of the mode named `mode` in the window with frames of `frameSeconds` of game time:
+/// the touch player from the menu to the game-over panel (or the limits: 30 game minutes unless
+/// told, nine times that for a tournament's up to nine boards), then writes the last frame to
+/// `screenshotPath` if given. Returns 0 when the match reached game over, 1 otherwise.
 [[nodiscard]] int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
-                               float frameSeconds = 1.0f / 60.0f);
+                               float frameSeconds = 1.0f / 60.0f, const std::string& mode = "QuickPlay");
 
 }  // namespace app
