@@ -44,8 +44,9 @@ void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::Str
   clockLabel.bold = true;
   clock.SetActive(false);
 
-  // The tip: what the clock counts, over the lower half of the table, below the info banner.
-  Object& tip = TimeTrialWidget(scene, "TimeTrialTip", &gameCanvas, {0.5f, 0.6f}, {940.0f, 330.0f});
+  // The tip: what the clock counts, at the foot of the screen, below the force slider's track, so
+  // that it hides neither the slider's handle nor the striker the player places while it shows.
+  Object& tip = TimeTrialWidget(scene, "TimeTrialTip", &gameCanvas, {0.5f, 0.04f}, {940.0f, 330.0f});
   tip.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.85f};
   TimeTrialLabel(TimeTrialWidget(scene, "TipTitle", &tip, {0.5f, 0.85f}, {900.0f, 80.0f}), "TIME TRIAL",
                  60.0f)
