@@ -15,6 +15,7 @@
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -55,6 +56,10 @@ void AddScenes(platform::Engine& engine, const GameContent& content) {
 }
 
 namespace {
+
+/// How far across the camera's view a sound is panned fully to one side: about the half side of the
+/// playing surface (7.4 units square), so a contact at a side rail is heard from that side.
+constexpr float kListenerPanWidth = 4.0f;
 
 /// The overlay that covers the screen while the scene comes up, and fades out by itself.
 class FadeOut : public platform::Component {
@@ -150,6 +155,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cameraObject.GetTransform().SetPosition({0.0f, 13.0f, -12.0f});
   cameraObject.GetTransform().SetEulerAngles({45.0f, 0.0f, 0.0f});
   cameraObject.AddComponent<platform::render::Camera>();
+  // The player hears from the camera: a contact at a rail's end is heard fully on that side.
+  cameraObject.AddComponent<platform::audio::AudioListener>().panWidth = kListenerPanWidth;
 
   // The menu.
   Object& menu = scene.CreateObject("MenuCanvas");
