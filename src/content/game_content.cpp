@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "audio/game_canvas_script.hpp"
+#include "audio/menu_script.hpp"
+#include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
 #include "content/mode_table.hpp"
@@ -178,6 +180,20 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
     Label(button, mode.buttonText, 56.0f);
     modeButtons[i].second = &button.AddComponent<ui::Button>();
   }
+  // Quit, below the modes: a click, and the game ends a second later.
+  auto& menuScript = menu.AddComponent<audio::MenuScript>();
+  auto& click = menu.AddComponent<platform::audio::AudioSource>();
+  click.clip = audio::kClickClip;
+  click.mixerGroup = "ClickSound";
+  menuScript.click = click.SelfRef<platform::audio::AudioSource>();
+  Object& quit =
+      Widget(scene, "MenuQuitButton", &menu, {0.5f, 0.5f},
+             {0.0f, topOffset - kModeButtonPitch * static_cast<float>(modeButtons.size())}, {420.0f, 110.0f});
+  Label(quit, "QUIT", 48.0f);
+  quit.AddComponent<ui::Button>().onClick.push_back([script = menuScript.SelfRef<audio::MenuScript>()] {
+    if (auto* target = script.Get())
+      target->invokeQuit();
+  });
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");
