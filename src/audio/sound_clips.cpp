@@ -48,11 +48,14 @@ std::vector<float> SynthesiseImpact(const ImpactSpec& spec) {
   if (spec.noiseLevel > 0.0f) {
     ImpactNoise noise(spec.seed);
     const float alpha = 1.0f - std::exp(-kTwoPi * spec.noiseCutoff * dt);
+    // Two one-pole stages: the burst falls off at 12 dB an octave above the cut-off.
     float low = 0.0f;
+    float lower = 0.0f;
     for (size_t n = 0; n < frames; ++n) {
       const float t = static_cast<float>(n) * dt;
       low += alpha * (noise.Next() - low);
-      out[n] += spec.noiseLevel * std::exp(-t / spec.noiseDecay) * low;
+      lower += alpha * (low - lower);
+      out[n] += spec.noiseLevel * std::exp(-t / spec.noiseDecay) * lower;
     }
   }
   // The rise at the onset, and a short fade at the end so the clip never stops on a step.

@@ -25,12 +25,12 @@ struct Resonance {
 };
 
 /// A wooden impact by modal synthesis: a few damped resonances, excited by a short noise burst
-/// that is low-pass filtered (the softer the contact material, the lower the cut-off).
+/// that is low-pass filtered, two poles (the softer the contact material, the lower the cut-off).
 struct ImpactSpec {
   std::vector<Resonance> resonances;
   float noiseLevel = 0.0f;      // the burst's peak against the resonances
   float noiseDecay = 0.002f;    // seconds to 1/e
-  float noiseCutoff = 4000.0f;  // Hz, one-pole low-pass
+  float noiseCutoff = 4000.0f;  // Hz, of each of the low-pass's two poles
   float attack = 0.0005f;       // seconds of rise, so the onset does not click
   float seconds = 0.2f;
   float peak = 0.7f;  // the clip is scaled to this peak
