@@ -91,7 +91,7 @@ ImpactSpec StrokeSpec() {
   spec.noiseDecay = 0.004f;
   spec.noiseCutoff = 6000.0f;
   spec.seconds = 0.18f;
-  spec.peak = 0.8f;
+  spec.peak = 0.6f;
   spec.seed = 11;
   return spec;
 }
@@ -106,7 +106,7 @@ ImpactSpec ClackSpec() {
   spec.noiseDecay = 0.0015f;
   spec.noiseCutoff = 9000.0f;
   spec.seconds = 0.12f;
-  spec.peak = 0.7f;
+  spec.peak = 0.55f;
   spec.seed = 23;
   return spec;
 }
@@ -122,7 +122,7 @@ ImpactSpec RailSpec() {
   spec.noiseCutoff = 1600.0f;
   spec.attack = 0.0015f;
   spec.seconds = 0.3f;
-  spec.peak = 0.75f;
+  spec.peak = 0.6f;
   spec.seed = 37;
   return spec;
 }
@@ -138,7 +138,7 @@ ImpactSpec PocketSpec() {
   spec.noiseCutoff = 900.0f;
   spec.attack = 0.002f;
   spec.seconds = 0.4f;
-  spec.peak = 0.8f;
+  spec.peak = 0.65f;
   spec.seed = 41;
   return spec;
 }
@@ -150,7 +150,7 @@ ImpactSpec ClickSpec() {
   spec.noiseDecay = 0.001f;
   spec.noiseCutoff = 8000.0f;
   spec.seconds = 0.05f;
-  spec.peak = 0.5f;
+  spec.peak = 0.45f;
   spec.seed = 53;
   return spec;
 }

@@ -91,8 +91,8 @@ DeviceOutput::Converted& DeviceOutput::ChunkFor(const AudioClip& clip) {
 void DeviceOutput::Apply(int channel, float gain, float pan) {
   Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
-  const auto left = static_cast<Uint8>(std::lround(std::min(1.0f, std::cos(angle) * 1.41421356f) * 255.0f));
-  const auto right = static_cast<Uint8>(std::lround(std::min(1.0f, std::sin(angle) * 1.41421356f) * 255.0f));
+  const auto left = static_cast<Uint8>(std::lround(std::cos(angle) * 255.0f));
+  const auto right = static_cast<Uint8>(std::lround(std::sin(angle) * 255.0f));
   Mix_SetPanning(channel, left, right);
 }
 

@@ -44,7 +44,7 @@ bool Mixer::SetFloat(std::string_view parameter, float decibels) {
   // The voices of the group follow at once; their outputs hear the change at the next update.
   for (Sounding& sounding : voices_) {
     if (sounding.voice.group == parameter)
-      sounding.voice.gain = -1.0f;  // forces a Change on the next Update
+      sounding.full = -1.0f;  // forces a Change on the next Update
   }
   return true;
 }
@@ -105,7 +105,19 @@ void Mixer::Play(AudioSource& source, std::optional<glm::vec3> at) {
   sounding.voice.source = source.GetObject().Name();
   sounding.voice.group = source.mixerGroup;
   sounding.voice.volume = std::clamp(source.volume, 0.0f, 1.0f);
-  sounding.voice.gain = sounding.voice.volume * GroupGain(source.mixerGroup);
+  const float full = sounding.voice.volume * GroupGain(source.mixerGroup);
+  sounding.voice.gain = full;
+  sounding.full = full;
+  if (!source.loop) {
+    if (now != budgetTime_) {
+      budgetTime_ = now;
+      budgetLeft_ = frameGainBudget;
+    }
+    sounding.voice.gain = std::clamp(full, 0.0f, std::max(budgetLeft_, 0.0f));
+    sounding.budgeted = sounding.voice.gain;
+    budgetLeft_ -= sounding.voice.gain;
+    sounding.scale = full > 0.0f ? sounding.voice.gain / full : 1.0f;
+  }
   sounding.voice.pan = source.spatial ? PanOf(at.value_or(source.GetTransform().Position())) : 0.0f;
   sounding.voice.loop = source.loop;
   sounding.source = source.SelfRef<AudioSource>();
@@ -127,6 +139,8 @@ void Mixer::Stop(AudioSource& source) {
 void Mixer::EndVoice(size_t index, double now, bool tellSource) {
   Sounding ended = std::move(voices_[index]);
   voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (ended.start == budgetTime_)
+    budgetLeft_ += ended.budgeted;  // a voice replaced in its own frame gives its share back
   for (AudioOutput* output : outputs_)
     output->Stop(ended.voice.id, now);
   if (tellSource) {
@@ -144,8 +158,10 @@ void Mixer::Update(double now) {
       continue;
     }
     const float volume = std::clamp(source->volume, 0.0f, 1.0f);
-    const float gain = volume * GroupGain(sounding.voice.group);
-    if (gain != sounding.voice.gain) {
+    const float full = volume * GroupGain(sounding.voice.group);
+    if (full != sounding.full) {
+      const float gain = full * sounding.scale;
+      sounding.full = full;
       sounding.voice.volume = volume;
       sounding.voice.gain = gain;
       for (AudioOutput* output : outputs_)

@@ -50,6 +50,10 @@ class Mixer : public Subsystem {
 
   /// Most voices sounding at once; the quietest one-shot voice gives way to a new one.
   int maxVoices = 16;
+  /// The one-shot voices that begin in one frame share at most this gain: the contacts of a break's
+  /// busiest step do not pile up into clipping (the first come take their full gain, the later ones
+  /// what is left).
+  float frameGainBudget = 1.0f;
 
   // Called by AudioSource and AudioListener.
   void Play(AudioSource& source, std::optional<glm::vec3> at);
@@ -72,7 +76,10 @@ class Mixer : public Subsystem {
     Voice voice;
     Ref<AudioSource> source;
     double start = 0.0;
-    double end = 0.0;  // infinity for a loop
+    double end = 0.0;       // infinity for a loop
+    float full = 0.0f;      // volume × group level when last passed on
+    float scale = 1.0f;     // the share of its gain the frame's budget left it
+    float budgeted = 0.0f;  // the gain it took from its frame's budget
   };
   void EndVoice(size_t index, double now, bool tellSource);
   void Broadcast(const Voice& voice, double now);
@@ -82,6 +89,8 @@ class Mixer : public Subsystem {
   std::map<std::string, float, std::less<>> groups_;
   std::vector<Sounding> voices_;
   Ref<AudioListener> listener_;
+  double budgetTime_ = -1.0;
+  float budgetLeft_ = 0.0f;
   uint64_t nextVoice_ = 1;
 };
 

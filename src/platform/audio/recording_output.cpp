@@ -108,9 +108,10 @@ std::vector<float> RecordingOutput::MixStereo(int sampleRate, double from, doubl
         break;
       const size_t next = std::min(at + 1, clip->Frames() - 1);
       const auto frac = static_cast<float>(position - static_cast<double>(at));
-      // Equal-power panning.
+      // Equal-power panning, -3 dB in the middle and full on the side, so no channel gets more
+      // than the voice's gain.
       const float angle = (g.pan + 1.0f) * 0.25f * 3.14159265f;
-      const float gains[2] = {g.gain * std::cos(angle) * 1.41421356f, g.gain * std::sin(angle) * 1.41421356f};
+      const float gains[2] = {g.gain * std::cos(angle), g.gain * std::sin(angle)};
       for (int c = 0; c < 2; ++c) {
         const float sample = clip->At(at, c) * (1.0f - frac) + clip->At(next, c) * frac;
         mix[static_cast<size_t>(out) * 2 + static_cast<size_t>(c)] += sample * std::min(gains[c], 1.0f);

@@ -31,7 +31,7 @@ class RecordingOutput : public AudioOutput {
 
   /// Every voice mixed into interleaved stereo at `sampleRate`, from time `from` to the end of the
   /// last voice (a loop that never stopped ends at `until`, or at the last event when `until` is 0).
-  /// Each voice is panned with equal power; the sum is clamped to -1..1.
+  /// Each voice is panned with equal power (-3 dB in the middle); the sum is clamped to -1..1.
   [[nodiscard]] std::vector<float> MixStereo(int sampleRate, double from = 0.0, double until = 0.0) const;
   /// The mix as a 16-bit stereo WAV file. False, with the reason in `error`, when it cannot be written.
   bool WriteWav(const std::string& path, std::string& error, int sampleRate = 44100, double from = 0.0,

@@ -135,6 +135,7 @@ TEST_F(MixerTest, AnUnknownClipPlaysNothingAndTheSourceIsNotLeftPlaying) {
 
 TEST_F(MixerTest, OverTheVoiceLimitTheQuietestVoiceGivesWay) {
   mixer.maxVoices = 3;
+  mixer.frameGainBudget = 10.0f;  // the voice limit alone
   AudioSource& loud = Source("Loud", "second", 1.0f);
   AudioSource& quiet = Source("Quiet", "second", 0.1f);
   AudioSource& middle = Source("Middle", "second", 0.5f);
@@ -144,6 +145,30 @@ TEST_F(MixerTest, OverTheVoiceLimitTheQuietestVoiceGivesWay) {
   EXPECT_EQ(mixer.VoicesSounding(), 3u);
   EXPECT_FALSE(quiet.IsPlaying());
   EXPECT_TRUE(loud.IsPlaying() && middle.IsPlaying() && late.IsPlaying());
+}
+
+TEST_F(MixerTest, TheVoicesOfOneFrameShareAGainOfOneAndTheNextFrameStartsAfresh) {
+  AudioSource& a = Source("A", "second", 0.6f);
+  AudioSource& b = Source("B", "second", 0.6f);
+  AudioSource& c = Source("C", "second", 0.6f);
+  a.Play();
+  b.Play();
+  c.Play();
+  a.Play();  // replaced in its own frame: its share comes back first
+  engine.RunFrame(0.02f);
+  Source("D", "second", 0.6f).Play();
+  std::vector<float> gains;
+  for (const auto& start : recording.Starts())
+    gains.push_back(start.voice.gain);
+  ASSERT_EQ(gains.size(), 5u);
+  EXPECT_NEAR(gains[0], 0.6f, 1e-6f);
+  EXPECT_NEAR(gains[1], 0.4f, 1e-6f);
+  EXPECT_NEAR(gains[2], 0.0f, 1e-6f);
+  EXPECT_NEAR(gains[3], 0.6f, 1e-6f) << "A gave back its 0.6 when it was replaced";
+  EXPECT_NEAR(gains[4], 0.6f, 1e-6f) << "a new frame has its whole budget";
+  engine.RunFrame(0.02f);
+  for (const auto& event : recording.Events())
+    EXPECT_NE(event.kind, Kind::kChange) << "a voice keeps the share it was given";
 }
 
 TEST_F(MixerTest, ASpatialSoundIsPannedByItsPlaceAcrossTheListenersView) {
@@ -179,11 +204,11 @@ TEST_F(MixerTest, TheMixHasEachVoiceAtItsTimeGainAndSide) {
   const std::vector<float> mix = recording.MixStereo(kRate);
   ASSERT_EQ(mix.size(), 2u * 300u);
   const auto at = [&mix](int frame, int channel) { return mix[static_cast<size_t>(frame * 2 + channel)]; };
-  EXPECT_NEAR(at(50, 0), 0.5f * 0.5f * std::sqrt(2.0f), 1e-4f);  // equal power: +3 dB at the side
+  EXPECT_NEAR(at(50, 0), 0.5f * 0.5f, 1e-4f);  // hard left: the whole gain on the left
   EXPECT_NEAR(at(50, 1), 0.0f, 1e-4f);
-  EXPECT_EQ(at(150, 0), 0.0f);  // the first clip is over, the second not begun
-  EXPECT_NEAR(at(250, 0), 0.5f, 1e-4f);
-  EXPECT_NEAR(at(250, 1), 0.5f, 1e-4f);
+  EXPECT_EQ(at(150, 0), 0.0f);                             // the first clip is over, the second not begun
+  EXPECT_NEAR(at(250, 0), 0.5f * std::sqrt(0.5f), 1e-4f);  // equal power: -3 dB each in the middle
+  EXPECT_NEAR(at(250, 1), 0.5f * std::sqrt(0.5f), 1e-4f);
 }
 
 }  // namespace
