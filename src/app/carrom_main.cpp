@@ -173,8 +173,14 @@ int main(int argc, char** argv) {
         std::cerr << "carrom: " << wavError << '\n';
         return 1;
       }
+      std::map<std::string, int> byClip;
+      for (const auto& start : recording->Starts())
+        ++byClip[start.voice.clip->name];
       std::cout << "carrom: the demo's sound is in " << recordAudio << " (" << recording->Starts().size()
-                << " sounds, " << services.engine->GetTime().realTime << " s)\n";
+                << " sounds in " << services.engine->GetTime().realTime << " s:";
+      for (const auto& [clip, count] : byClip)
+        std::cout << ' ' << clip << ' ' << count;
+      std::cout << ")\n";
     }
     return result;
   }
