@@ -7,6 +7,7 @@
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
+#include "content/match_hud.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
@@ -185,10 +186,16 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   game.AddComponent<ui::Canvas>();
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
   const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
-  Object& banner = Widget(scene, "GameInfo", &game, {0.5f, 0.8f}, {0.0f, 0.0f}, {900.0f, 120.0f});
+  // The banners (this info banner and Tournament's board banner) under one holder, whose opacity
+  // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
+  Object& banners = scene.CreateObject("Banners", &game);
+  banners.AddComponent<ui::OpacityGroup>();
+  Object& banner = Widget(scene, "GameInfo", &banners, {0.5f, 1.0f}, {0.0f, -6.0f}, {640.0f, 58.0f});
   banner.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
-  Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 100.0f});
-  Label(bannerText, "", 54.0f);
+  Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
+  Label(bannerText, "", 40.0f);
   banner.SetActive(false);
 
   Object& slider = Widget(scene, "SpeedSlider", &game, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
@@ -211,6 +218,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   puckImage.AddComponent<ui::Image>();
   puckImage.SetActive(false);
   const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
+  MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
 
   Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
@@ -310,8 +318,16 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
   BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, banners, refs);
   pointsPanels.FillRefs(refs);
+  hud.banners = banners.SelfRef();
+  hud.infoBanner = banner.SelfRef();
+  hud.boardBanner = refs.boardNoText;
+  hud.scoreboard = refs.gameInfoImage;
+  hud.clock = refs.timeInfoImg;
+  hud.pauseMenu = pauseMenu.SelfRef();
+  hud.gameOverPanel = over.SelfRef();
+  hud.openingPanel = refs.freeStyleInfo;
 
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();
