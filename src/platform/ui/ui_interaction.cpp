@@ -173,6 +173,7 @@ void UiInteraction::Press(glm::vec2 point) {
         capturedSlider_ = slider->SelfRef<Slider>();
         pressedAt_ = point[slider->vertical ? 1 : 0];
         pressedPlace_ = PlaceOnTrack(*slider);
+        pressedValue_ = slider->Value();
       }
       break;
     case HitKind::Dropdown:
@@ -211,7 +212,10 @@ void UiInteraction::Drag(glm::vec2 point) {
   if (const HitArea* track = AreaOf(slider, HitKind::Slider)) {
     PullTo(*slider, track->rect, point);
   } else {
-    capturedSlider_ = {};  // hidden under the finger
+    // Hidden under the finger: the pull is dropped unfinished and undone, so that the slider
+    // shown again later holds no value that no release reported.
+    capturedSlider_ = {};
+    slider->SetValue(pressedValue_);
   }
 }
 
@@ -225,9 +229,13 @@ void UiInteraction::Release(glm::vec2 point, bool completed) {
   }
   if (Slider* slider = capturedSlider_.Get()) {
     capturedSlider_ = {};
-    if (const HitArea* track = AreaOf(slider, HitKind::Slider); track != nullptr && completed) {
-      PullTo(*slider, track->rect, point);
+    const HitArea* track = AreaOf(slider, HitKind::Slider);
+    if (track == nullptr) {
+      slider->SetValue(pressedValue_);  // hidden under the finger, as in Drag
+      return;
     }
+    if (completed)
+      PullTo(*slider, track->rect, point);
     slider->PointerUp();
   }
 }

@@ -31,7 +31,8 @@ struct HitArea {
 /// the first finger is the pointer; a button clicks when the pointer lifts over the button it
 /// pressed; a slider pressed on its track or its knob is held until the pointer lifts, and its value
 /// moves by the pointer's pull along the track from where it was pressed (a press alone changes
-/// nothing, so a knob keeps the finger's offset from its centre); a
+/// nothing, so a knob keeps the finger's offset from its centre; a slider hidden while held lets go
+/// without a release and takes back the value it had at the press); a
 /// dropdown opens on a press and a press on an entry selects it; a text input takes the focus on a
 /// press and keeps it until a press elsewhere or Enter.
 class UiInteraction {
@@ -74,6 +75,7 @@ class UiInteraction {
   Ref<Slider> capturedSlider_;
   float pressedAt_ = 0.0f;     // the pointer's coordinate on the held slider's axis at the press
   float pressedPlace_ = 0.0f;  // where the value sat along the track then, 0 (its low end) to 1
+  float pressedValue_ = 0.0f;  // the held slider's value at the press
   Ref<TextInput> focusedInput_;
   Ref<Dropdown> openDropdown_;
 };

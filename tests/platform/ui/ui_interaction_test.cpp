@@ -259,6 +259,32 @@ TEST_F(ForceSlider, APullFromTheTrackMovesTheValueByThePull) {
   EXPECT_EQ(released, (std::vector<float>{0.0f}));
 }
 
+// A slider hidden under the finger mid-pull (the match ends, the turn is taken away) lets go without
+// a release, and the pull is undone: shown again, it holds no value that nobody released.
+TEST_F(ForceSlider, HiddenWhileHeldItReportsNothingAndUndoesThePull) {
+  for (const bool hiddenAtRelease : {false, true}) {
+    released.clear();
+    slider.SetValue(0.0f);
+    ui.touches.Press(0, {540, 1310});
+    ui.Frame();
+    ui.touches.Move(0, {0, -350});
+    ui.Frame();
+    ASSERT_FLOAT_EQ(slider.Value(), 50.0f);
+    object.SetActive(false);
+    if (!hiddenAtRelease) {
+      ui.touches.Move(0, {0, -100});
+      ui.Frame();
+    }
+    ui.touches.Release(0);
+    ui.Frame();
+    object.SetActive(true);
+    ui.Frame();
+    EXPECT_FLOAT_EQ(slider.Value(), 0.0f)
+        << (hiddenAtRelease ? "hidden as it was let go" : "hidden mid-pull");
+    EXPECT_TRUE(released.empty());
+  }
+}
+
 TEST_F(ForceSlider, ADragThatStartsElsewhereDoesNotCaptureIt) {
   ui.touches.Press(0, {540, 1600});
   ui.Frame();
