@@ -160,8 +160,9 @@ TEST_P(MatchTouches, NothingDoneWhilePausedReachesTheMatch) {
   ASSERT_EQ(engine().TimeScale(), 0.0f) << "the pause button's tap pauses";
   ASSERT_TRUE(Find("PauseMenu").ActiveInHierarchy());
 
-  const ScreenRect knob = KnobRect();
-  Drag(knob.Centre(), {0.0f, -TrackRect().Size().y});  // the whole track
+  const ScreenRect track = TrackRect();
+  Drag(KnobRect().Centre(), {0.0f, -track.Size().y});  // from the knob, the whole track
+  Drag({track.Centre().x, track.min.y + 4.0f}, {0.0f, -0.5f * track.Size().y});  // from its lower end
   EXPECT_EQ(slider_->Value(), 0.0f) << "the slider took a pull through the pause screen";
   Drag(ScreenPoint(before.striker), {0.3f * Width(), 0.0f});
   Drag(BoardPoint(), {0.25f * Width(), 0.0f});
