@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,15 @@
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
+#include "app/sim/scenario.hpp"
+#include "app/sim/scenario_runner.hpp"
 #include "content/game_content.hpp"
 #include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
 #include "match/puck_features.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
+#include "match/turn_camera.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
@@ -197,6 +201,42 @@ TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
   ASSERT_NE(score, nullptr);
   EXPECT_GT(ChangedWhenBlank(*title), 60) << "the title's text is drawn";
   EXPECT_GT(ChangedWhenBlank(*score), 30) << "the score is drawn";
+}
+
+// The picture `carrom-sim --quickplay --show-board --screenshot` renders (what scripts/play writes
+// without a display): the simulator picks its mode at once, before the menu's cover has faded, and
+// the menu must not come back over the match. Nothing of it is drawn in the end picture (hiding
+// the menu changes no pixel, no mode button's text shows), and there is no pause button.
+TEST_F(ScreensTest, TheSimulatorsEndPictureShowsNothingOfTheMenu) {
+  window_->SetDrawing(false);
+  Scenario scenario;  // Quick Play, seed 1, to the game-over panel, as carrom-sim --quickplay
+  scenario.until.kind = ScenarioUntil::Kind::GameOver;
+  std::ostringstream events;
+  ScenarioRunner runner(scenario, *services_, events);
+  ASSERT_EQ(runner.Run(), 0) << events.str();
+  for (int i = 0; i < 240; ++i)  // the score's count-up, as the simulator lets it run
+    window_->Frame(1.0f / 60.0f);
+  Save(Draw(), "sim_end.png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->gameOverPanel->ActiveInHierarchy());
+  match::TurnCamera* menuSide = MenuSide(Engine());
+  ASSERT_NE(menuSide, nullptr);
+  platform::Object* menu = menuSide->menuCanvas.Get();
+  ASSERT_NE(menu, nullptr);
+  const bool menuShown = menu->ActiveSelf();
+  EXPECT_EQ(ChangedPixels({glm::vec2(0.0f), glm::vec2(kSize)},
+                          [&](bool hide) { menu->SetActive(hide ? false : menuShown); }),
+            0)
+      << "the menu shows in the end picture";
+  for (const char* name : {"TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton"}) {
+    platform::Object* button = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(ChangedWhenBlank(*button), 0) << name << "'s text shows through the game-over panel";
+  }
+  platform::Object* pauseButton = Engine().CurrentScene().FindByName("PauseButton");
+  ASSERT_NE(pauseButton, nullptr);
+  EXPECT_FALSE(pauseButton->ActiveInHierarchy()) << "a pause button on the game-over panel";
 }
 
 TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScreen) {
