@@ -230,12 +230,13 @@ void UiInteraction::Release(glm::vec2 point, bool completed) {
   if (Slider* slider = capturedSlider_.Get()) {
     capturedSlider_ = {};
     const HitArea* track = AreaOf(slider, HitKind::Slider);
-    if (track == nullptr) {
-      slider->SetValue(pressedValue_);  // hidden under the finger, as in Drag
+    if (track == nullptr || !completed) {
+      // Hidden under the finger (as in Drag), or the finger taken away by the system or lost
+      // without being lifted: nobody let go, so nothing is released and the pull is undone.
+      slider->SetValue(pressedValue_);
       return;
     }
-    if (completed)
-      PullTo(*slider, track->rect, point);
+    PullTo(*slider, track->rect, point);
     slider->PointerUp();
   }
 }

@@ -285,6 +285,28 @@ TEST_F(ForceSlider, HiddenWhileHeldItReportsNothingAndUndoesThePull) {
   }
 }
 
+// A finger the system takes away mid-pull (a call comes in, the window loses its touches) never
+// struck: nothing is released and the pull is undone, as when the slider is hidden.
+TEST_F(ForceSlider, AFingerTakenAwayMidPullReportsNothingAndUndoesThePull) {
+  ui.touches.Press(0, {540, 1310});
+  ui.Frame();
+  ui.touches.Move(0, {0, -350});
+  ui.Frame();
+  ASSERT_FLOAT_EQ(slider.Value(), 50.0f);
+  ui.touches.Cancel(0);
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  EXPECT_TRUE(released.empty());
+  // The next real pull and release still strike.
+  ui.touches.Press(1, {540, 1310});
+  ui.Frame();
+  ui.touches.Move(1, {0, -175});
+  ui.Frame();
+  ui.touches.Release(1);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{25.0f}));
+}
+
 TEST_F(ForceSlider, ADragThatStartsElsewhereDoesNotCaptureIt) {
   ui.touches.Press(0, {540, 1600});
   ui.Frame();
