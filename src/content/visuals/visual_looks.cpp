@@ -72,10 +72,11 @@ void AddAimLineLook(render::LineRenderer& line) {
 
 void AddTableLight(platform::Object& board) {
   platform::Object& sun = board.GetScene().CreateObject("TableLight", &board);
-  // From above the left: travelling down and to the right (+x), a little toward the player (−z),
-  // low enough that each piece's shadow reaches out from under it on a side the player sees, and
-  // from the side, so that the varnish does not mirror it into the player's view.
-  const glm::vec3 travel = glm::normalize(glm::vec3(0.62f, -1.0f, -0.18f));
+  // From above the left and a little from the player's side: travelling down and to the right
+  // (+x), a little away from the player (+z). Low enough that each piece's shadow reaches out from
+  // under it on its right, where the player sees it; from the side and behind the player, so that
+  // the varnished rails do not mirror it into the player's view.
+  const glm::vec3 travel = glm::normalize(glm::vec3(0.62f, -1.0f, 0.12f));
   sun.GetTransform().SetLocalRotation(glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), travel));
   auto& light = sun.AddComponent<render::DirectionalLight>();
   light.castShadows = true;
