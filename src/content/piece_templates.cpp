@@ -54,9 +54,7 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   aim.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
   auto& line = aim.AddComponent<platform::render::LineRenderer>();
   line.points = {glm::vec3(0.0f), glm::vec3(0.0f, 5.0f, 0.0f)};
-  line.width = 0.06f;
-  line.material = std::make_shared<platform::render::Material>();
-  line.material->shader = "aim-arrow";
+  visuals::AddAimLineLook(line);
   // The controllers set the arrow's tiling on this material when a match begins.
   for (auto* controller : root.GetComponents<match::GameManager>())
     controller->movingArrow = line.material;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,8 +20,14 @@
 #include "app/common/screen_capture.hpp"
 #include "app/sim/scenario.hpp"
 #include "app/sim/scenario_runner.hpp"
+#include "content/board_geometry.hpp"
+#include "content/board_template.hpp"
+#include "content/catalogue.hpp"
 #include "content/game_content.hpp"
 #include "content/mode_table.hpp"
+#include "content/visuals/board_textures.hpp"
+#include "content/visuals/piece_textures.hpp"
+#include "content/visuals/visual_names.hpp"
 #include "match/game_manager.hpp"
 #include "match/puck_features.hpp"
 #include "match/table_heights.hpp"
@@ -28,11 +36,14 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "record/pref_keys.hpp"
 #include "support/offscreen_gl.hpp"
 
 namespace app {
@@ -44,6 +55,8 @@ class ScreensTest : public ::testing::Test {
  protected:
   /// The window's size: the smallest phone unless a test says otherwise.
   [[nodiscard]] virtual glm::ivec2 WindowSize() const { return kSize; }
+  /// The equipment chosen before the game starts: the first of each unless a test says otherwise.
+  virtual void ChooseEquipment(platform::Prefs& /*prefs*/) {}
 
   void SetUp() override {
     size_ = WindowSize();
@@ -52,6 +65,7 @@ class ScreensTest : public ::testing::Test {
     GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
     ASSERT_TRUE(setup.services) << setup.error;
     services_ = std::move(setup.services);
+    ChooseEquipment(*services_->prefs);
     platform::render::testing_support::KeepGlLibraryLoaded();
     std::string error;
     window_ = GameWindow::OpenOffscreen(*services_, size_, error);
@@ -636,6 +650,235 @@ INSTANTIATE_TEST_SUITE_P(Banners, BannerLandscapeTest, ::testing::Values("GameIn
 INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),
                          CaseName);
+
+// ---- The table's looks on each board ---------------------------------------------------------
+
+/// A board and a striker of the catalogue, seen at one screen size.
+struct TableLookCase {
+  int board;
+  int striker;
+  glm::ivec2 size;
+};
+
+void PrintTo(const TableLookCase& c, std::ostream* out) {
+  *out << "board " << c.board << ", striker " << c.striker << ", " << c.size.x << " x " << c.size.y;
+}
+
+/// Relative luminance of an 8-bit sRGB pixel, 0 black to 1 white.
+float PixelLuminance(const uint8_t* rgb) {
+  float sum = 0.0f;
+  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+  for (int c = 0; c < 3; ++c) {
+    const float v = static_cast<float>(rgb[c]) / 255.0f;
+    sum += weights[c] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+  }
+  return sum;
+}
+
+/// The contrast ratio of two luminances, 1 (none) to 21 (black on white).
+float ContrastRatio(float a, float b) {
+  return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+class TableLooksTest : public ScreensTest, public ::testing::WithParamInterface<TableLookCase> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam().size; }
+  void ChooseEquipment(platform::Prefs& prefs) override {
+    record::SetPref(prefs, record::kMyCarromBoard, GetParam().board);
+    record::SetPref(prefs, record::kMyStriker, GetParam().striker);
+  }
+  std::string Named(const std::string& what) const {
+    const TableLookCase& c = GetParam();
+    return what + "_board" + std::to_string(c.board) + "_" + std::to_string(c.size.x) + "x" +
+           std::to_string(c.size.y) + ".png";
+  }
+  platform::render::AssetLibrary& Assets() { return *services_->assets; }
+  /// Swaps a texture of the library for `image` while `hide` holds, for ChangedPixels.
+  std::function<void(bool)> SwapTexture(const std::string& name, platform::render::ImageRgba image) {
+    std::shared_ptr<const platform::render::ImageRgba> kept = Assets().FindTexture(name);
+    EXPECT_NE(kept, nullptr) << name;
+    return [this, name, kept, image = std::move(image)](bool hide) {
+      Assets().AddTexture(name, hide ? image : *kept);
+    };
+  }
+  /// The square about where a world point on the playing surface shows, `fraction` of the
+  /// picture's width across.
+  platform::ui::ScreenRect Near(glm::vec3 world, float fraction) {
+    return Around(world, 0.5f * fraction * static_cast<float>(size_.x));
+  }
+};
+
+// The aim line stands out from the surface under it on every board: with the pucks out of the way,
+// the pixels the line changes are counted by their contrast ratio with the surface's own pixel
+// there, over the line's near half and its far half. The figures are printed for the record.
+TEST_P(TableLooksTest, AimLineStandsOutFromTheSurfaceAlongItsLength) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  Save(Draw(), Named("match"));
+  platform::Object* line = manager->strikerDir.Get();
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->ActiveInHierarchy()) << "the aim line is shown while the player aims";
+  for (platform::RigidBody* puck : manager->PuckBodies(false))
+    puck->GetObject().SetActive(false);
+  const platform::render::ImageRgba shown = Draw();
+  line->SetActive(false);
+  const platform::render::ImageRgba hidden = Draw();
+  line->SetActive(true);
+  // The line's middle, where its near half ends, on the screen (pictures start at the top).
+  platform::render::Camera* camera = MainCamera(Engine());
+  ASSERT_NE(camera, nullptr);
+  auto* ribbon = line->GetComponent<platform::render::LineRenderer>();
+  ASSERT_NE(ribbon, nullptr);
+  const glm::mat4 toWorld = line->GetTransform().LocalToWorld();
+  const glm::vec3 middle =
+      glm::vec3(toWorld * glm::vec4(0.5f * (ribbon->points[0] + ribbon->points[1]), 1.0f));
+  const float middleRow =
+      static_cast<float>(size_.y) - platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), middle).y;
+  int linePixels = 0;
+  int strong[2] = {0, 0};  // near half, far half
+  double ratioSum = 0.0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const size_t at =
+          (static_cast<size_t>(y) * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+      int difference = 0;
+      for (int c = 0; c < 3; ++c)
+        difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+      if (difference <= 24)
+        continue;
+      ++linePixels;
+      const float ratio =
+          ContrastRatio(PixelLuminance(&shown.pixels[at]), PixelLuminance(&hidden.pixels[at]));
+      ratioSum += ratio;
+      if (ratio >= 3.0f)
+        ++strong[static_cast<float>(y) < middleRow ? 1 : 0];
+    }
+  }
+  const float share =
+      linePixels > 0 ? static_cast<float>(strong[0] + strong[1]) / static_cast<float>(linePixels) : 0.0f;
+  std::printf("aim line, %s: %d pixels, %.0f %% at 3:1 or more (near %d, far %d), mean ratio %.1f:1\n",
+              testing::PrintToString(GetParam()).c_str(), linePixels, 100.0f * share, strong[0], strong[1],
+              linePixels > 0 ? ratioSum / linePixels : 0.0);
+  // Scaled by the picture's width: the line's pixels grow with it.
+  const int needed = size_.x / 8;
+  EXPECT_GT(strong[0], needed) << "the near half of the line stands out";
+  EXPECT_GT(strong[1], needed / 2) << "the far half of the line stands out";
+  EXPECT_GT(share, 0.35f) << "much of the line contrasts with the surface, not only a few pixels";
+}
+
+// The pockets read as round holes: the lip round each far hole and the net inside it change the
+// picture there; the striker shows its rim and its design; the pieces' shadows show at High.
+TEST_P(TableLooksTest, PocketsStrikerAndShadowsShow) {
+  const TableLookCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const content::BoardSpec& board = services_->content->catalogue.boards.at(static_cast<size_t>(c.board));
+  const content::BoardDimensions dimensions = content::BoardDimensionsOf(board);
+  const float pocketAt = 0.5f * dimensions.surfaceSize - dimensions.pocketInset;
+  const float hole = 0.5f * dimensions.pocketDiameter;
+  content::visuals::BoardMarkings noRims;
+  noRims.pocketRimWidth = 0.0f;
+  const auto hideRims = SwapTexture(
+      content::visuals::BoardSurfaceName(c.board),
+      content::visuals::PaintBoardSurface(board, dimensions, content::visuals::kSurfaceTextureSize, noRims));
+  std::vector<platform::render::MeshRenderer*> nets;
+  for (platform::render::MeshRenderer* renderer :
+       Engine()
+           .CurrentScene()
+           .FindWithTag("FullBoard")
+           ->GetComponentsInChildren<platform::render::MeshRenderer>()) {
+    if (renderer->mesh == content::visuals::PocketNetName(c.board))
+      nets.push_back(renderer);
+  }
+  EXPECT_EQ(nets.size(), 4u);
+  const auto hideNets = [&](bool hide) {
+    for (platform::render::MeshRenderer* net : nets)
+      net->SetEnabled(!hide);
+  };
+  std::string pocketFigures;
+  for (float x : {-pocketAt, pocketAt}) {
+    // The hole and its lip: about twice the hole across, as the picture's width spans the board.
+    const platform::ui::ScreenRect rect =
+        Near(glm::vec3(x, match::kBoardHeight, pocketAt), 2.0f * hole / dimensions.surfaceSize);
+    const int lip = ChangedPixels(rect, hideRims);
+    const int net = ChangedPixels(rect, hideNets);
+    pocketFigures += " lip " + std::to_string(lip) + " px, net " + std::to_string(net) + " px;";
+    EXPECT_GT(lip, size_.x / 60) << "the far pocket at x = " << x << " has its lip";
+    EXPECT_GT(net, size_.x / 120) << "the far pocket at x = " << x << " shows its net";
+  }
+
+  // The striker: its rim (the face's band out to the edge, which the side wears too) and its design
+  // (the face without it is the plain base colour).
+  platform::RigidBody* striker = manager->StrikerBody();
+  ASSERT_NE(striker, nullptr);
+  const content::StrikerSpec& spec =
+      services_->content->catalogue.strikers.at(static_cast<size_t>(c.striker));
+  const std::string faceName = content::visuals::StrikerFaceName(c.striker);
+  std::shared_ptr<const platform::render::ImageRgba> face = Assets().FindTexture(faceName);
+  ASSERT_NE(face, nullptr);
+  platform::render::ImageRgba noRim = *face;
+  platform::render::ImageRgba noDesign = *face;
+  const glm::vec2 middle(0.5f * static_cast<float>(face->width));
+  const auto base = glm::u8vec3(glm::round(glm::clamp(spec.look.baseColour, 0.0f, 1.0f) * 255.0f));
+  for (int y = 0; y < face->height; ++y) {
+    for (int x = 0; x < face->width; ++x) {
+      const float r = glm::length(glm::vec2(x, y) + 0.5f - middle) / static_cast<float>(face->width);
+      const size_t at =
+          (static_cast<size_t>(y) * static_cast<size_t>(face->width) + static_cast<size_t>(x)) * 4u;
+      platform::render::ImageRgba& plain = r >= content::visuals::kStrikerRimRadius ? noRim : noDesign;
+      for (int k = 0; k < 3; ++k)
+        plain.pixels[at + static_cast<size_t>(k)] = base[k];
+    }
+  }
+  const platform::ui::ScreenRect onStriker = Near(striker->GetTransform().Position(), 0.06f);
+  const int rimPixels = ChangedPixels(onStriker, SwapTexture(faceName, noRim));
+  const int designPixels = ChangedPixels(onStriker, SwapTexture(faceName, noDesign));
+  EXPECT_GT(rimPixels, size_.x / 30) << "the striker's rim shows";
+  EXPECT_GT(designPixels, size_.x / 60) << "the striker's design shows";
+
+  // Shadows at High: the pieces' own shadows darken the surface round them, reaching out from
+  // under each piece (a light from straight above would hide them under the pieces).
+  const int shortSide = std::min(size_.x, size_.y);
+  EXPECT_STREQ(services_->quality->Current().name.c_str(), "High");
+  std::vector<platform::render::MeshRenderer*> pieces;
+  for (platform::RigidBody* puck : manager->PuckBodies(false))
+    pieces.push_back(puck->GetObject().GetComponentInChildren<platform::render::MeshRenderer>());
+  pieces.push_back(striker->GetObject().GetComponentInChildren<platform::render::MeshRenderer>());
+  const auto hideShadows = [&](bool hide) {
+    for (platform::render::MeshRenderer* piece : pieces)
+      piece->castShadows = !hide;
+  };
+  const int rackShadow = ChangedPixels(Near(glm::vec3(0.0f, match::kBoardHeight, 0.0f), 0.2f), hideShadows);
+  const int strikerShadow = ChangedPixels(onStriker, hideShadows);
+  std::printf("%s: far pockets%s striker rim %d px, design %d px; shadows: rack %d px, striker %d px\n",
+              testing::PrintToString(c).c_str(), pocketFigures.c_str(), rimPixels, designPixels, rackShadow,
+              strikerShadow);
+  EXPECT_GT(rackShadow, shortSide / 2) << "the pucks' shadows show round the rack";
+  EXPECT_GT(strikerShadow, shortSide / 18) << "the striker's shadow shows beside it";
+}
+
+std::vector<TableLookCase> TableLookCases() {
+  std::vector<TableLookCase> cases;
+  // Every board at the smallest phone's size, each with a striker of its own.
+  constexpr int kBoards = static_cast<int>(content::kBoardCount);
+  constexpr int kStrikers = static_cast<int>(content::kStrikerCount);
+  for (int board = 0; board < kBoards; ++board)
+    cases.push_back({board, board % kStrikers, kSize});
+  // A landscape screen, where the board is smallest: the first, a middle and the last board.
+  for (int board : {0, 4, 9})
+    cases.push_back({board, (board + 4) % kStrikers, {1280, 720}});
+  return cases;
+}
+
+std::string TableLookName(const ::testing::TestParamInfo<TableLookCase>& shown) {
+  const TableLookCase& c = shown.param;
+  return "Board" + std::to_string(c.board) + "Striker" + std::to_string(c.striker) + "At" +
+         std::to_string(c.size.x) + "x" + std::to_string(c.size.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, TableLooksTest, ::testing::ValuesIn(TableLookCases()), TableLookName);
 
 }  // namespace
 }  // namespace app
