@@ -53,10 +53,10 @@ inline constexpr const char* kPlayerTurn = "PlayerTurn";
 inline constexpr const char* kBotTurn = "BotTurn";
 inline constexpr const char* kPlayerSide = "Player";
 inline constexpr const char* kBotSide = "Bot";
-/// The game-over title's and underline's colour: a soft green for a win, a soft red for a loss,
-/// easy on the eye over the dark panel.
-inline constexpr glm::vec4 kGameWonColour{0.4f, 0.82f, 0.48f, 1.0f};
-inline constexpr glm::vec4 kGameLostColour{0.92f, 0.4f, 0.36f, 1.0f};
+/// The game-over title's and underline's colour, as the game's rules give them: pure green for a
+/// win, pure red for a loss.
+inline constexpr glm::vec4 kGameWonColour{0.0f, 1.0f, 0.0f, 1.0f};
+inline constexpr glm::vec4 kGameLostColour{1.0f, 0.0f, 0.0f, 1.0f};
 
 class GameManager : public platform::Component {
  public:
