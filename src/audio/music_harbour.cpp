@@ -78,7 +78,7 @@ MusicScore HarbourScore() {
       if (index >= 1) {
         for (int b = 0; b < 6; ++b) {
           if (b == 0 || b == 3) {
-            notes.push_back({first + b, MusicVoice::kFrameDrum, 86.0f, b == 0 ? 0.8f : 0.6f, 0.0f, 0.05f});
+            notes.push_back({first + b, MusicVoice::kFrameDrum, 86.0f, b == 0 ? 0.55f : 0.4f, 0.0f, 0.05f});
           } else if (random.Chance(0.6)) {
             notes.push_back({first + b, MusicVoice::kDrumTap, 300.0f,
                              0.25f + 0.2f * static_cast<float>(random.Unit()), 0.0f, 0.1f});

@@ -20,7 +20,8 @@ float MusicPitch(float rootHz, int semitones) {
 namespace music_synthesis {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kPeakLevel = 0.891f;    // −1 dBFS
+constexpr float kPeakLevel = 0.891f;    // −1 dBFS: the highest a piece's peak may come
+constexpr double kLoudness = 0.1;       // −20 dBFS: the RMS level every piece is brought to, peaks allowing
 constexpr double kTailSeconds = 4.0;    // after the last bar: the last notes ring out and fade
 constexpr double kFadeInSeconds = 2.5;  // the drone's entry
 
@@ -411,6 +412,30 @@ bool IsString(MusicVoice voice) {
          voice == MusicVoice::kBassString;
 }
 
+/// A look-ahead peak limiter's gain for every frame of the mix after `gain`: never more than what
+/// keeps the frame under `ceiling`; it falls toward a peak over the 3 ms before it (a backward pass)
+/// and recovers over about 60 ms after (a forward pass), so that it does not click.
+std::vector<float> LimiterGains(const MixBus& bus, float gain, float ceiling) {
+  const int64_t frames = bus.Frames();
+  std::vector<float> limit(static_cast<size_t>(frames));
+  for (int64_t n = 0; n < frames; ++n) {
+    const auto i = static_cast<size_t>(n);
+    const float level = gain * std::max(std::abs(bus.left[i]), std::abs(bus.right[i]));
+    limit[i] = level > ceiling ? ceiling / level : 1.0f;
+  }
+  const float attack = 1.0f / (0.003f * static_cast<float>(bus.rate));
+  const float release = 1.0f / (0.06f * static_cast<float>(bus.rate));
+  for (int64_t n = frames - 2; n >= 0; --n) {
+    const auto i = static_cast<size_t>(n);
+    limit[i] = std::min(limit[i], limit[i + 1] + (1.0f - limit[i + 1]) * attack);
+  }
+  for (int64_t n = 1; n < frames; ++n) {
+    const auto i = static_cast<size_t>(n);
+    limit[i] = std::min(limit[i], limit[i - 1] + (1.0f - limit[i - 1]) * release);
+  }
+  return limit;
+}
+
 }  // namespace music_synthesis
 
 MusicPcm RenderMusicScore(const MusicScore& score, int sampleRate) {
@@ -455,15 +480,25 @@ MusicPcm RenderMusicScore(const MusicScore& score, int sampleRate) {
     bus.left[static_cast<size_t>(n)] *= gain;
     bus.right[static_cast<size_t>(n)] *= gain;
   }
+  // To the common loudness, at most 6 dB over what the peak alone allows; the peaks that would then
+  // pass −1 dBFS are taken down by a limiter that looks ahead (below).
   float peak = 0.0f;
-  for (int64_t n = 0; n < frames; ++n)
-    peak = std::max(
-        {peak, std::abs(bus.left[static_cast<size_t>(n)]), std::abs(bus.right[static_cast<size_t>(n)])});
-  const float gain = peak > 0.0f ? kPeakLevel / peak : 1.0f;
+  double energy = 0.0;
+  for (int64_t n = 0; n < frames; ++n) {
+    const float l = bus.left[static_cast<size_t>(n)];
+    const float r = bus.right[static_cast<size_t>(n)];
+    peak = std::max({peak, std::abs(l), std::abs(r)});
+    energy += static_cast<double>(l) * l + static_cast<double>(r) * r;
+  }
+  const double rms = std::sqrt(energy / static_cast<double>(2 * frames));
+  const float peakGain = peak > 0.0f ? kPeakLevel / peak : 1.0f;
+  const float gain = rms > 0.0 ? std::min(2.0f * peakGain, static_cast<float>(kLoudness / rms)) : 1.0f;
+  const std::vector<float> limit = LimiterGains(bus, gain, kPeakLevel);
   pcm.samples.resize(static_cast<size_t>(frames) * 2);
   for (int64_t n = 0; n < frames; ++n) {
-    pcm.samples[static_cast<size_t>(2 * n)] = bus.left[static_cast<size_t>(n)] * gain;
-    pcm.samples[static_cast<size_t>(2 * n + 1)] = bus.right[static_cast<size_t>(n)] * gain;
+    const float g = gain * limit[static_cast<size_t>(n)];
+    pcm.samples[static_cast<size_t>(2 * n)] = bus.left[static_cast<size_t>(n)] * g;
+    pcm.samples[static_cast<size_t>(2 * n + 1)] = bus.right[static_cast<size_t>(n)] * g;
   }
   return pcm;
 }

@@ -63,9 +63,10 @@ struct MusicScore {
   [[nodiscard]] double BarSeconds() const { return beatsPerBar * 60.0 / beatsPerMinute; }
 };
 
-/// Plays `score` into stereo samples at `sampleRate`: every note from its own seeded noise, the
-/// drone, a small room, then one gain for the whole piece so that its peak is at −1 dBFS. The same
-/// score and rate give the same samples, bit for bit.
+/// Plays `score` into stereo samples at `sampleRate`: every note (its noise seeded by the note, so a
+/// note played alike sounds alike), the drone, a small room, then one gain for the whole piece that
+/// brings it to −20 dBFS RMS (at most 6 dB over what its peak allows), with a look-ahead limiter
+/// that keeps every peak under −1 dBFS. The same score and rate give the same samples, bit for bit.
 [[nodiscard]] MusicPcm RenderMusicScore(const MusicScore& score, int sampleRate);
 
 /// A small deterministic generator (splitmix64) for composing and for the synthesis noise, so that a

@@ -193,7 +193,12 @@ TEST_P(EveryPiece, LastsOverAMinuteInBarsAndNeverClips) {
     peak = std::max(peak, std::abs(sample));
   }
   EXPECT_LE(peak, 0.9f) << "peak " << 20.0 * std::log10(peak) << " dBFS: no headroom";
-  EXPECT_GE(peak, 0.85f) << "the piece is levelled to −1 dBFS";
+  // The pieces of a playlist are about equally loud: −20 dBFS RMS, within 2 dB.
+  double sum = 0.0;
+  for (float sample : pcm.samples)
+    sum += static_cast<double>(sample) * sample;
+  const double rmsDb = 10.0 * std::log10(sum / static_cast<double>(pcm.samples.size()));
+  EXPECT_NEAR(rmsDb, -20.0, 2.0);
   // Every bar is heard: none is near silence (−40 dBFS).
   for (int bar = 0; bar < pcm.bars; ++bar) {
     double energy = 0.0;
@@ -296,6 +301,57 @@ TEST(MusicBars, ThePiecesDifferFromEachOther) {
         difference += std::abs(spectrumA[k] - spectrumB[k]) / static_cast<double>(spectrumA.size());
       EXPECT_GT(difference, kDifferentSpectra) << PieceSamples(a).title << " and " << PieceSamples(b).title;
     }
+  }
+}
+
+// A plucked string sounds at its note: the strongest partial of a lone note's spectrum, found to a
+// fraction of a bin, is within 8 cents of the note (a mistuned loop delay is off by tens of cents
+// at the top of the range).
+TEST(MusicRender, StringsSoundAtTheirPitch) {
+  struct Case {
+    audio::MusicVoice voice;
+    float hz;
+  };
+  const std::vector<Case> cases = {
+      {audio::MusicVoice::kString, 293.66f},     {audio::MusicVoice::kString, 880.0f},
+      {audio::MusicVoice::kString, 1568.0f},     {audio::MusicVoice::kHarp, 196.0f},
+      {audio::MusicVoice::kHarp, 987.77f},       {audio::MusicVoice::kBassString, 98.0f},
+      {audio::MusicVoice::kDroneString, 146.83f}};
+  for (const Case& c : cases) {
+    MusicScore score;
+    score.title = "one note";
+    score.beatsPerMinute = 60.0;
+    score.beatsPerBar = 4;
+    score.bars = 1;
+    score.reverb = 0.0f;
+    score.notes.push_back({0.0, c.voice, c.hz, 0.8f, 3.0f, 0.0f});
+    const MusicPcm pcm = audio::RenderMusicScore(score, audio::kMusicSampleRate);
+    constexpr size_t kWindow = 65536;
+    ASSERT_GE(pcm.Frames(), static_cast<int64_t>(kWindow) + 2205);
+    std::vector<std::complex<double>> values(kWindow);
+    for (size_t i = 0; i < kWindow; ++i) {
+      const size_t frame = 2205 + i;  // from 50 ms on, past the pluck's noise
+      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / kWindow);
+      values[i] = 0.5 * (pcm.samples[2 * frame] + pcm.samples[2 * frame + 1]) * hann;
+    }
+    Fft(values);
+    // The strongest bin near the note (half an octave either side), refined by a parabola through
+    // the log magnitudes of it and its neighbours.
+    const double binHz = static_cast<double>(audio::kMusicSampleRate) / kWindow;
+    const auto low = static_cast<size_t>(c.hz / std::sqrt(2.0) / binHz);
+    const auto high = static_cast<size_t>(c.hz * std::sqrt(2.0) / binHz);
+    size_t best = low;
+    for (size_t bin = low; bin <= high; ++bin) {
+      if (std::abs(values[bin]) > std::abs(values[best]))
+        best = bin;
+    }
+    const double a = std::log(std::abs(values[best - 1]));
+    const double b = std::log(std::abs(values[best]));
+    const double d = std::log(std::abs(values[best + 1]));
+    const double found = (static_cast<double>(best) + 0.5 * (a - d) / (a - 2.0 * b + d)) * binHz;
+    const double cents = 1200.0 * std::log2(found / c.hz);
+    EXPECT_NEAR(cents, 0.0, 8.0) << "voice " << static_cast<int>(c.voice) << " at " << c.hz
+                                 << " Hz sounds at " << found << " Hz";
   }
 }
 
