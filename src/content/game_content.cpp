@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/fps_script.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
@@ -367,10 +368,16 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   hud.gameOverPanel = over.SelfRef();
   hud.openingPanel = refs.freeStyleInfo;
 
+  // The frame-rate probe, which the menu side switches on once the menu is up.
+  Object& fpsCounter = scene.CreateObject("FpsCounter");
+  fpsCounter.AddComponent<audio::FpsScript>();
+  fpsCounter.SetActive(false);
+
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();
   turnCamera.menuCanvas = menu.SelfRef();
   turnCamera.transitionCanvas = transition.SelfRef();
+  turnCamera.fpsCounter = fpsCounter.SelfRef();
   turnCamera.allBoards = content.boards;
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;
