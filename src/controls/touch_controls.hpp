@@ -31,16 +31,16 @@ class TouchControls : public match::ControlsPart {
   /// A single finger landed (not on the UI): decides the gesture's kind.
   static void TouchBegan(match::GameManager& manager, const platform::input::Input& input,
                          const platform::input::Touch& touch);
-  /// A single finger moved by `delta` pixels this frame.
+  /// A single finger moved by `delta` layout pixels this frame.
   static void TouchMoved(match::GameManager& manager, glm::vec2 delta);
   /// Moves the striker along the baseline for a sideways movement of `dx` pixels, scaled by `k`.
   static void DragStriker(match::GameManager& manager, float dx, float k);
   /// Turns the view about the vertical axis, or tilts it about the camera's right axis (degrees).
   static void OrbitView(match::GameManager& manager, float degrees);
   static void TiltView(match::GameManager& manager, float degrees);
-  /// Two fingers: the pinch zoom.
+  /// Two fingers: the pinch zoom. `scale`: screen pixels per layout pixel.
   static void Pinch(match::GameManager& manager, const platform::input::Touch& first,
-                    const platform::input::Touch& second);
+                    const platform::input::Touch& second, float scale);
 
   /// The missing input service has been reported once (not match state: a log once per striker).
   bool warnedNoInput_ = false;
