@@ -11,6 +11,7 @@
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "controls/view_framing.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -150,6 +151,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cameraObject.GetTransform().SetPosition({0.0f, 13.0f, -12.0f});
   cameraObject.GetTransform().SetEulerAngles({45.0f, 0.0f, 0.0f});
   cameraObject.AddComponent<platform::render::Camera>();
+  cameraObject.AddComponent<controls::ViewFraming>();  // the lens for the screen's shape
 
   // The menu.
   Object& menu = scene.CreateObject("MenuCanvas");
