@@ -11,6 +11,7 @@
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "controls/touch_controls.hpp"
 #include "controls/view_framing.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
@@ -104,12 +105,13 @@ Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, g
   return object;
 }
 
-/// Shows the pause button only while a match runs and the pause menu is closed: the menu side has
-/// no use for it, and a paused game is resumed from the menu.
+/// Shows the pause button (and the straight ahead button) only while a match runs and the pause
+/// menu is closed: the menu side has no use for them, and a paused game is resumed from the menu.
 class PauseButtonShower : public platform::Component {
  public:
   platform::Ref<Object> pauseButton;
   platform::Ref<Object> pauseMenu;
+  platform::Ref<Object> straightButton;
 
  protected:
   void Update() override {
@@ -118,8 +120,10 @@ class PauseButtonShower : public platform::Component {
       return;
     const Object* menu = pauseMenu.Get();
     const bool show = MatchRuns() && (menu == nullptr || !menu->ActiveSelf());
-    if (button->ActiveSelf() != show)
-      button->SetActive(show);
+    for (Object* shown : {button, straightButton.Get()}) {
+      if (shown != nullptr && shown->ActiveSelf() != show)
+        shown->SetActive(show);
+    }
   }
 
  private:
@@ -266,9 +270,25 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
         shown->SetActive(false);
     });
   }
+  // Straight ahead: a button in the bottom left corner, below the board in portrait and beside it in
+  // landscape, clear of the slider and the pause button. It turns the view back up the board.
+  Object& straight =
+      Widget(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
+  straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
+  Label(straight, "STRAIGHT", 44.0f).bold = true;
+  straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
+    if (Object* screen = canvas.Get()) {
+      for (auto* controller : screen->GetScene().FindComponents<match::GameManager>()) {
+        if (controller->IsRunning())
+          controls::LookStraightAhead(*controller);
+      }
+    }
+  });
+  straight.SetActive(false);
   auto& shower = game.AddComponent<PauseButtonShower>();
   shower.pauseButton = pauseButton.SelfRef();
   shower.pauseMenu = pauseMenu.SelfRef();
+  shower.straightButton = straight.SelfRef();
 
   // The loading screen, over everything: an opaque panel and the loading bar. Its reference
   // resolution is that of a larger portrait screen so that the bar's full width fits with margins.

@@ -27,6 +27,13 @@ class TouchControls : public match::ControlsPart {
   platform::Routine TranslateCam(match::GameManager& manager) override;
   platform::Routine ResetCam(match::GameManager& manager) override;
 
+  /// The "straight ahead" control: turns the view sideways, as a finger does and a frame at a time,
+  /// until the stroke goes straight up the board. A later start takes over from an earlier one; a
+  /// finger that turns the view ends it.
+  platform::Routine StraightAhead(match::GameManager& manager);
+  /// The sideways turn (degrees) that makes the stroke go straight up the board, from −180 to 180.
+  [[nodiscard]] static float TurnToStraightAhead(const match::GameManager& manager);
+
  private:
   /// A single finger landed (not on the UI): decides the gesture's kind.
   static void TouchBegan(match::GameManager& manager, const platform::input::Input& input,
@@ -44,6 +51,12 @@ class TouchControls : public match::ControlsPart {
 
   /// The missing input service has been reported once (not match state: a log once per striker).
   bool warnedNoInput_ = false;
+  /// Counts the starts of StraightAhead, so that only the latest turns the view.
+  int straightAheadGlide_ = 0;
 };
+
+/// Starts the "straight ahead" turn on `manager` through the controls part on its object; without
+/// the part it does nothing.
+void LookStraightAhead(match::GameManager& manager);
 
 }  // namespace controls
