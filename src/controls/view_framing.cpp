@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
@@ -24,7 +25,17 @@ void ViewFraming::Update() {
   auto* input = GetEngine().FindService<platform::input::Input>();
   if (camera == nullptr || input == nullptr)
     return;
-  camera->verticalFov = VerticalFovFor(input->ScreenSize());
+  const float framed = VerticalFovFor(input->ScreenSize());
+  const auto* menu = GetObject().GetComponent<match::TurnCamera>();
+  if (menu == nullptr || !menu->Enabled()) {
+    camera->verticalFov = framed;  // at the table
+  } else if (!menu->Gliding()) {
+    camera->verticalFov = kVerticalFov;  // the menu's view of the turning table keeps its lens
+  } else {
+    // On the way down to the table the lens widens as the camera turns, by the glide's share.
+    const float share = std::clamp(3.0f * GetEngine().GetTime().deltaTime, 0.0f, 1.0f);
+    camera->verticalFov += (framed - camera->verticalFov) * share;
+  }
 }
 
 }  // namespace controls

@@ -21,7 +21,8 @@ class ViewFraming : public platform::Component {
   [[nodiscard]] static float VerticalFovFor(glm::vec2 screenSize);
 
  protected:
-  /// Sets the camera's field of view for this frame's screen (the input service's screen size).
+  /// Sets the camera's field of view for this frame's screen (the input service's screen size) once
+  /// the menu side on the camera (if any) has brought it to the table; 60 degrees on the menu.
   void Update() override;
 };
 

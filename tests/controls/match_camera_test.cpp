@@ -5,6 +5,7 @@
 
 #include "aiming_fixture.hpp"
 #include "content/game_content.hpp"
+#include "controls/view_framing.hpp"
 #include "platform/core/transform.hpp"
 
 namespace {
@@ -123,6 +124,10 @@ TEST_F(AimingGame, TheMatchStartsFromTheRestingViewOverThePlayersBaseline) {
   EXPECT_NEAR(glm::distance(glm::normalize(glm::vec3(f.x, 0, f.z)), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(manager->verticalMovement2->GetTransform().Forward(), glm::vec3(0, 0, 1)), 0.0f,
               1e-5f);
+  // At the table the lens is the match's, widened for the portrait screen (the menu's is 60 degrees).
+  EXPECT_FLOAT_EQ(Camera().GetComponent<platform::render::Camera>()->verticalFov,
+                  controls::ViewFraming::VerticalFovFor(input->ScreenSize()));
+  EXPECT_GT(Camera().GetComponent<platform::render::Camera>()->verticalFov, 80.0f);
   // On a portrait screen: the whole baseline, the striker, the centre and the four corners of the
   // playing surface (the screen tests check the pockets and the slider at 360 × 640 and 1280 × 720).
   const glm::vec2 screen = input->ScreenSize();
