@@ -36,16 +36,19 @@ ui::TextLabel& TimeTrialLabel(Object& object, std::string text, float fontSize) 
 }  // namespace
 
 void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::StrikerRefs& refs) {
-  // The clock: a dark plate at the top centre, clear of the colour image and the pause button.
-  Object& clock = TimeTrialWidget(scene, "TimeInfo", &gameCanvas, {0.5f, 0.95f}, {360.0f, 130.0f});
+  // The clock: a dark plate at the top centre, clear of the colour image and the pause button, under
+  // the banners (the HUD places it for the screen's shape).
+  Object& clock = TimeTrialWidget(scene, "TimeInfo", &gameCanvas, {0.5f, 1.0f}, {360.0f, 130.0f});
+  clock.GetComponent<ui::UiRect>()->position = {0.0f, -136.0f};
   clock.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
   Object& clockText = TimeTrialWidget(scene, "TimeText", &clock, {0.5f, 0.5f}, {340.0f, 110.0f});
   auto& clockLabel = TimeTrialLabel(clockText, "01:30", 80.0f);
   clockLabel.bold = true;
   clock.SetActive(false);
 
-  // The tip: what the clock counts, over the lower half of the table, below the info banner.
-  Object& tip = TimeTrialWidget(scene, "TimeTrialTip", &gameCanvas, {0.5f, 0.6f}, {940.0f, 330.0f});
+  // The tip: what the clock counts, at the foot of the screen, below the force slider's track, so
+  // that it hides neither the slider's handle nor the striker the player places while it shows.
+  Object& tip = TimeTrialWidget(scene, "TimeTrialTip", &gameCanvas, {0.5f, 0.04f}, {940.0f, 330.0f});
   tip.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.85f};
   TimeTrialLabel(TimeTrialWidget(scene, "TipTitle", &tip, {0.5f, 0.85f}, {900.0f, 80.0f}), "TIME TRIAL",
                  60.0f)

@@ -337,6 +337,8 @@ class GameManager : public platform::Component {
   [[nodiscard]] ControlsPart* Controls() const;
 
   platform::Ref<platform::Object> mainCamera_;
+  /// The game was paused with fingers down or since: the gestures wait for a frame with none.
+  bool touchesFromPause_ = false;
 };
 
 }  // namespace match

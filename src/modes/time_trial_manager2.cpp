@@ -118,6 +118,8 @@ void TimeTrialManager2::FrameStep() {
     ShowClock(ClockText(time));
     return;
   }
+  // The last frame overshoots by up to its own length; the clock stands at zero, not below it.
+  time = 0.0f;
   StartRoutine(ResetCam());
   hasWon = false;
   ShowClock("00:00");

@@ -33,11 +33,7 @@ class StraightAhead : public AimingGame {
       return;
     ui = std::make_unique<platform::ui::UiSystem>(*input, *setup.services->assets, nullptr);
     engine().AddSubsystem(*ui);  // after the fingers: the widgets take this frame's touches
-    // The fixture picks the mode in the first frame, before the menu has faded in; the menu then
-    // comes up over the match (a player's press is on the shown menu, which it hides).
-    if (Object* menu = engine().CurrentScene().FindByName("MenuCanvas"))
-      menu->SetActive(false);
-    Frame();  // the button shows once the match runs
+    Frame();                     // the button shows once the match runs
   }
   void TearDown() override {
     if (ui)

@@ -147,7 +147,7 @@ TEST(TimeTrialRun, TimeRunningOutWhileAimingLosesTheRunAtOnce) {
   const std::vector<std::string> usage = Texts(run, "usage", "text");
   EXPECT_NE(std::find(usage.begin(), usage.end(), "TIME TRIAL OVER"), usage.end());
   EXPECT_EQ(run.state["stopTime"], true);
-  EXPECT_LE(run.state["time"].get<double>(), 0.0);
+  EXPECT_EQ(run.state["time"].get<double>(), 0.0);  // the last frame's overshoot is not left on it
 }
 
 struct FoulCase {

@@ -7,17 +7,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
+#include "app/sim/scenario.hpp"
+#include "app/sim/scenario_runner.hpp"
 #include "content/game_content.hpp"
 #include "content/mode_table.hpp"
 #include "match/game_manager.hpp"
+#include "match/puck_features.hpp"
 #include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "match/turn_camera.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
@@ -35,7 +42,11 @@ constexpr glm::ivec2 kSize{360, 640};  // the smallest phone the layouts are mad
 
 class ScreensTest : public ::testing::Test {
  protected:
+  /// The window's size: the smallest phone unless a test says otherwise.
+  [[nodiscard]] virtual glm::ivec2 WindowSize() const { return kSize; }
+
   void SetUp() override {
+    size_ = WindowSize();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     CommonOptions options;
     GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
@@ -43,7 +54,7 @@ class ScreensTest : public ::testing::Test {
     services_ = std::move(setup.services);
     platform::render::testing_support::KeepGlLibraryLoaded();
     std::string error;
-    window_ = GameWindow::OpenOffscreen(*services_, kSize, error);
+    window_ = GameWindow::OpenOffscreen(*services_, size_, error);
     if (!window_)
       GTEST_SKIP() << "no off-screen OpenGL here: " << error;
     services_->engine->LoadScene(content::kMainSceneIndex);
@@ -96,7 +107,7 @@ class ScreensTest : public ::testing::Test {
     if (label == nullptr)
       return 0;
     const std::string text = label->text;
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(kSize));
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(size_));
     if (!rect)
       return 0;
     return ChangedPixels(*rect, [&](bool hide) { label->text = hide ? std::string() : text; });
@@ -108,14 +119,20 @@ class ScreensTest : public ::testing::Test {
     EXPECT_NE(camera, nullptr);
     if (camera == nullptr)
       return {};
-    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(kSize), world);
+    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
 
   match::GameManager* Match() { return RunningMatch(Engine()); }
+  platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
+  int ChangedWhenHidden(platform::Object& widget) {
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(widget, glm::vec2(size_));
+    return rect ? ChangedWhenInactive(widget, *rect) : 0;
+  }
 
   std::optional<GameServices> services_;
   std::unique_ptr<GameWindow> window_;
+  glm::ivec2 size_ = kSize;
 };
 
 TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
@@ -127,12 +144,12 @@ TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
     platform::Object* button = Engine().CurrentScene().FindByName(name);
     ASSERT_NE(button, nullptr) << name;
     EXPECT_GT(ChangedWhenBlank(*button), 40) << name << "'s text is drawn";
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(kSize));
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(size_));
     ASSERT_TRUE(rect) << name;
     EXPECT_GE(rect->min.x, 0.0f) << name;
     EXPECT_GE(rect->min.y, 0.0f) << name;
-    EXPECT_LE(rect->max.x, static_cast<float>(kSize.x)) << name;
-    EXPECT_LE(rect->max.y, static_cast<float>(kSize.y)) << name;
+    EXPECT_LE(rect->max.x, static_cast<float>(size_.x)) << name;
+    EXPECT_LE(rect->max.y, static_cast<float>(size_.y)) << name;
     for (const platform::ui::ScreenRect& other : placed) {
       EXPECT_TRUE(rect->max.y <= other.min.y || rect->min.y >= other.max.y)
           << name << " overlaps another button";
@@ -142,7 +159,7 @@ TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
   // The table turns behind the menu: much of it shows around the buttons.
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
-  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(kSize)}), 5000);
+  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(size_)}), 5000);
 }
 
 TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
@@ -164,7 +181,7 @@ TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
   platform::Object* slider = manager->speedSlider.Get();
   ASSERT_NE(slider, nullptr);
   ASSERT_TRUE(slider->ActiveInHierarchy());
-  std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(kSize));
+  std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(size_));
   ASSERT_TRUE(sliderRect);
   EXPECT_GT(ChangedWhenInactive(*slider, *sliderRect), 100) << "the force slider and its handle are drawn";
   // The board's surface between the rack and the player's baseline.
@@ -184,6 +201,42 @@ TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
   ASSERT_NE(score, nullptr);
   EXPECT_GT(ChangedWhenBlank(*title), 60) << "the title's text is drawn";
   EXPECT_GT(ChangedWhenBlank(*score), 30) << "the score is drawn";
+}
+
+// The picture `carrom-sim --quickplay --show-board --screenshot` renders (what scripts/play writes
+// without a display): the simulator picks its mode at once, before the menu's cover has faded, and
+// the menu must not come back over the match. Nothing of it is drawn in the end picture (hiding
+// the menu changes no pixel, no mode button's text shows), and there is no pause button.
+TEST_F(ScreensTest, TheSimulatorsEndPictureShowsNothingOfTheMenu) {
+  window_->SetDrawing(false);
+  Scenario scenario;  // Quick Play, seed 1, to the game-over panel, as carrom-sim --quickplay
+  scenario.until.kind = ScenarioUntil::Kind::GameOver;
+  std::ostringstream events;
+  ScenarioRunner runner(scenario, *services_, events);
+  ASSERT_EQ(runner.Run(), 0) << events.str();
+  for (int i = 0; i < 240; ++i)  // the score's count-up, as the simulator lets it run
+    window_->Frame(1.0f / 60.0f);
+  Save(Draw(), "sim_end.png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->gameOverPanel->ActiveInHierarchy());
+  match::TurnCamera* menuSide = MenuSide(Engine());
+  ASSERT_NE(menuSide, nullptr);
+  platform::Object* menu = menuSide->menuCanvas.Get();
+  ASSERT_NE(menu, nullptr);
+  const bool menuShown = menu->ActiveSelf();
+  EXPECT_EQ(ChangedPixels({glm::vec2(0.0f), glm::vec2(kSize)},
+                          [&](bool hide) { menu->SetActive(hide ? false : menuShown); }),
+            0)
+      << "the menu shows in the end picture";
+  for (const char* name : {"TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton"}) {
+    platform::Object* button = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(ChangedWhenBlank(*button), 0) << name << "'s text shows through the game-over panel";
+  }
+  platform::Object* pauseButton = Engine().CurrentScene().FindByName("PauseButton");
+  ASSERT_NE(pauseButton, nullptr);
+  EXPECT_FALSE(pauseButton->ActiveInHierarchy()) << "a pause button on the game-over panel";
 }
 
 TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScreen) {
@@ -226,14 +279,7 @@ void PrintTo(const ModeMatchCase& c, std::ostream* out) {
   *out << c.mode;
 }
 
-class ModeScreensTest : public ScreensTest, public ::testing::WithParamInterface<ModeMatchCase> {
- protected:
-  platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
-  int ChangedWhenHidden(platform::Object& widget) {
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(widget, glm::vec2(kSize));
-    return rect ? ChangedWhenInactive(widget, *rect) : 0;
-  }
-};
+class ModeScreensTest : public ScreensTest, public ::testing::WithParamInterface<ModeMatchCase> {};
 
 TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
   const ModeMatchCase& c = GetParam();
@@ -339,6 +385,253 @@ std::vector<ModeMatchCase> OpeningCases() {
 std::string CaseName(const ::testing::TestParamInfo<ModeMatchCase>& shown) {
   return shown.param.mode;
 }
+
+/// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
+/// black while the colour picture shows white, the side to play.
+struct HudCase {
+  const char* mode;
+  /// Label objects whose text is drawn, with the text each must read.
+  std::vector<std::pair<const char*, const char*>> texts;
+  /// Rows of the HUD this mode does not show.
+  std::vector<const char*> absent;
+  /// The mode has an opponent, whose search the HUD tells of.
+  bool opponent;
+  /// Each side plays a colour.
+  bool colours;
+};
+
+void PrintTo(const HudCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
+class HudScreensTest : public ScreensTest {
+ protected:
+  /// The state after the opponent won the toss and while it is to play; Time Trial keeps its own.
+  void OpponentWonTheToss(match::GameManager& manager, const HudCase& c) {
+    if (c.opponent)
+      manager.turn = match::kBotTurn;
+    if (!c.colours)
+      return;
+    manager.playerPucksTag = {std::string(match::tags::kBlackPuck), std::string(match::tags::kRedPuck)};
+    manager.botPucksTag = {std::string(match::tags::kWhitePuck), std::string(match::tags::kRedPuck)};
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i)
+      window_->Frame(1.0f / 60.0f);
+  }
+};
+
+class HudModeTest : public HudScreensTest, public ::testing::WithParamInterface<HudCase> {
+ protected:
+  void CheckHud(const std::string& picture);
+};
+
+/// The same in a landscape desktop window, where the HUD stands in the column left of the table.
+class HudLandscapeTest : public HudModeTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
+
+TEST_P(HudModeTest, HudTellsTheSidesTheTurnAndTheOpponentsThinking) {
+  CheckHud("hud_");
+}
+
+TEST_P(HudLandscapeTest, HudTellsTheSidesTheTurnAndTheOpponentsThinking) {
+  CheckHud("hud_landscape_");
+}
+
+void HudModeTest::CheckHud(const std::string& picture) {
+  const HudCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, c.mode));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const std::string turnBefore = manager->turn;
+  OpponentWonTheToss(*manager, c);
+  Frames(1);
+  Save(Draw(), picture + c.mode + ".png");
+  platform::Object* hud = Find("MatchHud");
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->ActiveInHierarchy()) << "the HUD is up during the match";
+  for (const auto& [name, text] : c.texts) {
+    platform::Object* label = Find(name);
+    ASSERT_NE(label, nullptr) << name;
+    ASSERT_TRUE(label->ActiveInHierarchy()) << name << " is shown";
+    EXPECT_EQ(label->GetComponent<platform::ui::TextLabel>()->text, text) << name;
+    // The HUD writes its texts every frame: a label counts as drawn when hiding it changes the picture.
+    EXPECT_GT(ChangedWhenHidden(*label), 20) << name << "'s text is drawn";
+  }
+  for (const char* name : c.absent) {
+    platform::Object* row = Find(name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_FALSE(row->ActiveInHierarchy()) << name << " is not this mode's";
+  }
+  if (c.colours) {
+    // The player's colour is the player's, whatever the colour picture shows: black, after the toss
+    // the opponent won, drawn beside "YOU"; the opponent's white.
+    const auto* features = manager->allPucks.Get()->GetComponent<match::PuckFeatures>();
+    ASSERT_NE(features, nullptr);
+    platform::Object* playerSwatch = Find("HudPlayerSwatch");
+    platform::Object* botSwatch = Find("HudBotSwatch");
+    ASSERT_NE(playerSwatch, nullptr);
+    ASSERT_NE(botSwatch, nullptr);
+    EXPECT_EQ(playerSwatch->GetComponent<platform::ui::Image>()->sprite, features->blackPuck);
+    EXPECT_EQ(botSwatch->GetComponent<platform::ui::Image>()->sprite, features->whitePuck);
+    EXPECT_GT(ChangedWhenHidden(*playerSwatch), 40) << "the player's colour is drawn";
+  }
+  if (c.opponent) {
+    // "OPPONENT IS THINKING" while its search runs, and gone after.
+    platform::Object* thinking = Find("HudThinking");
+    ASSERT_NE(thinking, nullptr);
+    EXPECT_FALSE(thinking->ActiveInHierarchy()) << "no search runs yet";
+    manager->searchStats.running = true;
+    Frames(1);
+    ASSERT_TRUE(thinking->ActiveInHierarchy()) << "the search runs";
+    EXPECT_EQ(Find("HudThinkingText")->GetComponent<platform::ui::TextLabel>()->text, "OPPONENT IS THINKING");
+    EXPECT_GT(ChangedWhenHidden(*Find("HudThinkingText")), 20) << "the thinking is drawn";
+    Save(Draw(), picture + "thinking_" + c.mode + ".png");
+    manager->searchStats.running = false;
+    Frames(1);
+    EXPECT_FALSE(thinking->ActiveInHierarchy()) << "the search is over";
+    manager->turn = turnBefore;
+  }
+  // Clear of the force slider, the pause button, the colour picture and the top panels.
+  std::optional<platform::ui::ScreenRect> hudRect = platform::ui::ScreenRectOf(*hud, glm::vec2(size_));
+  ASSERT_TRUE(hudRect);
+  EXPECT_GE(hudRect->min.x, 0.0f);
+  EXPECT_GE(hudRect->min.y, 0.0f);
+  for (const char* name : {"SpeedSlider", "SliderHandle", "PauseButton", "PuckImage", "TournamentScore",
+                           "TimeInfo", "TimeTrialTip"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    if (!rect)
+      continue;
+    const bool apart = rect->max.x <= hudRect->min.x || rect->min.x >= hudRect->max.x ||
+                       rect->max.y <= hudRect->min.y || rect->min.y >= hudRect->max.y;
+    EXPECT_TRUE(apart) << "the HUD overlaps " << name;
+  }
+}
+
+const std::vector<HudCase>& HudCases() {
+  static const std::vector<HudCase> cases{
+      HudCase{.mode = "QuickPlay",
+              .texts = {{"HudPlayerCaption", "YOU"},
+                        {"HudBotCaption", "OPPONENT"},
+                        {"HudPlayerLeft", "9 LEFT"},
+                        {"HudBotLeft", "9 LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"HudRedText", "RED ON THE BOARD"}},
+              .absent = {"HudPucksLeft"},
+              .opponent = true,
+              .colours = true},
+      HudCase{.mode = "Tournament",
+              .texts = {{"HudPlayerCaption", "YOU"},
+                        {"HudBotCaption", "OPPONENT"},
+                        {"HudPlayerLeft", "9 LEFT"},
+                        {"HudBotLeft", "9 LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"HudRedText", "RED ON THE BOARD"},
+                        {"PlayerPoints", "0"},  // the points stay on the scoreboard
+                        {"BotPoints", "0"}},
+              .absent = {"HudPucksLeft"},
+              .opponent = true,
+              .colours = true},
+      HudCase{.mode = "FreeStyle",
+              .texts = {{"HudPucksLeftText", "19 PUCKS LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"PlayerPointsCaption", "YOU"},
+                        {"BotPointsCaption", "OPPONENT"}},
+              .absent = {"HudPlayer", "HudBot", "HudRed"},
+              .opponent = true,
+              .colours = false},
+      HudCase{.mode = "TimeTrial",
+              .texts = {{"HudPucksLeftText", "19 PUCKS LEFT"}},
+              .absent = {"HudPlayer", "HudBot", "HudRed", "HudTurn", "HudThinking"},
+              .opponent = false,
+              .colours = false}};
+  return cases;
+}
+
+std::string HudCaseName(const ::testing::TestParamInfo<HudCase>& shown) {
+  return shown.param.mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HudModeTest, ::testing::ValuesIn(HudCases()), HudCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryMode, HudLandscapeTest, ::testing::ValuesIn(HudCases()), HudCaseName);
+
+/// A banner at the top edge, clear of the far baseline, and hidden under the pause menu.
+class BannerTest : public HudScreensTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void CheckBanner(const std::string& picture);
+};
+
+class BannerLandscapeTest : public BannerTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
+
+TEST_P(BannerTest, BannerSitsAtTheTopEdgeAndHidesUnderThePauseMenu) {
+  CheckBanner("banner_");
+}
+
+TEST_P(BannerLandscapeTest, BannerSitsAtTheTopEdgeAndHidesUnderThePauseMenu) {
+  CheckBanner("banner_landscape_");
+}
+
+void BannerTest::CheckBanner(const std::string& picture) {
+  const std::string bannerName = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, bannerName == "BoardNo" ? "Tournament" : "QuickPlay"));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  platform::Object* banner = Find(bannerName.c_str());
+  ASSERT_NE(banner, nullptr);
+  banner->SetActive(true);  // as the controller shows it
+  auto* label = banner->GetComponentInChildren<platform::ui::TextLabel>();
+  ASSERT_NE(label, nullptr);
+  label->text = bannerName == "BoardNo" ? "BOARD 2" : "OPPONENT WON THE TOSS";
+  Frames(1);
+  Save(Draw(), picture + bannerName + ".png");
+  EXPECT_GT(ChangedWhenBlank(label->GetObject()), 40) << "the banner's text is drawn";
+  std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*banner, glm::vec2(size_));
+  ASSERT_TRUE(rect);
+  EXPECT_GE(rect->min.y, 0.8f * static_cast<float>(size_.y)) << "the banner sits at the top edge";
+  // The far baseline: the opponent's spot on it shows below the banner.
+  platform::Object* farSpot = manager->botRegion.Get();
+  ASSERT_NE(farSpot, nullptr);
+  const platform::ui::ScreenRect far = Around(farSpot->GetTransform().Position(), 2.0f);
+  EXPECT_LT(far.max.y, rect->min.y) << "the banner hides the far baseline";
+  // Clear of the pause button, the colour picture, the top panels and the other banner.
+  for (const char* name :
+       {"PauseButton", "PuckImage", "TournamentScore", "TimeInfo", "GameInfo", "BoardNo"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    if (other == banner)
+      continue;
+    const bool wasShown = other->ActiveSelf();
+    other->SetActive(true);  // the other banner as it would be beside this one
+    std::optional<platform::ui::ScreenRect> otherRect = platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    other->SetActive(wasShown);
+    ASSERT_TRUE(otherRect) << name;
+    const bool apart = otherRect->max.x <= rect->min.x || otherRect->min.x >= rect->max.x ||
+                       otherRect->max.y <= rect->min.y || otherRect->min.y >= rect->max.y;
+    EXPECT_TRUE(apart) << "the banner overlaps " << name;
+  }
+  // Paused: the pause menu stands alone; the banner, which stands still meanwhile, is not drawn.
+  platform::Object* pauseButton = Find("PauseButton");
+  ASSERT_NE(pauseButton, nullptr);
+  pauseButton->GetComponent<platform::ui::Button>()->Click();
+  Frames(1);
+  ASSERT_TRUE(Find("PauseMenu")->ActiveInHierarchy());
+  ASSERT_TRUE(banner->ActiveInHierarchy()) << "the controller's banner is still up, in its wait";
+  Save(Draw(), picture + "paused_" + bannerName + ".png");
+  EXPECT_EQ(ChangedWhenBlank(label->GetObject()), 0) << "the banner is drawn over the pause menu";
+  Find("ResumeButton")->GetComponent<platform::ui::Button>()->Click();
+  Frames(1);
+  EXPECT_GT(ChangedWhenBlank(label->GetObject()), 40) << "the banner is back once the game resumes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Banners, BannerTest, ::testing::Values("GameInfo", "BoardNo"));
+INSTANTIATE_TEST_SUITE_P(Banners, BannerLandscapeTest, ::testing::Values("GameInfo", "BoardNo"));
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),

@@ -1,7 +1,8 @@
 // The match's resting view on screens of both shapes, drawn off-screen through the real scene and
 // camera: the four pockets and the whole playing surface are in the picture, the player's baseline
-// lies in the lower part and clear of the force slider, and the straight ahead button is readable,
-// clear of the slider and the pause button, and brings the stroke back up the board when tapped.
+// lies in the lower part and clear of the force slider and the HUD, and the straight ahead button
+// is readable, clear of the slider, the pause button and the HUD, and brings the stroke back up the
+// board when tapped.
 
 #include <gtest/gtest.h>
 
@@ -151,13 +152,13 @@ TEST_P(ViewFraming, TheRestingViewShowsTheWholeBoardWithItsFourPockets) {
   }
 }
 
-TEST_P(ViewFraming, TheBaselineLiesLowAndClearOfTheSlider) {
+TEST_P(ViewFraming, TheBaselineLiesLowAndClearOfTheSliderAndTheHud) {
   const ScreenRect baseline = BaselineOnScreen();
   EXPECT_GE(baseline.min.x, 0.0f);
   EXPECT_LE(baseline.max.x, Screen().x);
   EXPECT_GT(baseline.min.y, 0.0f);
   EXPECT_LT(baseline.max.y, 0.4f * Screen().y) << "the baseline is in the lower part of the picture";
-  for (const char* widget : {"SpeedSlider", "SliderHandle"}) {
+  for (const char* widget : {"SpeedSlider", "SliderHandle", "MatchHud"}) {
     const ScreenRect rect = RectOf(widget);
     EXPECT_FALSE(Overlap(baseline, rect))
         << widget << " " << Describe(rect) << " covers the baseline " << Describe(baseline);
@@ -170,7 +171,7 @@ TEST_P(ViewFraming, TheStraightAheadButtonIsReadableAndClearOfTheOtherControls) 
   EXPECT_GE(button.min.y, 0.0f);
   EXPECT_LE(button.max.x, Screen().x);
   EXPECT_LE(button.max.y, Screen().y);
-  for (const char* widget : {"SpeedSlider", "SliderHandle", "PauseButton"}) {
+  for (const char* widget : {"SpeedSlider", "SliderHandle", "PauseButton", "MatchHud"}) {
     const ScreenRect rect = RectOf(widget);
     EXPECT_FALSE(Overlap(button, rect))
         << widget << " " << Describe(rect) << " meets the button " << Describe(button);
