@@ -13,6 +13,8 @@
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "controls/touch_controls.hpp"
+#include "controls/view_framing.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -105,15 +107,16 @@ Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, g
   return object;
 }
 
-/// Shows the pause button only while a match runs with nothing over it: not on the menu side, not
-/// while the pause menu is open (a paused game is resumed from there), not on the game-over panel
-/// and not on the loading screen.
+/// Shows the pause button (and the straight ahead button) only while a match runs with nothing over
+/// it: not on the menu side, not while the pause menu is open (a paused game is resumed from there),
+/// not on the game-over panel and not on the loading screen.
 class PauseButtonShower : public platform::Component {
  public:
   platform::Ref<Object> pauseButton;
   platform::Ref<Object> pauseMenu;
   /// Screens that take the pause button's place while they are up.
   std::vector<platform::Ref<Object>> coveredBy;
+  platform::Ref<Object> straightButton;  // shown and hidden with the pause button
 
   /// Shows or hides the button as things stand.
   void Refresh() {
@@ -123,8 +126,10 @@ class PauseButtonShower : public platform::Component {
     const bool show =
         MatchRuns() && !Up(pauseMenu) &&
         std::none_of(coveredBy.begin(), coveredBy.end(), [](const auto& ref) { return Up(ref); });
-    if (button->ActiveSelf() != show)
-      button->SetActive(show);
+    for (Object* shown : {button, straightButton.Get()}) {
+      if (shown != nullptr && shown->ActiveSelf() != show)
+        shown->SetActive(show);
+    }
   }
 
  protected:
@@ -177,6 +182,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cameraObject.GetTransform().SetPosition({0.0f, 13.0f, -12.0f});
   cameraObject.GetTransform().SetEulerAngles({45.0f, 0.0f, 0.0f});
   cameraObject.AddComponent<platform::render::Camera>();
+  cameraObject.AddComponent<controls::ViewFraming>();  // the lens for the screen's shape
 
   // The menu.
   Object& menu = scene.CreateObject("MenuCanvas");
@@ -306,9 +312,25 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
         shown->SetActive(false);
     });
   }
+  // Straight ahead: a button in the bottom left corner, below the board in portrait and beside it in
+  // landscape, clear of the slider and the pause button. It turns the view back up the board.
+  Object& straight =
+      Widget(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
+  straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
+  Label(straight, "STRAIGHT", 44.0f).bold = true;
+  straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
+    if (Object* screen = canvas.Get()) {
+      for (auto* controller : screen->GetScene().FindComponents<match::GameManager>()) {
+        if (controller->IsRunning())
+          controls::LookStraightAhead(*controller);
+      }
+    }
+  });
+  straight.SetActive(false);
   auto& shower = game.AddComponent<PauseButtonShower>();
   shower.pauseButton = pauseButton.SelfRef();
   shower.pauseMenu = pauseMenu.SelfRef();
+  shower.straightButton = straight.SelfRef();
 
   // The loading screen, over everything: an opaque panel and the loading bar. Its reference
   // resolution is that of a larger portrait screen so that the bar's full width fits with margins.

@@ -248,13 +248,14 @@ void MatchHud::Show(const match::GameManager& manager, HudSides sides) {
 
 void MatchHud::Arrange(bool landscape, int rows) {
   const float height = 2.0f * kHudPadding + kHudRowHeight * static_cast<float>(rows);
-  // Portrait: over the floor below the table, left of the force slider and above the Time Trial
-  // tip. Landscape: the column left of the table, under the colour picture.
+  // Portrait: over the floor beyond the table's far rail, under the scoreboard and left of the
+  // force slider's knob (the resting view keeps the player's baseline low, where the floor below
+  // the table is a narrow strip). Landscape: the column left of the table, under the colour picture.
   Object* hud = panel.Get();
   if (landscape) {
     PlaceAt(hud, {0.02f, 0.78f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {470.0f, height});
   } else {
-    PlaceAt(hud, {0.03f, 0.21f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {660.0f, height});
+    PlaceAt(hud, {0.03f, 0.66f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {660.0f, height});
   }
   if (hud != nullptr) {
     for (ui::TextLabel* label : hud->GetComponentsInChildren<ui::TextLabel>(true))

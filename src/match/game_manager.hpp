@@ -144,7 +144,7 @@ class GameManager : public platform::Component {
   platform::Ref<platform::Object> verticalMovement2;
   /// Not a camera: the camera's home pose at the table, turned and zoomed with the view; ResetCam's goal.
   platform::Ref<platform::Object> dummyCamera;
-  /// Distance between the two pinching fingers at the last step (pixels); 0 once no finger is down.
+  /// Distance between the two pinching fingers at the last step (layout pixels); 0 once no finger is down.
   float zoomDist = 0.0f;
   /// followStrikerMet is running: the camera is gliding after the dragged striker.
   bool isFollowingStriker = false;
