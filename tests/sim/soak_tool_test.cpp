@@ -57,7 +57,7 @@ SoakRun Soak(uint64_t seed, int boards, int jobs, double timeLimit, std::optiona
 }
 
 TEST(Soak, BoardsAreIndependentInOneProcessAndInChildProcesses) {
-  // Seed 1 on board 0 ends at 142 s and completes its break; the next board may or may not end
+  // Seed 1 on board 0 ends at 111 s and completes its break; the next board may or may not end
   // within the limit.
   constexpr double kLimit = 150.0;
   constexpr int kBoards = 2;
