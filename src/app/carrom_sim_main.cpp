@@ -141,6 +141,15 @@ int main(int argc, char** argv) {
       ->needs(measureOption)
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
+  auto* accuracyOption =
+      cli.add_option("--force-accuracy", measureOptions.forceAccuracy,
+                     "With --measure-opponent: the opponent's accuracy (0 to 100; 100 when not given)")
+          ->needs(measureOption);
+  cli.add_flag("--board-accuracy", measureOptions.boardAccuracy,
+               "With --measure-opponent: the opponent plays with the board's own accuracy (its forceAccuracy "
+               "in the catalogue)")
+      ->needs(measureOption)
+      ->excludes(accuracyOption);
   cli.add_option("--linear-damping", measureOptions.linearDamping,
                  "With --measure-opponent: play with this velocity-proportional loss of the pieces (1/s)")
       ->needs(measureOption)

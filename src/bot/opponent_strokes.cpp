@@ -124,7 +124,19 @@ platform::Routine ComputerOpponent::PlayShot(GameManager& manager, SweepData2 be
 }
 
 platform::Routine ComputerOpponent::PlayShot(GameManager& manager, SweepData3 bestShot) {
-  const glm::vec3 sp = bestShot.strikerPos;
+  glm::vec3 sp = bestShot.strikerPos;
+  // The last resort starts from the opponent's spot whatever lies there. Lowered onto a puck, the
+  // striker would drive it down through the playing surface: it goes down on the nearest free
+  // place along the baseline instead, and pushes along the same direction.
+  if (manager.IsPosOccupied(sp)) {
+    const glm::vec3 free = manager.GetAnEmptyPlace(sp, "X");
+    if (free.z == sp.z) {
+      sp = free;
+    } else {
+      spdlog::warn("opponent: no free place on its baseline near ({:.3f}, {:.3f}); it strikes from there",
+                   sp.x, sp.z);
+    }
+  }
   platform::RigidBody* striker = manager.StrikerBody();
   if (striker == nullptr)
     co_return;

@@ -179,17 +179,19 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   AddPocketMarkers(root, geometry, materials);
 
   // The camera-control objects, in the order the match controller takes them. The resting view
-  // stands behind the player's baseline, 7.2 units above the surface and 5.6 behind the baseline,
-  // pitched down 52 degrees so that the baseline is in the middle of the picture, and the whole
-  // baseline, the centre and the far side of the board are on a portrait screen. The zoom anchor is 1.5 units
-  // ahead along the view, so a pinch can come 5.5 units closer or go 2.5 back. The two tilt references stand
-  // level, facing +z (the stroke direction), 7 units short of the board's centre, which is thus the tilt
-  // pivot.
+  // looks down 70 degrees at the point of the surface 1 unit past the board's centre, from 10 units
+  // away: it stands 9.4 above the surface, over the player's baseline. With the camera's lens
+  // (controls/view_framing.hpp: 60 degrees high, at least 58 wide) the whole board and its four
+  // pockets are in the picture on a portrait phone and on a landscape window, the baseline in the
+  // lower third and, in portrait, left of the force slider. The zoom anchor is 1.5 units ahead
+  // along the view, so a pinch can come 5.5 units closer or go 2.5 back. The two tilt references
+  // stand level, facing +z (the stroke direction), 7 units short of the board's centre, which is
+  // thus the tilt pivot.
   const Placed cameraControls =
       Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
-  const glm::vec3 viewPoint{0.0f, surfaceTop + 7.2f, geometry.playerSpot.z - 5.6f};
-  const glm::vec3 viewAngles{52.0f, 0.0f, 0.0f};
+  const glm::vec3 viewAngles{70.0f, 0.0f, 0.0f};
   const glm::vec3 viewForward = platform::QuatFromEuler(viewAngles) * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 viewPoint = glm::vec3(0.0f, surfaceTop, 1.0f) - 10.0f * viewForward;
   const glm::vec3 tiltReference{0.0f, viewPoint.y, -7.0f};
   const std::pair<const char*, glm::vec3> controls[] = {{"DummyCamera", viewPoint},
                                                         {"ZoomController", viewPoint + 1.5f * viewForward},

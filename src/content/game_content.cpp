@@ -4,15 +4,19 @@
 #include <utility>
 #include <vector>
 
+#include "audio/fps_script.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "audio/menu_script.hpp"
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
+#include "content/match_hud.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "controls/touch_controls.hpp"
+#include "controls/view_framing.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -110,25 +114,40 @@ Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, g
   return object;
 }
 
-/// Shows the pause button only while a match runs and the pause menu is closed: the menu side has
-/// no use for it, and a paused game is resumed from the menu.
+/// Shows the pause button (and the straight ahead button) only while a match runs with nothing over
+/// it: not on the menu side, not while the pause menu is open (a paused game is resumed from there),
+/// not on the game-over panel and not on the loading screen.
 class PauseButtonShower : public platform::Component {
  public:
   platform::Ref<Object> pauseButton;
   platform::Ref<Object> pauseMenu;
+  /// Screens that take the pause button's place while they are up.
+  std::vector<platform::Ref<Object>> coveredBy;
+  platform::Ref<Object> straightButton;  // shown and hidden with the pause button
 
- protected:
-  void Update() override {
+  /// Shows or hides the button as things stand.
+  void Refresh() {
     Object* button = pauseButton.Get();
     if (button == nullptr)
       return;
-    const Object* menu = pauseMenu.Get();
-    const bool show = MatchRuns() && (menu == nullptr || !menu->ActiveSelf());
-    if (button->ActiveSelf() != show)
-      button->SetActive(show);
+    const bool show =
+        MatchRuns() && !Up(pauseMenu) &&
+        std::none_of(coveredBy.begin(), coveredBy.end(), [](const auto& ref) { return Up(ref); });
+    for (Object* shown : {button, straightButton.Get()}) {
+      if (shown != nullptr && shown->ActiveSelf() != show)
+        shown->SetActive(show);
+    }
   }
 
+ protected:
+  void Update() override { Refresh(); }
+
  private:
+  [[nodiscard]] static bool Up(const platform::Ref<Object>& ref) {
+    const Object* object = ref.Get();
+    return object != nullptr && object->ActiveInHierarchy();
+  }
+
   [[nodiscard]] bool MatchRuns() {
     Object* striker = striker_.Get();
     if (striker == nullptr) {
@@ -149,6 +168,19 @@ class PauseButtonShower : public platform::Component {
   platform::Ref<Object> striker_;  // the striker's root, which carries the match controllers
 };
 
+/// On a screen that covers the pause button (the game-over panel, the loading screen): hides the
+/// button the moment the screen comes up, not a frame later.
+class PauseButtonCover : public platform::Component {
+ public:
+  platform::Ref<PauseButtonShower> shower;
+
+ protected:
+  void OnEnable() override {
+    if (auto* target = shower.Get())
+      target->Refresh();
+  }
+};
+
 }  // namespace
 
 void BuildMainScene(platform::Scene& scene, const GameContent& content) {
@@ -157,6 +189,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cameraObject.GetTransform().SetPosition({0.0f, 13.0f, -12.0f});
   cameraObject.GetTransform().SetEulerAngles({45.0f, 0.0f, 0.0f});
   cameraObject.AddComponent<platform::render::Camera>();
+  cameraObject.AddComponent<controls::ViewFraming>();  // the lens for the screen's shape
   // The player hears from the camera: a contact at a rail's end is heard fully on that side.
   cameraObject.AddComponent<platform::audio::AudioListener>().panWidth = kListenerPanWidth;
 
@@ -208,10 +241,16 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   game.AddComponent<ui::Canvas>();
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
   const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
-  Object& banner = Widget(scene, "GameInfo", &game, {0.5f, 0.8f}, {0.0f, 0.0f}, {900.0f, 120.0f});
+  // The banners (this info banner and Tournament's board banner) under one holder, whose opacity
+  // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
+  Object& banners = scene.CreateObject("Banners", &game);
+  banners.AddComponent<ui::OpacityGroup>();
+  Object& banner = Widget(scene, "GameInfo", &banners, {0.5f, 1.0f}, {0.0f, -6.0f}, {640.0f, 58.0f});
   banner.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
-  Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 100.0f});
-  Label(bannerText, "", 54.0f);
+  Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
+  Label(bannerText, "", 40.0f);
   banner.SetActive(false);
 
   Object& slider = Widget(scene, "SpeedSlider", &game, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
@@ -234,6 +273,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   puckImage.AddComponent<ui::Image>();
   puckImage.SetActive(false);
   const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
+  MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
 
   Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
@@ -262,17 +302,25 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Label(pauseButton, "II", 60.0f);
   auto& pauseClick = pauseButton.AddComponent<ui::Button>();
   pauseButton.SetActive(false);
-  Object& pauseMenu = Widget(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
-  pauseMenu.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
-  Label(Widget(scene, "PauseTitle", &pauseMenu, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
+  // The pause menu is a shade over the whole match screen that takes every touch, so that nothing
+  // under it (the force slider, the table's gestures) is reached while paused, with its panel on it.
+  Object& pauseMenu = Widget(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  pauseMenu.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  pauseMenu.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
+  auto& pauseShade = pauseMenu.AddComponent<ui::Image>();
+  pauseShade.color = {0.0f, 0.0f, 0.0f, 0.35f};
+  pauseShade.raycastTarget = true;
+  Object& pausePanel = Widget(scene, "PausePanel", &pauseMenu, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
+  pausePanel.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
+  Label(Widget(scene, "PauseTitle", &pausePanel, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
         80.0f);
-  Object& resume = ScriptButton(scene, "ResumeButton", &pauseMenu, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME",
+  Object& resume = ScriptButton(scene, "ResumeButton", &pausePanel, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME",
                                 canvasRef, &audio::GameCanvasScript::OnClickResume);
-  Object& toMenu = ScriptButton(scene, "MenuButton", &pauseMenu, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU",
+  Object& toMenu = ScriptButton(scene, "MenuButton", &pausePanel, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU",
                                 canvasRef, &audio::GameCanvasScript::OnClickMenu);
-  ScriptButton(scene, "QuitButton", &pauseMenu, {0.5f, 0.34f}, {560.0f, 130.0f}, "QUIT", canvasRef,
+  ScriptButton(scene, "QuitButton", &pausePanel, {0.5f, 0.34f}, {560.0f, 130.0f}, "QUIT", canvasRef,
                &audio::GameCanvasScript::Quit);
-  ScriptButton(scene, "RateButton", &pauseMenu, {0.5f, 0.16f}, {560.0f, 130.0f}, "RATE", canvasRef,
+  ScriptButton(scene, "RateButton", &pausePanel, {0.5f, 0.16f}, {560.0f, 130.0f}, "RATE", canvasRef,
                &audio::GameCanvasScript::OnCLickRate);
   pauseMenu.SetActive(false);
   pauseClick.onClick.push_back([canvasRef, menuRef = pauseMenu.SelfRef()] {
@@ -287,9 +335,25 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
         shown->SetActive(false);
     });
   }
+  // Straight ahead: a button in the bottom left corner, below the board in portrait and beside it in
+  // landscape, clear of the slider and the pause button. It turns the view back up the board.
+  Object& straight =
+      Widget(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
+  straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
+  Label(straight, "STRAIGHT", 44.0f).bold = true;
+  straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
+    if (Object* screen = canvas.Get()) {
+      for (auto* controller : screen->GetScene().FindComponents<match::GameManager>()) {
+        if (controller->IsRunning())
+          controls::LookStraightAhead(*controller);
+      }
+    }
+  });
+  straight.SetActive(false);
   auto& shower = game.AddComponent<PauseButtonShower>();
   shower.pauseButton = pauseButton.SelfRef();
   shower.pauseMenu = pauseMenu.SelfRef();
+  shower.straightButton = straight.SelfRef();
 
   // The loading screen, over everything: an opaque panel and the loading bar. Its reference
   // resolution is that of a larger portrait screen so that the bar's full width fits with margins.
@@ -302,7 +366,9 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   auto& panelRect = *loadingPanel.GetComponent<ui::UiRect>();
   panelRect.anchorMin = {0.0f, 0.0f};
   panelRect.anchorMax = {1.0f, 1.0f};
-  loadingPanel.AddComponent<ui::Image>().color = {0.05f, 0.04f, 0.03f, 1.0f};
+  auto& loadingCover = loadingPanel.AddComponent<ui::Image>();
+  loadingCover.color = {0.05f, 0.04f, 0.03f, 1.0f};
+  loadingCover.raycastTarget = true;  // nothing under the loading screen takes a touch
   loadingPanel.AddComponent<ui::OpacityGroup>();
   Label(Widget(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
         "LOADING", 72.0f);
@@ -317,6 +383,9 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   auto& barImage = bar.AddComponent<ui::Image>();
   barImage.color = {0.95f, 0.7f, 0.3f, 1.0f};
   loading.SetActive(false);
+  shower.coveredBy = {over.SelfRef(), loading.SelfRef()};
+  for (Object* covering : {&over, &loading})
+    covering->AddComponent<PauseButtonCover>().shower = shower.SelfRef<PauseButtonShower>();
   canvasScript.canvas = loading.SelfRef();
   canvasScript.loadingBar = barImage.SelfRef<ui::Image>();
 
@@ -333,13 +402,27 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
   BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, banners, refs);
   pointsPanels.FillRefs(refs);
+  hud.banners = banners.SelfRef();
+  hud.infoBanner = banner.SelfRef();
+  hud.boardBanner = refs.boardNoText;
+  hud.scoreboard = refs.gameInfoImage;
+  hud.clock = refs.timeInfoImg;
+  hud.pauseMenu = pauseMenu.SelfRef();
+  hud.gameOverPanel = over.SelfRef();
+  hud.openingPanel = refs.freeStyleInfo;
+
+  // The frame-rate probe, which the menu side switches on once the menu is up.
+  Object& fpsCounter = scene.CreateObject("FpsCounter");
+  fpsCounter.AddComponent<audio::FpsScript>();
+  fpsCounter.SetActive(false);
 
   // The menu side last: its activation builds the table.
   auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();
   turnCamera.menuCanvas = menu.SelfRef();
   turnCamera.transitionCanvas = transition.SelfRef();
+  turnCamera.fpsCounter = fpsCounter.SelfRef();
   turnCamera.allBoards = content.boards;
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;

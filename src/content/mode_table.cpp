@@ -23,10 +23,12 @@ std::deque<ModeEntry>& EveryMode() {
         "Tournament", &match::TurnCamera::isTournament, &match::TurnCamera::OnClickTournament, "TOURNAMENT"));
     modes.push_back(MakeModeEntry<modes::PracticeManager>("QuickPlay", &match::TurnCamera::isPractice,
                                                           &match::TurnCamera::OnClickPractice, "QUICK PLAY"));
-    modes.push_back(MakeModeEntry<modes::FreeStyleManager>(
-        "FreeStyle", &match::TurnCamera::isFreestyle, &match::TurnCamera::OnClickFreestyle, "FREE STYLE"));
-    modes.push_back(MakeModeEntry<modes::TimeTrialManager2>(
-        "TimeTrial", &match::TurnCamera::isTimetrial, &match::TurnCamera::OnClickTimetrial, "TIME TRIAL"));
+    modes.push_back(MakeModeEntry<modes::FreeStyleManager>("FreeStyle", &match::TurnCamera::isFreestyle,
+                                                           &match::TurnCamera::OnClickFreestyle, "FREE STYLE",
+                                                           HudSides::kAnyPuck));
+    modes.push_back(MakeModeEntry<modes::TimeTrialManager2>("TimeTrial", &match::TurnCamera::isTimetrial,
+                                                            &match::TurnCamera::OnClickTimetrial,
+                                                            "TIME TRIAL", HudSides::kAlone));
     return modes;
   }();
   return table;
@@ -84,6 +86,14 @@ std::vector<match::ModeLaunch> ModeLaunches() {
   for (const ModeEntry& mode : EveryMode())
     launches.push_back({.flag = mode.flag, .controllerOn = mode.findController});
   return launches;
+}
+
+const ModeEntry* ModeOfController(platform::Object& striker, const match::GameManager& controller) {
+  for (const ModeEntry& mode : EveryMode()) {
+    if (mode.findController(striker) == &controller)
+      return &mode;
+  }
+  return nullptr;
 }
 
 void AddModeControllers(platform::Object& striker) {

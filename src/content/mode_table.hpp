@@ -13,6 +13,16 @@
 
 namespace content {
 
+/// What the match screen's HUD tells of the two sides in a mode.
+enum class HudSides {
+  /// Each side plays a colour: the HUD shows both colours with the pucks each has left, and the red.
+  kColours,
+  /// Either side may pocket any puck: the HUD shows the pucks left on the board, for both.
+  kAnyPuck,
+  /// The player alone, no opponent: the HUD shows the pucks left on the board.
+  kAlone,
+};
+
 /// One mode of the game as everything that starts it knows it: the simulator by its name, the menu
 /// side by its flag and flag setter, the striker template by its controller.
 struct ModeEntry {
@@ -29,13 +39,16 @@ struct ModeEntry {
   void (*addController)(platform::Object& striker) = nullptr;
   /// The mode's controller on a striker's root (exactly that type, not a mode derived from it), or null.
   match::GameManager* (*findController)(platform::Object& striker) = nullptr;
+  /// What the match screen's HUD shows of the sides in this mode.
+  HudSides hud = HudSides::kColours;
 };
 
 /// The entry of the mode whose controller is `Controller`, picked by `flag` through `pick`, with a
 /// menu button reading `buttonText` when that is not empty.
 template <class Controller>
 [[nodiscard]] ModeEntry MakeModeEntry(std::string name, bool match::TurnCamera::*flag,
-                                      void (match::TurnCamera::*pick)(), std::string buttonText = {}) {
+                                      void (match::TurnCamera::*pick)(), std::string buttonText = {},
+                                      HudSides hud = HudSides::kColours) {
   static_assert(std::is_base_of_v<match::GameManager, Controller>, "a mode's controller is a GameManager");
   return {
       .name = std::move(name),
@@ -51,6 +64,7 @@ template <class Controller>
         }
         return nullptr;
       },
+      .hud = hud,
   };
 }
 
@@ -74,6 +88,10 @@ template <class Controller>
 
 /// What the menu side needs to start each mode when its glide arrives, in the table's order.
 [[nodiscard]] std::vector<match::ModeLaunch> ModeLaunches();
+
+/// The entry of the mode whose controller is `controller` on `striker`, or null.
+[[nodiscard]] const ModeEntry* ModeOfController(platform::Object& striker,
+                                                const match::GameManager& controller);
 
 /// Adds every mode's controller, disabled, to a striker's root, in the table's order.
 void AddModeControllers(platform::Object& striker);

@@ -59,9 +59,7 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   aim.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
   auto& line = aim.AddComponent<platform::render::LineRenderer>();
   line.points = {glm::vec3(0.0f), glm::vec3(0.0f, 5.0f, 0.0f)};
-  line.width = 0.06f;
-  line.material = std::make_shared<platform::render::Material>();
-  line.material->shader = "aim-arrow";
+  visuals::AddAimLineLook(line);
   // The controllers set the arrow's tiling on this material when a match begins.
   for (auto* controller : root.GetComponents<match::GameManager>())
     controller->movingArrow = line.material;
@@ -109,15 +107,29 @@ void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const Table
 
 }  // namespace
 
+const std::array<char, 19>& RackColours() {
+  // Set as players set it: the red in the middle; the inner six alternate white and black; the
+  // outer twelve alternate too, the whites on the six places in line with an inner puck (0.64 out)
+  // and the blacks between them (0.554 out). So every inner white has an outer white behind it and
+  // the three pairs make the whites' Y, one arm (places 12 and 3) pointing at the player's baseline
+  // (−z), the other two (16 and 8, 13 and 7) at the far corners.
+  //                                      0    1    2    3    4    5    6    7    8    9
+  static const std::array<char, 19> colours{'R', 'B', 'B', 'W', 'B', 'W', 'W', 'W', 'W', 'W',
+                                            // 10   11   12   13   14   15   16   17   18
+                                            'B', 'B', 'W', 'W', 'B', 'B', 'W', 'B', 'B'};
+  return colours;
+}
+
 const std::array<std::string, 19>& PuckNamesInRackOrder() {
-  // The red takes the centre; around it the colours alternate place by place.
   static const std::array<std::string, 19> names = [] {
     std::array<std::string, 19> order;
-    order[0] = "RedPuck";
     int white = 0;
     int black = 0;
-    for (size_t i = 1; i < order.size(); ++i) {
-      order[i] = i % 2 == 1 ? "WhitePuck" + std::to_string(++white) : "BlackPuck" + std::to_string(++black);
+    for (size_t i = 0; i < order.size(); ++i) {
+      const char colour = RackColours()[i];
+      order[i] = colour == 'R'   ? std::string("RedPuck")
+                 : colour == 'W' ? "WhitePuck" + std::to_string(++white)
+                                 : "BlackPuck" + std::to_string(++black);
     }
     return order;
   }();

@@ -20,7 +20,12 @@ namespace content {
 [[nodiscard]] platform::Template MakePuckSetTemplate(const PuckSetSpec& entry, int index,
                                                      const TableMaterials& materials);
 
-/// The puck names in rack order.
+/// The colour of the puck on each rack place ('R' red, 'W' white, 'B' black): the rack as players
+/// set it (docs/physics.md, "The rack").
+[[nodiscard]] const std::array<char, 19>& RackColours();
+
+/// The puck names in rack order: "RedPuck", then "WhitePuck<n>" and "BlackPuck<n>" numbered in the
+/// order of their places.
 [[nodiscard]] const std::array<std::string, 19>& PuckNamesInRackOrder();
 
 }  // namespace content

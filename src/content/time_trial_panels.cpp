@@ -36,8 +36,10 @@ ui::TextLabel& TimeTrialLabel(Object& object, std::string text, float fontSize) 
 }  // namespace
 
 void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::StrikerRefs& refs) {
-  // The clock: a dark plate at the top centre, clear of the colour image and the pause button.
-  Object& clock = TimeTrialWidget(scene, "TimeInfo", &gameCanvas, {0.5f, 0.95f}, {360.0f, 130.0f});
+  // The clock: a dark plate at the top centre, clear of the colour image and the pause button, under
+  // the banners (the HUD places it for the screen's shape).
+  Object& clock = TimeTrialWidget(scene, "TimeInfo", &gameCanvas, {0.5f, 1.0f}, {360.0f, 130.0f});
+  clock.GetComponent<ui::UiRect>()->position = {0.0f, -136.0f};
   clock.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
   Object& clockText = TimeTrialWidget(scene, "TimeText", &clock, {0.5f, 0.5f}, {340.0f, 110.0f});
   auto& clockLabel = TimeTrialLabel(clockText, "01:30", 80.0f);

@@ -63,10 +63,13 @@ ui::TextLabel& TournamentSideScore(platform::Scene& scene, Object& panel, const 
 
 }  // namespace
 
-void BuildTournamentPanels(platform::Scene& scene, Object& matchScreen, match::StrikerRefs& refs) {
-  // The scoreboard across the top, between the colour image and the pause button.
+void BuildTournamentPanels(platform::Scene& scene, Object& matchScreen, Object& banners,
+                           match::StrikerRefs& refs) {
+  // The scoreboard across the top, between the colour image and the pause button, under the
+  // banners (the HUD places it for the screen's shape).
   Object& scoreboard =
-      TournamentWidget(scene, "TournamentScore", &matchScreen, {0.5f, 0.94f}, {620.0f, 190.0f});
+      TournamentWidget(scene, "TournamentScore", &matchScreen, {0.5f, 1.0f}, {620.0f, 170.0f});
+  scoreboard.GetComponent<ui::UiRect>()->position = {0.0f, -136.0f};
   scoreboard.AddComponent<ui::Image>().color = kTournamentPanelColour;
   refs.playerPointsText =
       TournamentSideScore(scene, scoreboard, "PlayerPoints", "YOU", 0.25f).SelfRef<ui::TextLabel>();
@@ -75,12 +78,15 @@ void BuildTournamentPanels(platform::Scene& scene, Object& matchScreen, match::S
   refs.gameInfoImage = scoreboard.SelfRef();
   scoreboard.SetActive(false);
 
-  // The board banner, below the info banner so that the toss's message and "BOARD 1" both read.
-  Object& banner = TournamentWidget(scene, "BoardNo", &matchScreen, {0.5f, 0.7f}, {700.0f, 130.0f});
+  // The board banner at the top edge beside or under the info banner (the HUD places both), so that
+  // the toss's message and "BOARD 1" both read and the far baseline stays in view.
+  Object& banner = TournamentWidget(scene, "BoardNo", &banners, {0.5f, 1.0f}, {640.0f, 58.0f});
+  banner.GetComponent<ui::UiRect>()->position = {0.0f, -70.0f};
   banner.AddComponent<ui::Image>().color = kTournamentPanelColour;
-  Object& bannerText =
-      TournamentWidget(scene, "BoardNoText", &banner, {0.5f, 0.5f}, {680.0f, 110.0f}, kTournamentCentred);
-  TournamentLabel(bannerText, "", 64.0f);
+  Object& bannerText = TournamentWidget(scene, "BoardNoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f});
+  bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
+  TournamentLabel(bannerText, "", 40.0f).bold = true;
   refs.boardNoText = banner.SelfRef();
   banner.SetActive(false);
 }

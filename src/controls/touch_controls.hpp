@@ -27,23 +27,36 @@ class TouchControls : public match::ControlsPart {
   platform::Routine TranslateCam(match::GameManager& manager) override;
   platform::Routine ResetCam(match::GameManager& manager) override;
 
+  /// The "straight ahead" control: turns the view sideways, as a finger does and a frame at a time,
+  /// until the stroke goes straight up the board. A later start takes over from an earlier one; a
+  /// finger that turns the view ends it.
+  platform::Routine StraightAhead(match::GameManager& manager);
+  /// The sideways turn (degrees) that makes the stroke go straight up the board, from −180 to 180.
+  [[nodiscard]] static float TurnToStraightAhead(const match::GameManager& manager);
+
  private:
   /// A single finger landed (not on the UI): decides the gesture's kind.
   static void TouchBegan(match::GameManager& manager, const platform::input::Input& input,
                          const platform::input::Touch& touch);
-  /// A single finger moved by `delta` pixels this frame.
+  /// A single finger moved by `delta` layout pixels this frame.
   static void TouchMoved(match::GameManager& manager, glm::vec2 delta);
   /// Moves the striker along the baseline for a sideways movement of `dx` pixels, scaled by `k`.
   static void DragStriker(match::GameManager& manager, float dx, float k);
   /// Turns the view about the vertical axis, or tilts it about the camera's right axis (degrees).
   static void OrbitView(match::GameManager& manager, float degrees);
   static void TiltView(match::GameManager& manager, float degrees);
-  /// Two fingers: the pinch zoom.
+  /// Two fingers: the pinch zoom. `scale`: screen pixels per layout pixel.
   static void Pinch(match::GameManager& manager, const platform::input::Touch& first,
-                    const platform::input::Touch& second);
+                    const platform::input::Touch& second, float scale);
 
   /// The missing input service has been reported once (not match state: a log once per striker).
   bool warnedNoInput_ = false;
+  /// Counts the starts of StraightAhead, so that only the latest turns the view.
+  int straightAheadGlide_ = 0;
 };
+
+/// Starts the "straight ahead" turn on `manager` through the controls part on its object; without
+/// the part it does nothing.
+void LookStraightAhead(match::GameManager& manager);
 
 }  // namespace controls

@@ -1,7 +1,9 @@
 // The touch controller of a match: one finger drags the striker along the baseline (stepping over
 // pucks), turns the rack before the opening shot, or turns the view (orbit and tilt); two fingers
 // pinch to zoom. The camera-control objects move with the camera so that the camera glides and
-// the stroke direction keep agreeing with the view the player has made.
+// the stroke direction keep agreeing with the view the player has made. Every movement and distance
+// of the fingers is taken in layout pixels (controls/gesture_scale.hpp), so the pixel limits and
+// the steps below act the same on every screen.
 
 #include <spdlog/spdlog.h>
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <span>
 
+#include "controls/gesture_scale.hpp"
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
@@ -89,6 +92,7 @@ void TouchControls::TouchManager(GameManager& manager) {
     return;
   }
   const int count = input->TouchCount();
+  const float scale = GestureScale(manager, input->ScreenSize());  // screen pixels per layout pixel
   if (count == 1) {
     const Touch& touch = input->GetTouch(0);
     if (touch.phase == TouchPhase::Began) {
@@ -96,7 +100,7 @@ void TouchControls::TouchManager(GameManager& manager) {
         return;
       TouchBegan(manager, *input, touch);
     } else if (touch.phase == TouchPhase::Moved) {
-      TouchMoved(manager, touch.deltaPosition);
+      TouchMoved(manager, touch.deltaPosition / scale);
     }
   } else if (count == 0) {
     manager.moveCamera = false;
@@ -110,7 +114,7 @@ void TouchControls::TouchManager(GameManager& manager) {
       }
     }
   } else if (count == 2) {
-    Pinch(manager, input->GetTouch(0), input->GetTouch(1));
+    Pinch(manager, input->GetTouch(0), input->GetTouch(1), scale);
   }
 }
 
@@ -270,14 +274,15 @@ void TouchControls::TiltView(GameManager& manager, float degrees) {
   RotateAbout(manager.followStriker, pivot, axis, degrees);
 }
 
-void TouchControls::Pinch(GameManager& manager, const Touch& first, const Touch& second) {
+void TouchControls::Pinch(GameManager& manager, const Touch& first, const Touch& second, float scale) {
+  // The fingers' distance in layout pixels.
+  const float d = glm::distance(first.position, second.position) / scale;
   if (first.phase == TouchPhase::Began || second.phase == TouchPhase::Began) {
-    manager.zoomDist = glm::distance(first.position, second.position);
+    manager.zoomDist = d;
     return;
   }
   if (first.phase != TouchPhase::Moved && second.phase != TouchPhase::Moved)
     return;
-  const float d = glm::distance(first.position, second.position);
   const float diff = d - manager.zoomDist;
   const float frame = manager.GetEngine().GetTime().deltaTime;
   // Spreading speed in thousands of pixels per second, capped; a frame of no length counts as fast.

@@ -9,6 +9,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/object_walk.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics_scene/collider.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -90,9 +91,20 @@ void GameManager::Update() {
 
 void GameManager::FrameStep() {
   // At normal speed only: while paused (or slowed) the aim line and the gestures stand still.
-  if (GetEngine().TimeScale() != 1.0f)
+  if (GetEngine().TimeScale() != 1.0f) {
+    touchesFromPause_ = true;
     return;
+  }
   ShowStrikerDirection(2);
+  // A finger that was down during a pause is not the match's, even once the game goes on: the
+  // gestures start again from the first frame with no finger down, so nothing done while paused
+  // (a drag, a pinch begun on the pause screen) moves the table after it.
+  if (touchesFromPause_) {
+    const auto* input = GetEngine().FindService<platform::input::Input>();
+    if (input != nullptr && input->TouchCount() > 0)
+      return;
+    touchesFromPause_ = false;
+  }
   TouchManager();
 }
 

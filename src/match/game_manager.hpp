@@ -53,6 +53,10 @@ inline constexpr const char* kPlayerTurn = "PlayerTurn";
 inline constexpr const char* kBotTurn = "BotTurn";
 inline constexpr const char* kPlayerSide = "Player";
 inline constexpr const char* kBotSide = "Bot";
+/// The game-over title's and underline's colour, as the game's rules give them: pure green for a
+/// win, pure red for a loss.
+inline constexpr glm::vec4 kGameWonColour{0.0f, 1.0f, 0.0f, 1.0f};
+inline constexpr glm::vec4 kGameLostColour{1.0f, 0.0f, 0.0f, 1.0f};
 
 class GameManager : public platform::Component {
  public:
@@ -140,7 +144,7 @@ class GameManager : public platform::Component {
   platform::Ref<platform::Object> verticalMovement2;
   /// Not a camera: the camera's home pose at the table, turned and zoomed with the view; ResetCam's goal.
   platform::Ref<platform::Object> dummyCamera;
-  /// Distance between the two pinching fingers at the last step (pixels); 0 once no finger is down.
+  /// Distance between the two pinching fingers at the last step (layout pixels); 0 once no finger is down.
   float zoomDist = 0.0f;
   /// followStrikerMet is running: the camera is gliding after the dragged striker.
   bool isFollowingStriker = false;
@@ -337,6 +341,8 @@ class GameManager : public platform::Component {
   [[nodiscard]] ControlsPart* Controls() const;
 
   platform::Ref<platform::Object> mainCamera_;
+  /// The game was paused with fingers down or since: the gestures wait for a frame with none.
+  bool touchesFromPause_ = false;
 };
 
 }  // namespace match

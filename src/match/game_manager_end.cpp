@@ -38,7 +38,7 @@ void GameManager::GameOver(bool hasWon) {
     CalculateScore();
   if (Object* panel = gameOverPanel.Get())
     panel->SetActive(true);
-  const glm::vec4 colour = hasWon ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+  const glm::vec4 colour = hasWon ? kGameWonColour : kGameLostColour;
   const std::string title = hasWon ? "YOU WON !" : "YOU LOST !";
   SendUsage(hasWon ? "GAME WON" : "GAME LOST");
   if (auto* label = LabelOf(gameOverTitle)) {

@@ -206,7 +206,10 @@ platform::Routine TurnCamera::CheckPanelAlpha() {
     platform::ui::OpacityGroup* group =
         overlay != nullptr ? overlay->GetComponentInChildren<platform::ui::OpacityGroup>() : nullptr;
     if (overlay == nullptr || !overlay->ActiveInHierarchy() || (group != nullptr && group->alpha == 0.0f)) {
-      if (!FirstRunOnPhone()) {
+      // Once a mode is picked the menu has been left for good: a tool that picks one before the
+      // cover has faded (as the simulator does) gets no menu over its match.
+      const bool modePicked = gliding_ || !Enabled();
+      if (!FirstRunOnPhone() && !modePicked) {
         if (Object* menu = menuCanvas.Get())
           menu->SetActive(true);
       }

@@ -65,6 +65,11 @@ const RefusedOptions kRefused[] = {
     {"RedOffTheBoard", "--bench-rebound --red-x 50", "--red-x: expected a number from -3.54 to 3.54"},
     {"WhatIfNaN", "--measure-opponent --rail-friction nan",
      "--rail-friction: expected a finite number, got \"nan\""},
+    {"AccuracyPastAHundred", "--measure-opponent --force-accuracy 101",
+     "--force-accuracy: expected a number from 0 to 100 (percent), got \"101\""},
+    {"AccuracyNaN", "--measure-opponent --force-accuracy nan", "--force-accuracy: expected a number from 0"},
+    {"AccuracyTwoWays", "--measure-opponent --force-accuracy 50 --board-accuracy",
+     "--force-accuracy excludes --board-accuracy"},
 };
 
 class SimOptionsTest : public testing::TestWithParam<RefusedOptions> {};

@@ -159,6 +159,29 @@ TEST_F(BotTable, BotStrikePlaysTheRecordFromItsSpotAndEmptiesTheLists) {
   EXPECT_TRUE(manager->primarySweeps.empty());
 }
 
+TEST_F(BotTable, TheLastResortGoesDownBesideAPuckLyingOnTheSpot) {
+  // As in a soak board (seed 192, board 1): a puck on the baseline just off the opponent's spot.
+  // Lowered onto it the striker drove it down through the playing surface.
+  Put("WhitePuck1", 0.8f, -0.4f);
+  RigidBody& blocker = Put("BlackPuck2", BotSpot().x - 0.197f, BaselineZ() - 0.023f);
+  const bot::SweepData3 shot = opponent->LastResortShot(*manager);
+  ASSERT_TRUE(manager->IsPosOccupied(shot.strikerPos));
+  RigidBody& striker = *manager->StrikerBody();
+  glm::vec3 down{0.0f};
+  const auto landed = [&] {
+    down = striker.GetTransform().Position();
+    return striker.Constraints() == platform::physics::Constraints::kFree;
+  };
+  manager->StartRoutine(opponent->PlayShot(*manager, shot));
+  ASSERT_TRUE(RunUntil(landed, 10.0));
+  EXPECT_NEAR(down.z, BaselineZ(), 1e-4f);
+  EXPECT_NEAR(down.y, match::kRestHeight, 1e-4f);
+  EXPECT_FALSE(manager->IsPosOccupied(down)) << "put down at x " << down.x;
+  // Through the rest and the stroke the puck stays on the surface.
+  (void)RunUntil([] { return false; }, 3.0);  // three seconds of play
+  EXPECT_GT(blocker.GetTransform().Position().y, match::kRestHeight - 0.05f);
+}
+
 TEST(ComputerTurn, TheSearchEndsInAStrokeAndTheMatchGoesOn) {
   using nlohmann::json;
   const json scenario = {{"seed", 3},

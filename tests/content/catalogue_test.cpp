@@ -766,7 +766,9 @@ TEST_F(ShippedCatalogueTest, BoardsStayWithinTheGamesSpread) {
     // Every pocket takes a striker, or a pocketed striker (a foul) could not happen on that board.
     EXPECT_GT(board.pocketDiameter, kStrikerDiameterCm);
     EXPECT_LE(board.pocketDiameter, 5.0f);
-    EXPECT_GE(board.forceAccuracy, 60.0f);
+    // From an opponent a new player beats (10: a quarter to a third of its direct shots go in) to
+    // one that misses none of its strokes (docs/opponent.md, section 7).
+    EXPECT_GE(board.forceAccuracy, 10.0f);
     EXPECT_GE(board.sweepOffset, 0.1f);
     EXPECT_LE(board.sweepOffset, 0.2f);
     EXPECT_LE(board.sweepAngle, 2);
@@ -798,15 +800,17 @@ TEST_F(ShippedCatalogueTest, HarderBoardsPayMoreAndFaceAStrongerOpponent) {
   EXPECT_FLOAT_EQ(byDifficulty.front()->scoreBonus, 1.0f);
 }
 
-TEST_F(ShippedCatalogueTest, TheDefaultBoardIsAClassicMediumBoard) {
+TEST_F(ShippedCatalogueTest, TheDefaultBoardIsTheEasiestAndLooksClassic) {
+  // A new player starts on the board whose opponent they can beat, the ladder's first step; the
+  // hardest board, the last, faces the opponent at full accuracy.
   const std::vector<BoardSpec>& boards = Shipped().boards;
   const BoardSpec& first = boards[0];
-  EXPECT_NEAR(first.pocketDiameter, 4.45f, 0.05f);
-  const auto easier = std::count_if(boards.begin(), boards.end(), [&](const BoardSpec& board) {
-    return DifficultyPercent(board) < DifficultyPercent(first);
-  });
-  EXPECT_GE(easier, 3);
-  EXPECT_LE(easier, 6);
+  for (std::size_t i = 1; i < boards.size(); ++i) {
+    SCOPED_TRACE(boards[i].name);
+    EXPECT_LT(DifficultyPercent(boards[i - 1]), DifficultyPercent(boards[i]));
+    EXPECT_LT(boards[i - 1].forceAccuracy, boards[i].forceAccuracy);
+  }
+  EXPECT_FLOAT_EQ(boards.back().forceAccuracy, 100.0f);
   // Black markings, a red accent.
   EXPECT_LT(Luma(first.look.lineColour), 0.15f);
   EXPECT_GT(first.look.accentColour.r, 0.6f);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/common/game_services.hpp"
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
@@ -113,5 +117,65 @@ TEST_F(Table, ThePuckSetHasNineteenNamedPucksTaggedOnBodyAndCollider) {
   bodies[5]->GetObject().SetActive(false);
   EXPECT_EQ(pucks->GetComponentsInChildren<platform::RigidBody>().size(), 18u);
 }
+
+class RackedTable : public Table, public testing::WithParamInterface<int> {};
+
+TEST_P(RackedTable, ThePucksAreRackedAsPlayersSetThem) {
+  Build(0, 0, GetParam());
+  Object* pucks = scene().FindWithTag(tags::kAllPucks);
+  Object* player = scene().FindWithTag(tags::kPlayerRegion);
+  ASSERT_NE(pucks, nullptr);
+  ASSERT_NE(player, nullptr);
+  struct Placed {
+    glm::vec2 at;  // relative to the set's root, (x, z)
+    std::string tag;
+  };
+  std::vector<Placed> inner;
+  std::vector<Placed> outer;
+  for (auto* body : pucks->GetComponentsInChildren<platform::RigidBody>(true)) {
+    const glm::vec3 local = body->GetTransform().LocalPosition();
+    const Placed placed{{local.x, local.z}, body->GetObject().Tag()};
+    const float out = glm::length(placed.at);
+    if (out < 0.01f)
+      EXPECT_EQ(placed.tag, tags::kRedPuck);
+    else
+      (out < 0.4f ? inner : outer).push_back(placed);
+  }
+  ASSERT_EQ(inner.size(), 6u);
+  ASSERT_EQ(outer.size(), 12u);
+  // Round each ring in order of angle: the colours alternate, white and black, in both.
+  for (std::vector<Placed>* ring : {&inner, &outer}) {
+    std::sort(ring->begin(), ring->end(), [](const Placed& a, const Placed& b) {
+      return std::atan2(a.at.x, a.at.y) < std::atan2(b.at.x, b.at.y);
+    });
+    for (size_t i = 0; i < ring->size(); ++i) {
+      const std::string& here = (*ring)[i].tag;
+      const std::string& next = (*ring)[(i + 1) % ring->size()].tag;
+      EXPECT_TRUE(here == tags::kWhitePuck || here == tags::kBlackPuck) << here;
+      EXPECT_NE(here, next) << "places " << i << " and " << (i + 1) % ring->size() << " of a ring";
+    }
+  }
+  // The Y: behind every inner white, in line with the red, an outer white; one arm points at the
+  // player's baseline.
+  const glm::vec2 towardPlayer = glm::normalize(glm::vec2(0.0f, player->GetTransform().Position().z));
+  int arms = 0;
+  int armsAtPlayer = 0;
+  for (const Placed& in : inner) {
+    if (in.tag != tags::kWhitePuck)
+      continue;
+    const auto behind = std::find_if(outer.begin(), outer.end(), [&](const Placed& out) {
+      return glm::length(out.at - 2.0f * in.at) < 1e-3f;
+    });
+    ASSERT_NE(behind, outer.end()) << "no outer place behind the inner white at " << in.at.x << ", "
+                                   << in.at.y;
+    EXPECT_EQ(behind->tag, tags::kWhitePuck);
+    ++arms;
+    armsAtPlayer += glm::dot(glm::normalize(in.at), towardPlayer) > 0.999f;
+  }
+  EXPECT_EQ(arms, 3);
+  EXPECT_EQ(armsAtPlayer, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PuckSets, RackedTable, testing::Values(0, 1));
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "aiming_fixture.hpp"
 #include "content/game_content.hpp"
+#include "controls/view_framing.hpp"
 #include "platform/core/transform.hpp"
 
 namespace {
@@ -108,26 +109,32 @@ TEST_F(Glide, APausedGameHoldsTheTimedGlides) {
 
 // ---- The authored poses ----------------------------------------------------------------------
 
-TEST_F(AimingGame, TheMatchStartsFromTheRestingViewBehindThePlayersBaseline) {
+TEST_F(AimingGame, TheMatchStartsFromTheRestingViewOverThePlayersBaseline) {
   Object& dummy = *manager->dummyCamera;
   EXPECT_NEAR(glm::distance(Camera().GetTransform().Position(), dummy.GetTransform().Position()), 0.0f,
               1e-4f);
   EXPECT_NEAR(glm::dot(Camera().GetTransform().Rotation(), dummy.GetTransform().Rotation()), 1.0f, 1e-5f);
+  // Looking steeply down from above the baseline, with room left to tilt down (to 83 degrees).
   const float pitch = Camera().GetTransform().EulerAngles().x;
-  EXPECT_GE(pitch, 45.0f);
-  EXPECT_LE(pitch, 55.0f);
-  EXPECT_LT(Camera().GetTransform().Position().z, manager->orgPlayerRegion.z);
+  EXPECT_GE(pitch, 60.0f);
+  EXPECT_LE(pitch, 75.0f);
+  EXPECT_NEAR(Camera().GetTransform().Position().z, manager->orgPlayerRegion.z, 0.5f);
   // The view, the aim line and the stroke agree: straight up the table.
   const glm::vec3 f = Camera().GetTransform().Forward();
   EXPECT_NEAR(glm::distance(glm::normalize(glm::vec3(f.x, 0, f.z)), glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(manager->verticalMovement2->GetTransform().Forward(), glm::vec3(0, 0, 1)), 0.0f,
               1e-5f);
-  // On a portrait screen: the whole baseline, the striker, the centre and the far side of the board.
+  // At the table the lens is the match's, widened for the portrait screen (the menu's is 60 degrees).
+  EXPECT_FLOAT_EQ(Camera().GetComponent<platform::render::Camera>()->verticalFov,
+                  controls::ViewFraming::VerticalFovFor(input->ScreenSize()));
+  EXPECT_GT(Camera().GetComponent<platform::render::Camera>()->verticalFov, 80.0f);
+  // On a portrait screen: the whole baseline, the striker, the centre and the four corners of the
+  // playing surface (the screen tests check the pockets and the slider at 360 × 640 and 1280 × 720).
   const glm::vec2 screen = input->ScreenSize();
   for (const glm::vec3 corner :
        {manager->boundaries[0]->GetTransform().Position(), manager->boundaries[1]->GetTransform().Position(),
         Striker().GetTransform().Position(), glm::vec3(0.0f, 2.661f, 0.0f), glm::vec3(-3.7f, 2.661f, 3.7f),
-        glm::vec3(3.7f, 2.661f, 3.7f)}) {
+        glm::vec3(3.7f, 2.661f, 3.7f), glm::vec3(-3.7f, 2.661f, -3.7f), glm::vec3(3.7f, 2.661f, -3.7f)}) {
     const glm::vec2 p = ScreenPoint(corner);
     EXPECT_TRUE(p.x > 0 && p.x < screen.x && p.y > 0 && p.y < screen.y) << p.x << ", " << p.y;
   }

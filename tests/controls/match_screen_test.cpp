@@ -140,7 +140,7 @@ TEST_F(MatchScreen, TheGameOverPanelShowsTheResultCountsTheScoreUpAndPlaysAgain)
   EXPECT_TRUE(panel.ActiveSelf());
   const auto label = [this](const char* name) { return Find(name).GetComponent<platform::ui::TextLabel>(); };
   EXPECT_EQ(label("Title")->text, "YOU WON !");
-  EXPECT_EQ(label("Title")->color, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(label("Title")->color, glm::vec4(0, 1, 0, 1));  // pure green, as the rules give it
   EXPECT_EQ(Find("Underline").GetComponent<platform::ui::Image>()->color, glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(label("Rank")->text, "Current world rank: 17");
   // 9 blacks left + 4, times the board's bonus: counted up by one a frame.

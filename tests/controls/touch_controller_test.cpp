@@ -365,6 +365,83 @@ TEST_F(Pinch, GivesUpWhenTheRestingViewIsMoreThanFiveUnitsFromTheAnchor) {
   EXPECT_FLOAT_EQ(manager->zoomDist, 100.0f);
 }
 
+// ---- The same on every screen ------------------------------------------------------------------
+
+// Movements are taken in pixels of the match screen's layout (1080 × 1920): a screen's pixels are
+// divided by its canvas scale, the geometric mean of its width and height ratios to the layout's.
+struct ScreenCase {
+  const char* name;
+  glm::vec2 size;  // pixels
+  float scale;     // screen pixels per layout pixel
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OnEveryScreen : public AimingGame, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void SetUp() override {
+    AimingGame::SetUp();
+    if (HasFatalFailure())
+      return;
+    input->SetScreenSize(GetParam().size);
+    Frame();  // the camera's lens follows the screen's shape
+  }
+  /// `layoutPixels` as this screen's pixels.
+  [[nodiscard]] glm::vec2 OnScreen(glm::vec2 layoutPixels) const { return layoutPixels * GetParam().scale; }
+};
+
+TEST_P(OnEveryScreen, AStrikerDragMovesItAsOnTheLayoutsScreenUpToTheSameCap) {
+  const float x0 = StrikerX();
+  Stroke(StrikerOnScreen(), OnScreen({40, 0}), [&] { EXPECT_NEAR(StrikerX() - x0, 0.3f, 1e-4f); });
+  // 99 layout pixels are under the cap, 400 over it.
+  const float x1 = StrikerX();
+  Stroke(StrikerOnScreen(), OnScreen({-99, 0}), [&] { EXPECT_NEAR(StrikerX() - x1, -0.7425f, 1e-4f); });
+  const float x2 = StrikerX();
+  Stroke(StrikerOnScreen(), OnScreen({400, 0}), [&] { EXPECT_NEAR(StrikerX() - x2, 0.75f, 1e-4f); });
+}
+
+TEST_P(OnEveryScreen, OrbitTiltAndRackTurnAsOnTheLayoutsScreen) {
+  const auto yaw = [this] { return Camera().GetTransform().EulerAngles().y; };
+  const auto pitch = [this] { return Camera().GetTransform().EulerAngles().x; };
+  float before = yaw();
+  Stroke(BoardOnScreen(), OnScreen({40, 0}));
+  EXPECT_NEAR(AngleStep(before, yaw()), 1.2f, 1e-3f);
+  before = yaw();
+  Stroke(BoardOnScreen(), OnScreen({-600, 0}));  // capped at 300
+  EXPECT_NEAR(AngleStep(before, yaw()), -9.0f, 1e-3f);
+  before = pitch();
+  Stroke(BoardOnScreen(), OnScreen({10, 13}));  // steep: a tilt up on every screen
+  EXPECT_NEAR(AngleStep(before, pitch()), -0.39f, 1e-3f);
+  const float rack = manager->allPucks->GetTransform().EulerAngles().y;
+  Stroke(PuckOnScreen(), OnScreen({40, 0}));
+  EXPECT_NEAR(AngleStep(rack, manager->allPucks->GetTransform().EulerAngles().y), 3.0f, 1e-3f);
+}
+
+TEST_P(OnEveryScreen, APinchZoomsAsOnTheLayoutsScreen) {
+  const glm::vec2 centre = input->ScreenSize() * 0.5f;
+  touches->Press(0, centre - OnScreen({100, 0}));
+  touches->Press(1, centre + OnScreen({100, 0}));
+  Frame();
+  EXPECT_NEAR(manager->zoomDist, 200.0f, 1e-2f);
+  const glm::vec3 camera = Camera().GetTransform().Position();
+  touches->Move(1, OnScreen({1, 0}));  // 1 layout pixel in 1/60 s: 0.06 units in
+  Frame();
+  EXPECT_NEAR(glm::dot(Camera().GetTransform().Position() - camera, Camera().GetTransform().Forward()), 0.06f,
+              1e-4f);
+  EXPECT_NEAR(manager->zoomDist, 201.0f, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnEveryScreen,
+                         ::testing::Values(ScreenCase{"Layout1080x1920", {1080, 1920}, 1.0f},
+                                           ScreenCase{"Phone360x640", {360, 640}, 1.0f / 3.0f},
+                                           ScreenCase{"Window540x960", {540, 960}, 0.5f},
+                                           ScreenCase{"Window1280x720", {1280, 720}, 2.0f / 3.0f},
+                                           ScreenCase{"Tablet1536x2048", {1536, 2048}, 1.2316806f},
+                                           ScreenCase{"Phone1440x3200", {1440, 3200}, 1.4907120f}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // ---- What leaves the table alone ---------------------------------------------------------------
 
 TEST_F(AimingGame, AFingerOverTheUiSetsNoFlagAndMovesNothing) {

@@ -321,7 +321,7 @@ TEST(LastPuck, TheRedAndTheLastPuckInOneShotEndTheBoard) {
   setup["pucks"].push_back(Drop("WhitePuck1", 0));
   setup["pucks"].push_back(Drop("RedPuck", 1));
   const auto run = match_test::RunScenario(
-      {{"seed", 2}, {"board", 1}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", "gameOver"}});
+      {{"seed", 2}, {"board", 0}, {"setup", setup}, {"strokes", {QuietStroke()}}, {"until", "gameOver"}});
   ASSERT_EQ(run.exitCode, 0);
   auto banners = run.Banners();
   EXPECT_EQ(std::find(banners.begin(), banners.end(), "FOUL! RED MUST BE POCKETED"), banners.end());

@@ -187,13 +187,13 @@ TEST_P(FreeStyleEnd, MorePointsWinTheHalvedDifferencePlusFourAndAHalfTimesTheBon
 INSTANTIATE_TEST_SUITE_P(Cases, FreeStyleEnd,
                          ::testing::Values(
                              // 120 to 75: 45 halves to 22, plus 4.5 is 26.5, 26 on the bonus 1.
-                             EndCase{"ADifferenceOfFortyFive", 1, 110, 75, true, 26},
+                             EndCase{"ADifferenceOfFortyFive", 0, 110, 75, true, 26},
                              // 41 to 40: 1 halves to 0, plus 4.5, 4.
-                             EndCase{"ALeadOfOne", 1, 31, 40, true, 4},
+                             EndCase{"ALeadOfOne", 0, 31, 40, true, 4},
                              // 61 to 30: 31 halves to 15, plus 4.5 is 19.5, times 1.5 is 29.25, 29.
-                             EndCase{"TheBoardsBonus", 0, 51, 30, true, 29},
-                             EndCase{"EqualPointsLose", 1, 70, 80, false, -1},
-                             EndCase{"FewerPointsLose", 1, 0, 80, false, -1}),
+                             EndCase{"TheBoardsBonus", 4, 51, 30, true, 29},
+                             EndCase{"EqualPointsLose", 0, 70, 80, false, -1},
+                             EndCase{"FewerPointsLose", 0, 0, 80, false, -1}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---- The match screen and play again ------------------------------------------------------------

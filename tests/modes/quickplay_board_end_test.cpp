@@ -22,7 +22,7 @@ json WinningShot(int blacksLeft, const char* coveredBy, json prefs = json::objec
   for (int i = blacksLeft + 1; i <= 9; ++i)
     pucks.push_back(Off("BlackPuck" + std::to_string(i)));
   return {{"seed", 4},
-          {"board", 1},  // score bonus 1
+          {"board", 0},  // score bonus 1
           {"prefs", prefs},
           {"setup",
            {{"turn", "PlayerTurn"},

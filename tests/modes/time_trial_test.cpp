@@ -235,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, TimeTrialAward,
     ::testing::Values(
         // t = 38: (2 + 39 × 1.2 + 20) × 1 = 68.8.
-        AwardCase{"ThirtySevenSecondsLeft", 1, 37.4f, 68},
+        AwardCase{"ThirtySevenSecondsLeft", 0, 37.4f, 68},
         // t = 1: (2 + 2 × 1.2 + 20) × 1.5 = 36.6.
-        AwardCase{"ALastFractionOfASecond", 0, 0.3f, 36},
+        AwardCase{"ALastFractionOfASecond", 4, 0.3f, 36},
         // t = 17 on a bonus of 2.5: 109 in single precision, where double precision gives 108.99….
         AwardCase{"SinglePrecision", 8, 16.5f, 109}),
     [](const auto& param) { return std::string(param.param.name); });

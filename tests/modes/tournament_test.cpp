@@ -350,10 +350,10 @@ TEST_P(TournamentAward, AddsThePointsDifferenceTimesTheBoardsBonus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TournamentAward,
-    ::testing::Values(TournamentAwardCase{"By17OnBonus1", 1, 12, 130},   // (29 - 12) x 5 + 45
-                      TournamentAwardCase{"By9OnBonus135", 4, 20, 121},  // 90 x 1.35 = 121.5, truncated
-                      TournamentAwardCase{"By29OnBonus15", 0, 0, 285},   // 190 x 1.5
-                      TournamentAwardCase{"By1OnBonus11", 2, 28, 55}),   // 50 x 1.1
+    ::testing::Values(TournamentAwardCase{"By17OnBonus1", 0, 12, 130},   // (29 - 12) x 5 + 45
+                      TournamentAwardCase{"By9OnBonus135", 3, 20, 121},  // 90 x 1.35 = 121.5, truncated
+                      TournamentAwardCase{"By29OnBonus15", 4, 0, 285},   // 190 x 1.5
+                      TournamentAwardCase{"By1OnBonus11", 1, 28, 55}),   // 50 x 1.1
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TournamentLoss, AwardsNothing) {

@@ -4,28 +4,46 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_services.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/screen_capture.hpp"
+#include "app/sim/scenario.hpp"
+#include "app/sim/scenario_runner.hpp"
+#include "content/board_geometry.hpp"
+#include "content/board_template.hpp"
+#include "content/catalogue.hpp"
 #include "content/game_content.hpp"
 #include "content/mode_table.hpp"
+#include "content/visuals/board_textures.hpp"
+#include "content/visuals/piece_textures.hpp"
+#include "content/visuals/visual_names.hpp"
 #include "match/game_manager.hpp"
+#include "match/puck_features.hpp"
 #include "match/table_heights.hpp"
+#include "match/tags.hpp"
+#include "match/turn_camera.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "record/pref_keys.hpp"
 #include "support/offscreen_gl.hpp"
 
 namespace app {
@@ -35,15 +53,22 @@ constexpr glm::ivec2 kSize{360, 640};  // the smallest phone the layouts are mad
 
 class ScreensTest : public ::testing::Test {
  protected:
+  /// The window's size: the smallest phone unless a test says otherwise.
+  [[nodiscard]] virtual glm::ivec2 WindowSize() const { return kSize; }
+  /// The equipment chosen before the game starts: the first of each unless a test says otherwise.
+  virtual void ChooseEquipment(platform::Prefs& /*prefs*/) {}
+
   void SetUp() override {
+    size_ = WindowSize();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     CommonOptions options;
     GameSetup setup = MakeGameServices(options, PrefsPlace::kInMemory);
     ASSERT_TRUE(setup.services) << setup.error;
     services_ = std::move(setup.services);
+    ChooseEquipment(*services_->prefs);
     platform::render::testing_support::KeepGlLibraryLoaded();
     std::string error;
-    window_ = GameWindow::OpenOffscreen(*services_, kSize, error);
+    window_ = GameWindow::OpenOffscreen(*services_, size_, error);
     if (!window_)
       GTEST_SKIP() << "no off-screen OpenGL here: " << error;
     services_->engine->LoadScene(content::kMainSceneIndex);
@@ -96,7 +121,7 @@ class ScreensTest : public ::testing::Test {
     if (label == nullptr)
       return 0;
     const std::string text = label->text;
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(kSize));
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(labelObject, glm::vec2(size_));
     if (!rect)
       return 0;
     return ChangedPixels(*rect, [&](bool hide) { label->text = hide ? std::string() : text; });
@@ -108,14 +133,20 @@ class ScreensTest : public ::testing::Test {
     EXPECT_NE(camera, nullptr);
     if (camera == nullptr)
       return {};
-    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(kSize), world);
+    const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
 
   match::GameManager* Match() { return RunningMatch(Engine()); }
+  platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
+  int ChangedWhenHidden(platform::Object& widget) {
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(widget, glm::vec2(size_));
+    return rect ? ChangedWhenInactive(widget, *rect) : 0;
+  }
 
   std::optional<GameServices> services_;
   std::unique_ptr<GameWindow> window_;
+  glm::ivec2 size_ = kSize;
 };
 
 TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
@@ -127,12 +158,12 @@ TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
     platform::Object* button = Engine().CurrentScene().FindByName(name);
     ASSERT_NE(button, nullptr) << name;
     EXPECT_GT(ChangedWhenBlank(*button), 40) << name << "'s text is drawn";
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(kSize));
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*button, glm::vec2(size_));
     ASSERT_TRUE(rect) << name;
     EXPECT_GE(rect->min.x, 0.0f) << name;
     EXPECT_GE(rect->min.y, 0.0f) << name;
-    EXPECT_LE(rect->max.x, static_cast<float>(kSize.x)) << name;
-    EXPECT_LE(rect->max.y, static_cast<float>(kSize.y)) << name;
+    EXPECT_LE(rect->max.x, static_cast<float>(size_.x)) << name;
+    EXPECT_LE(rect->max.y, static_cast<float>(size_.y)) << name;
     for (const platform::ui::ScreenRect& other : placed) {
       EXPECT_TRUE(rect->max.y <= other.min.y || rect->min.y >= other.max.y)
           << name << " overlaps another button";
@@ -142,7 +173,7 @@ TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
   // The table turns behind the menu: much of it shows around the buttons.
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
-  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(kSize)}), 5000);
+  EXPECT_GT(ChangedWhenInactive(*board, {glm::vec2(0.0f), glm::vec2(size_)}), 5000);
 }
 
 TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
@@ -164,7 +195,7 @@ TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
   platform::Object* slider = manager->speedSlider.Get();
   ASSERT_NE(slider, nullptr);
   ASSERT_TRUE(slider->ActiveInHierarchy());
-  std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(kSize));
+  std::optional<platform::ui::ScreenRect> sliderRect = platform::ui::ScreenRectOf(*slider, glm::vec2(size_));
   ASSERT_TRUE(sliderRect);
   EXPECT_GT(ChangedWhenInactive(*slider, *sliderRect), 100) << "the force slider and its handle are drawn";
   // The board's surface between the rack and the player's baseline.
@@ -184,6 +215,42 @@ TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {
   ASSERT_NE(score, nullptr);
   EXPECT_GT(ChangedWhenBlank(*title), 60) << "the title's text is drawn";
   EXPECT_GT(ChangedWhenBlank(*score), 30) << "the score is drawn";
+}
+
+// The picture `carrom-sim --quickplay --show-board --screenshot` renders (what scripts/play writes
+// without a display): the simulator picks its mode at once, before the menu's cover has faded, and
+// the menu must not come back over the match. Nothing of it is drawn in the end picture (hiding
+// the menu changes no pixel, no mode button's text shows), and there is no pause button.
+TEST_F(ScreensTest, TheSimulatorsEndPictureShowsNothingOfTheMenu) {
+  window_->SetDrawing(false);
+  Scenario scenario;  // Quick Play, seed 1, to the game-over panel, as carrom-sim --quickplay
+  scenario.until.kind = ScenarioUntil::Kind::GameOver;
+  std::ostringstream events;
+  ScenarioRunner runner(scenario, *services_, events);
+  ASSERT_EQ(runner.Run(), 0) << events.str();
+  for (int i = 0; i < 240; ++i)  // the score's count-up, as the simulator lets it run
+    window_->Frame(1.0f / 60.0f);
+  Save(Draw(), "sim_end.png");
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->gameOverPanel->ActiveInHierarchy());
+  match::TurnCamera* menuSide = MenuSide(Engine());
+  ASSERT_NE(menuSide, nullptr);
+  platform::Object* menu = menuSide->menuCanvas.Get();
+  ASSERT_NE(menu, nullptr);
+  const bool menuShown = menu->ActiveSelf();
+  EXPECT_EQ(ChangedPixels({glm::vec2(0.0f), glm::vec2(kSize)},
+                          [&](bool hide) { menu->SetActive(hide ? false : menuShown); }),
+            0)
+      << "the menu shows in the end picture";
+  for (const char* name : {"TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton"}) {
+    platform::Object* button = Engine().CurrentScene().FindByName(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(ChangedWhenBlank(*button), 0) << name << "'s text shows through the game-over panel";
+  }
+  platform::Object* pauseButton = Engine().CurrentScene().FindByName("PauseButton");
+  ASSERT_NE(pauseButton, nullptr);
+  EXPECT_FALSE(pauseButton->ActiveInHierarchy()) << "a pause button on the game-over panel";
 }
 
 TEST_F(ScreensTest, PauseMenuStandsOverTheStoppedMatchAndMenuShowsTheLoadingScreen) {
@@ -226,14 +293,7 @@ void PrintTo(const ModeMatchCase& c, std::ostream* out) {
   *out << c.mode;
 }
 
-class ModeScreensTest : public ScreensTest, public ::testing::WithParamInterface<ModeMatchCase> {
- protected:
-  platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
-  int ChangedWhenHidden(platform::Object& widget) {
-    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(widget, glm::vec2(kSize));
-    return rect ? ChangedWhenInactive(widget, *rect) : 0;
-  }
-};
+class ModeScreensTest : public ScreensTest, public ::testing::WithParamInterface<ModeMatchCase> {};
 
 TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
   const ModeMatchCase& c = GetParam();
@@ -340,9 +400,485 @@ std::string CaseName(const ::testing::TestParamInfo<ModeMatchCase>& shown) {
   return shown.param.mode;
 }
 
+/// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
+/// black while the colour picture shows white, the side to play.
+struct HudCase {
+  const char* mode;
+  /// Label objects whose text is drawn, with the text each must read.
+  std::vector<std::pair<const char*, const char*>> texts;
+  /// Rows of the HUD this mode does not show.
+  std::vector<const char*> absent;
+  /// The mode has an opponent, whose search the HUD tells of.
+  bool opponent;
+  /// Each side plays a colour.
+  bool colours;
+};
+
+void PrintTo(const HudCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
+class HudScreensTest : public ScreensTest {
+ protected:
+  /// The state after the opponent won the toss and while it is to play; Time Trial keeps its own.
+  void OpponentWonTheToss(match::GameManager& manager, const HudCase& c) {
+    if (c.opponent)
+      manager.turn = match::kBotTurn;
+    if (!c.colours)
+      return;
+    manager.playerPucksTag = {std::string(match::tags::kBlackPuck), std::string(match::tags::kRedPuck)};
+    manager.botPucksTag = {std::string(match::tags::kWhitePuck), std::string(match::tags::kRedPuck)};
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i)
+      window_->Frame(1.0f / 60.0f);
+  }
+};
+
+class HudModeTest : public HudScreensTest, public ::testing::WithParamInterface<HudCase> {
+ protected:
+  void CheckHud(const std::string& picture);
+};
+
+/// The same in a landscape desktop window, where the HUD stands in the column left of the table.
+class HudLandscapeTest : public HudModeTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
+
+TEST_P(HudModeTest, HudTellsTheSidesTheTurnAndTheOpponentsThinking) {
+  CheckHud("hud_");
+}
+
+TEST_P(HudLandscapeTest, HudTellsTheSidesTheTurnAndTheOpponentsThinking) {
+  CheckHud("hud_landscape_");
+}
+
+void HudModeTest::CheckHud(const std::string& picture) {
+  const HudCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, c.mode));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const std::string turnBefore = manager->turn;
+  OpponentWonTheToss(*manager, c);
+  Frames(1);
+  Save(Draw(), picture + c.mode + ".png");
+  platform::Object* hud = Find("MatchHud");
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->ActiveInHierarchy()) << "the HUD is up during the match";
+  for (const auto& [name, text] : c.texts) {
+    platform::Object* label = Find(name);
+    ASSERT_NE(label, nullptr) << name;
+    ASSERT_TRUE(label->ActiveInHierarchy()) << name << " is shown";
+    EXPECT_EQ(label->GetComponent<platform::ui::TextLabel>()->text, text) << name;
+    // The HUD writes its texts every frame: a label counts as drawn when hiding it changes the picture.
+    EXPECT_GT(ChangedWhenHidden(*label), 20) << name << "'s text is drawn";
+  }
+  for (const char* name : c.absent) {
+    platform::Object* row = Find(name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_FALSE(row->ActiveInHierarchy()) << name << " is not this mode's";
+  }
+  if (c.colours) {
+    // The player's colour is the player's, whatever the colour picture shows: black, after the toss
+    // the opponent won, drawn beside "YOU"; the opponent's white.
+    const auto* features = manager->allPucks.Get()->GetComponent<match::PuckFeatures>();
+    ASSERT_NE(features, nullptr);
+    platform::Object* playerSwatch = Find("HudPlayerSwatch");
+    platform::Object* botSwatch = Find("HudBotSwatch");
+    ASSERT_NE(playerSwatch, nullptr);
+    ASSERT_NE(botSwatch, nullptr);
+    EXPECT_EQ(playerSwatch->GetComponent<platform::ui::Image>()->sprite, features->blackPuck);
+    EXPECT_EQ(botSwatch->GetComponent<platform::ui::Image>()->sprite, features->whitePuck);
+    EXPECT_GT(ChangedWhenHidden(*playerSwatch), 40) << "the player's colour is drawn";
+  }
+  if (c.opponent) {
+    // "OPPONENT IS THINKING" while its search runs, and gone after.
+    platform::Object* thinking = Find("HudThinking");
+    ASSERT_NE(thinking, nullptr);
+    EXPECT_FALSE(thinking->ActiveInHierarchy()) << "no search runs yet";
+    manager->searchStats.running = true;
+    Frames(1);
+    ASSERT_TRUE(thinking->ActiveInHierarchy()) << "the search runs";
+    EXPECT_EQ(Find("HudThinkingText")->GetComponent<platform::ui::TextLabel>()->text, "OPPONENT IS THINKING");
+    EXPECT_GT(ChangedWhenHidden(*Find("HudThinkingText")), 20) << "the thinking is drawn";
+    Save(Draw(), picture + "thinking_" + c.mode + ".png");
+    manager->searchStats.running = false;
+    Frames(1);
+    EXPECT_FALSE(thinking->ActiveInHierarchy()) << "the search is over";
+    manager->turn = turnBefore;
+  }
+  // Clear of the force slider, the pause button, the colour picture and the top panels.
+  std::optional<platform::ui::ScreenRect> hudRect = platform::ui::ScreenRectOf(*hud, glm::vec2(size_));
+  ASSERT_TRUE(hudRect);
+  EXPECT_GE(hudRect->min.x, 0.0f);
+  EXPECT_GE(hudRect->min.y, 0.0f);
+  for (const char* name : {"SpeedSlider", "SliderHandle", "PauseButton", "PuckImage", "TournamentScore",
+                           "TimeInfo", "TimeTrialTip"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    if (!rect)
+      continue;
+    const bool apart = rect->max.x <= hudRect->min.x || rect->min.x >= hudRect->max.x ||
+                       rect->max.y <= hudRect->min.y || rect->min.y >= hudRect->max.y;
+    EXPECT_TRUE(apart) << "the HUD overlaps " << name;
+  }
+}
+
+const std::vector<HudCase>& HudCases() {
+  static const std::vector<HudCase> cases{
+      HudCase{.mode = "QuickPlay",
+              .texts = {{"HudPlayerCaption", "YOU"},
+                        {"HudBotCaption", "OPPONENT"},
+                        {"HudPlayerLeft", "9 LEFT"},
+                        {"HudBotLeft", "9 LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"HudRedText", "RED ON THE BOARD"}},
+              .absent = {"HudPucksLeft"},
+              .opponent = true,
+              .colours = true},
+      HudCase{.mode = "Tournament",
+              .texts = {{"HudPlayerCaption", "YOU"},
+                        {"HudBotCaption", "OPPONENT"},
+                        {"HudPlayerLeft", "9 LEFT"},
+                        {"HudBotLeft", "9 LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"HudRedText", "RED ON THE BOARD"},
+                        {"PlayerPoints", "0"},  // the points stay on the scoreboard
+                        {"BotPoints", "0"}},
+              .absent = {"HudPucksLeft"},
+              .opponent = true,
+              .colours = true},
+      HudCase{.mode = "FreeStyle",
+              .texts = {{"HudPucksLeftText", "19 PUCKS LEFT"},
+                        {"HudTurnText", "OPPONENT'S TURN"},
+                        {"PlayerPointsCaption", "YOU"},
+                        {"BotPointsCaption", "OPPONENT"}},
+              .absent = {"HudPlayer", "HudBot", "HudRed"},
+              .opponent = true,
+              .colours = false},
+      HudCase{.mode = "TimeTrial",
+              .texts = {{"HudPucksLeftText", "19 PUCKS LEFT"}},
+              .absent = {"HudPlayer", "HudBot", "HudRed", "HudTurn", "HudThinking"},
+              .opponent = false,
+              .colours = false}};
+  return cases;
+}
+
+std::string HudCaseName(const ::testing::TestParamInfo<HudCase>& shown) {
+  return shown.param.mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HudModeTest, ::testing::ValuesIn(HudCases()), HudCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryMode, HudLandscapeTest, ::testing::ValuesIn(HudCases()), HudCaseName);
+
+/// A banner at the top edge, clear of the far baseline, and hidden under the pause menu.
+class BannerTest : public HudScreensTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void CheckBanner(const std::string& picture);
+};
+
+class BannerLandscapeTest : public BannerTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
+
+TEST_P(BannerTest, BannerSitsAtTheTopEdgeAndHidesUnderThePauseMenu) {
+  CheckBanner("banner_");
+}
+
+TEST_P(BannerLandscapeTest, BannerSitsAtTheTopEdgeAndHidesUnderThePauseMenu) {
+  CheckBanner("banner_landscape_");
+}
+
+void BannerTest::CheckBanner(const std::string& picture) {
+  const std::string bannerName = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, bannerName == "BoardNo" ? "Tournament" : "QuickPlay"));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  platform::Object* banner = Find(bannerName.c_str());
+  ASSERT_NE(banner, nullptr);
+  banner->SetActive(true);  // as the controller shows it
+  auto* label = banner->GetComponentInChildren<platform::ui::TextLabel>();
+  ASSERT_NE(label, nullptr);
+  label->text = bannerName == "BoardNo" ? "BOARD 2" : "OPPONENT WON THE TOSS";
+  Frames(1);
+  Save(Draw(), picture + bannerName + ".png");
+  EXPECT_GT(ChangedWhenBlank(label->GetObject()), 40) << "the banner's text is drawn";
+  std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*banner, glm::vec2(size_));
+  ASSERT_TRUE(rect);
+  EXPECT_GE(rect->min.y, 0.8f * static_cast<float>(size_.y)) << "the banner sits at the top edge";
+  // The far baseline: the opponent's spot on it shows below the banner.
+  platform::Object* farSpot = manager->botRegion.Get();
+  ASSERT_NE(farSpot, nullptr);
+  const platform::ui::ScreenRect far = Around(farSpot->GetTransform().Position(), 2.0f);
+  EXPECT_LT(far.max.y, rect->min.y) << "the banner hides the far baseline";
+  // Clear of the pause button, the colour picture, the top panels and the other banner.
+  for (const char* name :
+       {"PauseButton", "PuckImage", "TournamentScore", "TimeInfo", "GameInfo", "BoardNo"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    if (other == banner)
+      continue;
+    const bool wasShown = other->ActiveSelf();
+    other->SetActive(true);  // the other banner as it would be beside this one
+    std::optional<platform::ui::ScreenRect> otherRect = platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    other->SetActive(wasShown);
+    ASSERT_TRUE(otherRect) << name;
+    const bool apart = otherRect->max.x <= rect->min.x || otherRect->min.x >= rect->max.x ||
+                       otherRect->max.y <= rect->min.y || otherRect->min.y >= rect->max.y;
+    EXPECT_TRUE(apart) << "the banner overlaps " << name;
+  }
+  // Paused: the pause menu stands alone; the banner, which stands still meanwhile, is not drawn.
+  platform::Object* pauseButton = Find("PauseButton");
+  ASSERT_NE(pauseButton, nullptr);
+  pauseButton->GetComponent<platform::ui::Button>()->Click();
+  Frames(1);
+  ASSERT_TRUE(Find("PauseMenu")->ActiveInHierarchy());
+  ASSERT_TRUE(banner->ActiveInHierarchy()) << "the controller's banner is still up, in its wait";
+  Save(Draw(), picture + "paused_" + bannerName + ".png");
+  EXPECT_EQ(ChangedWhenBlank(label->GetObject()), 0) << "the banner is drawn over the pause menu";
+  Find("ResumeButton")->GetComponent<platform::ui::Button>()->Click();
+  Frames(1);
+  EXPECT_GT(ChangedWhenBlank(label->GetObject()), 40) << "the banner is back once the game resumes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Banners, BannerTest, ::testing::Values("GameInfo", "BoardNo"));
+INSTANTIATE_TEST_SUITE_P(Banners, BannerLandscapeTest, ::testing::Values("GameInfo", "BoardNo"));
+
 INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),
                          CaseName);
+
+// ---- The table's looks on each board ---------------------------------------------------------
+
+/// A board and a striker of the catalogue, seen at one screen size.
+struct TableLookCase {
+  int board;
+  int striker;
+  glm::ivec2 size;
+};
+
+void PrintTo(const TableLookCase& c, std::ostream* out) {
+  *out << "board " << c.board << ", striker " << c.striker << ", " << c.size.x << " x " << c.size.y;
+}
+
+/// Relative luminance of an 8-bit sRGB pixel, 0 black to 1 white.
+float PixelLuminance(const uint8_t* rgb) {
+  float sum = 0.0f;
+  const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+  for (int c = 0; c < 3; ++c) {
+    const float v = static_cast<float>(rgb[c]) / 255.0f;
+    sum += weights[c] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+  }
+  return sum;
+}
+
+/// The contrast ratio of two luminances, 1 (none) to 21 (black on white).
+float ContrastRatio(float a, float b) {
+  return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+class TableLooksTest : public ScreensTest, public ::testing::WithParamInterface<TableLookCase> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam().size; }
+  void ChooseEquipment(platform::Prefs& prefs) override {
+    record::SetPref(prefs, record::kMyCarromBoard, GetParam().board);
+    record::SetPref(prefs, record::kMyStriker, GetParam().striker);
+  }
+  std::string Named(const std::string& what) const {
+    const TableLookCase& c = GetParam();
+    return what + "_board" + std::to_string(c.board) + "_" + std::to_string(c.size.x) + "x" +
+           std::to_string(c.size.y) + ".png";
+  }
+  platform::render::AssetLibrary& Assets() { return *services_->assets; }
+  /// Swaps a texture of the library for `image` while `hide` holds, for ChangedPixels.
+  std::function<void(bool)> SwapTexture(const std::string& name, platform::render::ImageRgba image) {
+    std::shared_ptr<const platform::render::ImageRgba> kept = Assets().FindTexture(name);
+    EXPECT_NE(kept, nullptr) << name;
+    return [this, name, kept, image = std::move(image)](bool hide) {
+      Assets().AddTexture(name, hide ? image : *kept);
+    };
+  }
+  /// The square about where a world point on the playing surface shows, `fraction` of the
+  /// picture's width across.
+  platform::ui::ScreenRect Near(glm::vec3 world, float fraction) {
+    return Around(world, 0.5f * fraction * static_cast<float>(size_.x));
+  }
+};
+
+// The aim line stands out from the surface under it on every board: with the pucks out of the way,
+// the pixels the line changes are counted by their contrast ratio with the surface's own pixel
+// there, over the line's near half and its far half. The figures are printed for the record.
+TEST_P(TableLooksTest, AimLineStandsOutFromTheSurfaceAlongItsLength) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  Save(Draw(), Named("match"));
+  platform::Object* line = manager->strikerDir.Get();
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->ActiveInHierarchy()) << "the aim line is shown while the player aims";
+  for (platform::RigidBody* puck : manager->PuckBodies(false))
+    puck->GetObject().SetActive(false);
+  const platform::render::ImageRgba shown = Draw();
+  line->SetActive(false);
+  const platform::render::ImageRgba hidden = Draw();
+  line->SetActive(true);
+  // The line's middle, where its near half ends, on the screen (pictures start at the top).
+  platform::render::Camera* camera = MainCamera(Engine());
+  ASSERT_NE(camera, nullptr);
+  auto* ribbon = line->GetComponent<platform::render::LineRenderer>();
+  ASSERT_NE(ribbon, nullptr);
+  const glm::mat4 toWorld = line->GetTransform().LocalToWorld();
+  const glm::vec3 middle =
+      glm::vec3(toWorld * glm::vec4(0.5f * (ribbon->points[0] + ribbon->points[1]), 1.0f));
+  const float middleRow =
+      static_cast<float>(size_.y) - platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), middle).y;
+  int linePixels = 0;
+  int strong[2] = {0, 0};  // near half, far half
+  double ratioSum = 0.0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const size_t at =
+          (static_cast<size_t>(y) * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+      int difference = 0;
+      for (int c = 0; c < 3; ++c)
+        difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+      if (difference <= 24)
+        continue;
+      ++linePixels;
+      const float ratio =
+          ContrastRatio(PixelLuminance(&shown.pixels[at]), PixelLuminance(&hidden.pixels[at]));
+      ratioSum += ratio;
+      if (ratio >= 3.0f)
+        ++strong[static_cast<float>(y) < middleRow ? 1 : 0];
+    }
+  }
+  const float share =
+      linePixels > 0 ? static_cast<float>(strong[0] + strong[1]) / static_cast<float>(linePixels) : 0.0f;
+  std::printf("aim line, %s: %d pixels, %.0f %% at 3:1 or more (near %d, far %d), mean ratio %.1f:1\n",
+              testing::PrintToString(GetParam()).c_str(), linePixels, 100.0f * share, strong[0], strong[1],
+              linePixels > 0 ? ratioSum / linePixels : 0.0);
+  // Scaled by the picture's width: the line's pixels grow with it.
+  const int needed = size_.x / 8;
+  EXPECT_GT(strong[0], needed) << "the near half of the line stands out";
+  EXPECT_GT(strong[1], needed / 2) << "the far half of the line stands out";
+  EXPECT_GT(share, 0.35f) << "much of the line contrasts with the surface, not only a few pixels";
+}
+
+// The pockets read as round holes: the lip round each far hole and the net inside it change the
+// picture there; the striker shows its rim and its design; the pieces' shadows show at High.
+TEST_P(TableLooksTest, PocketsStrikerAndShadowsShow) {
+  const TableLookCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const content::BoardSpec& board = services_->content->catalogue.boards.at(static_cast<size_t>(c.board));
+  const content::BoardDimensions dimensions = content::BoardDimensionsOf(board);
+  const float pocketAt = 0.5f * dimensions.surfaceSize - dimensions.pocketInset;
+  const float hole = 0.5f * dimensions.pocketDiameter;
+  content::visuals::BoardMarkings noRims;
+  noRims.pocketRimWidth = 0.0f;
+  const auto hideRims = SwapTexture(
+      content::visuals::BoardSurfaceName(c.board),
+      content::visuals::PaintBoardSurface(board, dimensions, content::visuals::kSurfaceTextureSize, noRims));
+  std::vector<platform::render::MeshRenderer*> nets;
+  for (platform::render::MeshRenderer* renderer :
+       Engine()
+           .CurrentScene()
+           .FindWithTag("FullBoard")
+           ->GetComponentsInChildren<platform::render::MeshRenderer>()) {
+    if (renderer->mesh == content::visuals::PocketNetName(c.board))
+      nets.push_back(renderer);
+  }
+  EXPECT_EQ(nets.size(), 4u);
+  const auto hideNets = [&](bool hide) {
+    for (platform::render::MeshRenderer* net : nets)
+      net->SetEnabled(!hide);
+  };
+  std::string pocketFigures;
+  for (float x : {-pocketAt, pocketAt}) {
+    // The hole and its lip: about twice the hole across, as the picture's width spans the board.
+    const platform::ui::ScreenRect rect =
+        Near(glm::vec3(x, match::kBoardHeight, pocketAt), 2.0f * hole / dimensions.surfaceSize);
+    const int lip = ChangedPixels(rect, hideRims);
+    const int net = ChangedPixels(rect, hideNets);
+    pocketFigures += " lip " + std::to_string(lip) + " px, net " + std::to_string(net) + " px;";
+    EXPECT_GT(lip, size_.x / 60) << "the far pocket at x = " << x << " has its lip";
+    EXPECT_GT(net, size_.x / 120) << "the far pocket at x = " << x << " shows its net";
+  }
+
+  // The striker: its rim (the face's band out to the edge, which the side wears too) and its design
+  // (the face without it is the plain base colour).
+  platform::RigidBody* striker = manager->StrikerBody();
+  ASSERT_NE(striker, nullptr);
+  const content::StrikerSpec& spec =
+      services_->content->catalogue.strikers.at(static_cast<size_t>(c.striker));
+  const std::string faceName = content::visuals::StrikerFaceName(c.striker);
+  std::shared_ptr<const platform::render::ImageRgba> face = Assets().FindTexture(faceName);
+  ASSERT_NE(face, nullptr);
+  platform::render::ImageRgba noRim = *face;
+  platform::render::ImageRgba noDesign = *face;
+  const glm::vec2 middle(0.5f * static_cast<float>(face->width));
+  const auto base = glm::u8vec3(glm::round(glm::clamp(spec.look.baseColour, 0.0f, 1.0f) * 255.0f));
+  for (int y = 0; y < face->height; ++y) {
+    for (int x = 0; x < face->width; ++x) {
+      const float r = glm::length(glm::vec2(x, y) + 0.5f - middle) / static_cast<float>(face->width);
+      const size_t at =
+          (static_cast<size_t>(y) * static_cast<size_t>(face->width) + static_cast<size_t>(x)) * 4u;
+      platform::render::ImageRgba& plain = r >= content::visuals::kStrikerRimRadius ? noRim : noDesign;
+      for (int k = 0; k < 3; ++k)
+        plain.pixels[at + static_cast<size_t>(k)] = base[k];
+    }
+  }
+  const platform::ui::ScreenRect onStriker = Near(striker->GetTransform().Position(), 0.06f);
+  const int rimPixels = ChangedPixels(onStriker, SwapTexture(faceName, noRim));
+  const int designPixels = ChangedPixels(onStriker, SwapTexture(faceName, noDesign));
+  EXPECT_GT(rimPixels, size_.x / 30) << "the striker's rim shows";
+  EXPECT_GT(designPixels, size_.x / 60) << "the striker's design shows";
+
+  // Shadows at High: the pieces' own shadows darken the surface round them, reaching out from
+  // under each piece (a light from straight above would hide them under the pieces).
+  const int shortSide = std::min(size_.x, size_.y);
+  EXPECT_STREQ(services_->quality->Current().name.c_str(), "High");
+  std::vector<platform::render::MeshRenderer*> pieces;
+  for (platform::RigidBody* puck : manager->PuckBodies(false))
+    pieces.push_back(puck->GetObject().GetComponentInChildren<platform::render::MeshRenderer>());
+  pieces.push_back(striker->GetObject().GetComponentInChildren<platform::render::MeshRenderer>());
+  const auto hideShadows = [&](bool hide) {
+    for (platform::render::MeshRenderer* piece : pieces)
+      piece->castShadows = !hide;
+  };
+  const int rackShadow = ChangedPixels(Near(glm::vec3(0.0f, match::kBoardHeight, 0.0f), 0.2f), hideShadows);
+  const int strikerShadow = ChangedPixels(onStriker, hideShadows);
+  std::printf("%s: far pockets%s striker rim %d px, design %d px; shadows: rack %d px, striker %d px\n",
+              testing::PrintToString(c).c_str(), pocketFigures.c_str(), rimPixels, designPixels, rackShadow,
+              strikerShadow);
+  EXPECT_GT(rackShadow, shortSide / 2) << "the pucks' shadows show round the rack";
+  EXPECT_GT(strikerShadow, shortSide / 18) << "the striker's shadow shows beside it";
+}
+
+std::vector<TableLookCase> TableLookCases() {
+  std::vector<TableLookCase> cases;
+  // Every board at the smallest phone's size, each with a striker of its own.
+  constexpr int kBoards = static_cast<int>(content::kBoardCount);
+  constexpr int kStrikers = static_cast<int>(content::kStrikerCount);
+  for (int board = 0; board < kBoards; ++board)
+    cases.push_back({board, board % kStrikers, kSize});
+  // A landscape screen, where the board is smallest: the first, a middle and the last board.
+  for (int board : {0, 4, 9})
+    cases.push_back({board, (board + 4) % kStrikers, {1280, 720}});
+  return cases;
+}
+
+std::string TableLookName(const ::testing::TestParamInfo<TableLookCase>& shown) {
+  const TableLookCase& c = shown.param;
+  return "Board" + std::to_string(c.board) + "Striker" + std::to_string(c.striker) + "At" +
+         std::to_string(c.size.x) + "x" + std::to_string(c.size.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, TableLooksTest, ::testing::ValuesIn(TableLookCases()), TableLookName);
 
 }  // namespace
 }  // namespace app

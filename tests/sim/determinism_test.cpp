@@ -20,7 +20,7 @@ using nlohmann::json;
 
 /// The hash the fixed board's final places have today. A change that moves the pieces on purpose
 /// updates it with the value the failing test prints.
-constexpr std::uint64_t kFinalPlacesHash = 0x9d4dde7327025392ull;
+constexpr std::uint64_t kFinalPlacesHash = 0x879686c26c9d8d06ull;
 
 /// Places are compared to 1e-4 world units (a tenth of a millimetre on a board about 5 units wide).
 constexpr double kQuantum = 1e-4;

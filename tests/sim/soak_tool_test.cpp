@@ -57,7 +57,7 @@ SoakRun Soak(uint64_t seed, int boards, int jobs, double timeLimit, std::optiona
 }
 
 TEST(Soak, BoardsAreIndependentInOneProcessAndInChildProcesses) {
-  // Seed 1 on board 0 ends at 142 s and completes its break; the next board may or may not end
+  // Seed 1 on board 0 ends at 111 s and completes its break; the next board may or may not end
   // within the limit.
   constexpr double kLimit = 150.0;
   constexpr int kBoards = 2;
@@ -77,6 +77,14 @@ TEST(Soak, BoardsAreIndependentInOneProcessAndInChildProcesses) {
   }
   EXPECT_EQ(children.summary["boards"], kBoards);
   EXPECT_EQ(children.summary["finished"], here.summary["finished"]);
+  // The summary counts each board's winner: the built-in player's wins against the opponent.
+  std::map<std::string, int> winners{{"Player", 0}, {"Bot", 0}, {"none", 0}};
+  for (const json& line : here.boards)
+    ++winners[line["winner"].get<std::string>()];
+  for (const auto& [side, count] : winners) {
+    EXPECT_EQ(here.summary["winners"][side], count) << side;
+    EXPECT_EQ(children.summary["winners"][side], count) << side;
+  }
 }
 
 TEST(Soak, ABoardPastItsTimeLimitIsStuckAndFailsTheRun) {
@@ -104,6 +112,9 @@ TEST(Soak, ABoardPastItsTimeLimitIsStuckAndFailsTheRun) {
     EXPECT_EQ(run.summary["stuck"]["boards"], c.stuck ? 1 : 0);
     EXPECT_EQ(run.summary["faultyBoards"], c.stuck ? json::array({0}) : json::array());
     EXPECT_EQ(run.summary["longest"]["t"], board["t"]);
+    EXPECT_EQ(run.summary["winners"]["none"], c.stuck ? 1 : 0);
+    EXPECT_EQ(run.summary["winners"]["Player"].get<int>() + run.summary["winners"]["Bot"].get<int>(),
+              c.stuck ? 0 : 1);
   }
 }
 

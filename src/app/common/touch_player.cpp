@@ -8,6 +8,7 @@
 #include "bot/simple_player.hpp"
 #include "content/game_content.hpp"
 #include "content/mode_table.hpp"
+#include "controls/gesture_scale.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
@@ -30,9 +31,9 @@ namespace app {
 namespace {
 
 constexpr int kFinger = 0;
-constexpr float kDragStep = 80.0f;    // pixels a frame: under the striker drag's 100-pixel cap
-constexpr float kOrbitStep = 240.0f;  // pixels a frame: under the orbit's 300-pixel cap
-constexpr float kSliderStep = 60.0f;  // pixels a frame
+constexpr float kDragStep = 80.0f;    // layout pixels a frame: under the striker drag's 100-pixel cap
+constexpr float kOrbitStep = 240.0f;  // layout pixels a frame: under the orbit's 300-pixel cap
+constexpr float kSliderStep = 60.0f;  // screen pixels a frame
 
 float WrapDegrees(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -96,10 +97,12 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   if (input == nullptr || striker == nullptr || camera == nullptr)
     return;
   const glm::vec2 screen = input->ScreenSize();
+  // The touch controller takes movements in layout pixels: the fingers move that many times the scale.
+  const float scale = controls::GestureScale(manager, screen);
 
   // 1. Drag the striker along the baseline to the chosen spot.
   const float shift = chosen.x - striker->GetTransform().Position().x;
-  float pixels = PixelsForStrikerShift(shift, sensitivity);
+  float pixels = PixelsForStrikerShift(shift, sensitivity) * scale;
   const float yaw = camera->GetObject().GetTransform().EulerAngles().y;
   if (yaw > 90.0f && 360.0f - yaw > 90.0f)
     pixels = -pixels;  // the view faces the far side
@@ -107,7 +110,7 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
     const glm::vec3 at =
         platform::render::WorldToScreenPoint(*camera, screen, striker->GetTransform().Position());
     plan_.push_back([this, p = glm::vec2(at)] { fingers_.Press(kFinger, p); });
-    for (float dx : Steps(pixels, kDragStep))
+    for (float dx : Steps(pixels, kDragStep * scale))
       plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
     plan_.push_back([this] { fingers_.Release(kFinger); });
     for (int i = 0; i < 30; ++i)
@@ -122,8 +125,8 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   const glm::vec3 f = aim->GetTransform().Forward();
   const float heading = glm::degrees(std::atan2(f.z, f.x));
   const float turn = WrapDegrees(heading - chosen.angle);
-  const float orbit = PixelsForOrbit(turn, sensitivity);
-  if (std::abs(orbit) >= 0.5f) {
+  const float orbit = PixelsForOrbit(turn, sensitivity) * scale;
+  if (std::abs(orbit) >= 0.5f * scale) {
     plan_.push_back([this, screen] {
       // Land on open table or beyond it: never on the striker, a puck or a widget.
       auto* physics = engine_.FindService<platform::PhysicsSystem>();
@@ -153,7 +156,7 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
       }
       fingers_.Press(kFinger, landing);
     });
-    for (float dx : Steps(orbit, kOrbitStep))
+    for (float dx : Steps(orbit, kOrbitStep * scale))
       plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
     plan_.push_back([this] { fingers_.Release(kFinger); });
     for (int i = 0; i < 5; ++i)

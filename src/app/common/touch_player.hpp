@@ -22,9 +22,11 @@ namespace app {
 
 class GameWindow;
 
-/// How many pixels of sideways finger movement move the striker `shift` world units along the
-/// baseline, and turn the view by `degrees` about the vertical, at touch sensitivity `sensitivity`
-/// (the touch controller scales every gesture by k = sensitivity × 0.5).
+/// How many layout pixels of sideways finger movement move the striker `shift` world units along
+/// the baseline, and turn the view by `degrees` about the vertical, at touch sensitivity
+/// `sensitivity` (the touch controller scales every gesture by k = sensitivity × 0.5). On the
+/// screen the finger moves that many times the match screen's canvas scale
+/// (controls::GestureScale).
 [[nodiscard]] float PixelsForStrikerShift(float shift, float sensitivity);
 [[nodiscard]] float PixelsForOrbit(float degrees, float sensitivity);
 

@@ -890,8 +890,10 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
   auto* features = manager.carromBoard.Get() != nullptr
                        ? manager.carromBoard.Get()->GetComponent<match::BoardFeatures>()
                        : nullptr;
-  if (features != nullptr)
-    features->forceAccuracy = 100.0f;
+  if (features != nullptr && !measure.boardAccuracy)
+    features->forceAccuracy = measure.forceAccuracy.value_or(100.0f);
+  const float accuracy =
+      features != nullptr ? features->forceAccuracy : measure.forceAccuracy.value_or(100.0f);
   // What-if physics for this run: the pieces' damping and friction as asked.
   if (measure.linearDamping) {
     std::vector<RigidBody*> pieces = manager.PuckBodies(true);
@@ -936,7 +938,7 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
               {"mouthRadius", measure.mouthRadius ? json(Round4(*measure.mouthRadius)) : json(nullptr)},
               {"sweepAngle", features != nullptr ? features->sweepAngle : 0},
               {"sweepOffset", features != nullptr ? Round4(features->sweepOffset) : 0.0},
-              {"forceAccuracy", 100},
+              {"forceAccuracy", Round4(accuracy)},
               {"smoothness", Round4(record::BoardSmoothness(manager.Prefs()))},
               {"seed", options.seed}});
 
@@ -1033,6 +1035,9 @@ int RunOpponentMeasure(const CommonOptions& options, const MeasureOptions& measu
       events.Clear();
       match::PocketScript::ResetCounters();
       tableUsed = true;
+      // Every shot is played as the opponent's first after a success: the placement miss and the
+      // strength draw at the board's accuracy, not eased by a miss of the kind played before it.
+      manager.missedBefore = false;
       if (chain) {
         table.RunRoutine(manager, opponent->PlayShot(manager, *chain), 30.0);
       } else {

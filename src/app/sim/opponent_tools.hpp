@@ -50,9 +50,13 @@ struct MeasureOptions {
   std::string mode = "QuickPlay";
   int shots = 500;        // shots played per kind
   int breaks = 100;       // openings played per pattern
-  int board = 0;          // catalogue index; its forceAccuracy is set to 100
+  int board = 0;          // catalogue index
   int maxTables = 20000;  // random tables searched at most
   int giveUpAfter = 300;  // a kind no table has offered this many times in a row is left as it is
+  // The opponent's accuracy for this run: 100 (no strength error, no placement miss) when unset,
+  // this value when set, the board's own catalogue value with boardAccuracy.
+  std::optional<float> forceAccuracy;
+  bool boardAccuracy = false;
   // What-if values for the pieces, put into the world for this run only (the templates' otherwise).
   std::optional<float> linearDamping;         // 1/s
   std::optional<float> pieceFriction;         // the piece material's friction (× the board's)

@@ -49,6 +49,8 @@ void CheckSimOptions(CLI::App& cli) {
       0.5 * (content::kPlayingSurfaceSize - content::kPuckDiameterCm / content::kCentimetresPerWorldUnit);
   Check(cli, "--red-x", FiniteNumber(-reach, reach, false, "world units: on the playing surface"));
   Check(cli, "--red-z", FiniteNumber(-reach, reach, false, "world units: on the playing surface"));
+  // The opponent's accuracy in the measure: the catalogue's forceAccuracy scale.
+  Check(cli, "--force-accuracy", FiniteNumber(0.0, 100.0, false, "percent"));
   // The opponent measure's what-ifs: their ranges are declared with them; NaN is refused here.
   for (const char* name : {"--linear-damping", "--piece-friction", "--piece-on-piece-friction",
                            "--rail-restitution", "--rail-friction", "--mouth-radius"}) {

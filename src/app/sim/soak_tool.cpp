@@ -316,6 +316,7 @@ class Summary {
     onFrame_ += static_cast<int>(line.value("onFrame", json::array()).size());
     nonFinite_ += static_cast<int>(line.value("nonFinite", json::array()).size());
     recovered_ += static_cast<int>(line.value("recovered", json::array()).size());
+    ++winners_[line.value("winner", std::string("none"))];
     if (!line.value("faults", json::array()).empty())
       faulty_.push_back(line.value("index", -1));
     const double t = line.value("t", 0.0);
@@ -343,6 +344,7 @@ class Summary {
             {"nonFinite", nonFinite_},
             {"recovered", recovered_},
             {"faultyBoards", faulty_},
+            {"winners", {{"Player", Winners("Player")}, {"Bot", Winners("Bot")}, {"none", Winners("none")}}},
             {"longest", longest_ ? *longest_ : json()},
             {"gameSeconds", Round4(gameSeconds_)},
             {"wallSeconds", Round4(wallSeconds_)},
@@ -358,6 +360,11 @@ class Summary {
     return kind + " " + place;
   }
 
+  [[nodiscard]] int Winners(const std::string& side) const {
+    const auto found = winners_.find(side);
+    return found != winners_.end() ? found->second : 0;
+  }
+
   int boards_ = 0;
   int finished_ = 0;
   int failed_ = 0;
@@ -366,6 +373,7 @@ class Summary {
   int stops_ = 0;
   std::map<std::string, int> stuckReasons_;
   std::map<std::string, int> stopReasons_;
+  std::map<std::string, int> winners_;  // boards won by "Player" (the built-in player), "Bot", "none"
   int lost_ = 0;
   int onFrame_ = 0;
   int nonFinite_ = 0;

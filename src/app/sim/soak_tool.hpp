@@ -44,8 +44,10 @@ struct SoakOptions {
   std::optional<int> board;
   /// Boards played at once; more than one plays each in a process of its own.
   int jobs = 1;
-  /// Game seconds after which a board that has not ended is reported stuck and left.
-  double timeLimit = 600.0;
+  /// Game seconds after which a board that has not ended is reported stuck and left. Every stroke
+  /// ends within 30 s of game time, and against the easiest opponents a real board can take over
+  /// 600 s (board 0, seed 30: 644 s), so the limit leaves room for three times that.
+  double timeLimit = 1800.0;
   std::string mode = "quickplay";
 };
 

@@ -214,7 +214,7 @@ platform::render::MeshData BuildPocketNetMesh(const BoardGeometry& geometry,
         glm::vec2(profile[i].radius - profile[i - 1].radius, profile[i].height - profile[i - 1].height));
     v.push_back(length);
   }
-  const float meshesAround = 10.0f;  // net meshes round the bag, each about a centimetre
+  const float meshesAround = 6.0f;  // net meshes round the bag, each about 2.3 cm: they show from the chair
   const float circumference = kTurn * radius;
   MeshBuilder builder;
   builder.AddLathe(profile, segments, [&](float angle, int point) {

@@ -205,6 +205,25 @@ void PaintArrows(const Marker& m, const BoardLook& look, const BoardDimensions& 
   }
 }
 
+/// A lip round each hole: a band of the frame's hardwood, edged by a fine line, so that the holes
+/// read as round cut-outs rather than dark notches in the corners.
+void PaintPocketRims(const Marker& m, const BoardLook& look, const BoardDimensions& d,
+                     const BoardMarkings& k) {
+  if (k.pocketRimWidth <= 0.0f)
+    return;
+  const float half = 0.5f * d.surfaceSize * kCentimetresPerWorldUnit;
+  const float at = half - d.pocketInset * kCentimetresPerWorldUnit;
+  const float radius = 0.5f * d.pocketDiameter * kCentimetresPerWorldUnit;
+  const glm::vec3 lip = look.frameColour * 0.75f;
+  const glm::vec3 edge = glm::mix(look.lineColour, look.frameColour, 0.25f);
+  for (float x : {-at, at}) {
+    for (float z : {-at, at}) {
+      m.Ring({x, z}, radius + 0.5f * k.pocketRimWidth, k.pocketRimWidth + 0.1f, lip);
+      m.Ring({x, z}, radius + k.pocketRimWidth + 0.08f, 0.16f, edge);
+    }
+  }
+}
+
 // ---- The centre designs ---------------------------------------------------------------------------
 
 std::vector<glm::vec2> Star(int points, float outer, float inner, float turn) {
@@ -329,6 +348,7 @@ platform::render::ImageRgba PaintBoardSurface(const BoardSpec& board, const Boar
   PaintBaselines(marker, board.look, dimensions, markings);
   PaintArrows(marker, board.look, dimensions, markings);
   PaintCentre(marker, board.look, markings);
+  PaintPocketRims(marker, board.look, dimensions, markings);
   return canvas.ToImage();
 }
 
@@ -378,7 +398,9 @@ platform::render::ImageRgba PaintFrameWood(const BoardLook& look, uint32_t seed,
 }
 
 platform::render::ImageRgba PaintPocketNet(const BoardLook& look, int size) {
-  const glm::vec3 gap = look.pocketNetColour * 0.22f;
+  // Down in the hole's shadow: the cords are drawn pale so the mesh shows against the dark gaps.
+  const glm::vec3 cordColour = glm::mix(look.pocketNetColour, glm::vec3(0.95f, 0.93f, 0.88f), 0.75f);
+  const glm::vec3 gap = look.pocketNetColour * 0.45f;
   Canvas canvas(size, size, Opaque(gap));
   // Strings on both diagonals, a whole number of meshes across so that it tiles.
   constexpr int kMeshes = 4;
@@ -396,7 +418,7 @@ platform::render::ImageRgba PaintPocketNet(const BoardLook& look, int size) {
       const float cover = glm::clamp(0.5f * cord - best + 0.5f, 0.0f, 1.0f);
       // Knots where strings cross catch a little more light.
       const float shade = 0.85f + 0.15f * cover;
-      canvas.At(x, y) = glm::vec4(glm::mix(gap, look.pocketNetColour * shade, cover), 1.0f);
+      canvas.At(x, y) = glm::vec4(glm::mix(gap, cordColour * shade, cover), 1.0f);
     }
   }
   return canvas.ToImage();

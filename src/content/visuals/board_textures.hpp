@@ -32,6 +32,7 @@ struct BoardMarkings {
   float arrowArcDiameter = 6.35f;  ///< The arc at an arrow's inner end.
   float arrowHeadLength = 1.8f;
   float arrowHeadWidth = 1.5f;
+  float pocketRimWidth = 0.8f;  ///< The hardwood lip round each hole.
 };
 
 /// Where a point of the playing surface (world x, z) lies on the surface picture, in uv (0..1,

@@ -48,7 +48,22 @@ float RoundedBoxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float ra
   return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
+/// Relative luminance of an sRGB colour, 0 black to 1 white.
+float Luminance(glm::vec3 srgb) {
+  const auto linear = [](float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(srgb.r) + 0.7152f * linear(srgb.g) + 0.0722f * linear(srgb.b);
+}
+
 }  // namespace
+
+glm::vec3 StrikerRimColour(const StrikerLook& look) {
+  // Against the base: a light striker gets a deep tone of its accent, a dark one a light tone.
+  if (Luminance(look.baseColour) > 0.18f)
+    return look.accentColour * 0.42f;
+  return glm::mix(look.accentColour, glm::vec3(1.0f), 0.25f);
+}
 
 platform::render::ImageRgba PaintStrikerFace(const StrikerLook& look, int size) {
   Canvas canvas(size, size);
@@ -59,7 +74,8 @@ platform::render::ImageRgba PaintStrikerFace(const StrikerLook& look, int size) 
   const glm::vec4 accent = Opaque(look.accentColour);
   switch (look.pattern) {
     case StrikerPattern::kPlain:
-      canvas.StrokeCircle(c, 0.9f * design, 0.025f * s, accent);
+      canvas.StrokeCircle(c, 0.72f * design, 0.03f * s, Opaque(StrikerRimColour(look)));
+      canvas.StrokeCircle(c, 0.6f * design, 0.02f * s, accent);
       break;
     case StrikerPattern::kRings:
       for (float r : {0.95f, 0.68f, 0.41f})
@@ -99,6 +115,12 @@ platform::render::ImageRgba PaintStrikerFace(const StrikerLook& look, int size) 
       break;
     }
   }
+  // The rim: a band of its own colour round the edge, which the bevel and the side wear too, set
+  // off from the face by a fine line of the base colour.
+  const glm::vec4 rim = Opaque(StrikerRimColour(look));
+  canvas.Fill(glm::vec2(0.0f), glm::vec2(s), rim,
+              [=](glm::vec2 p) { return kStrikerRimRadius * s - glm::length(p - c); });
+  canvas.StrokeCircle(c, kStrikerRimRadius * s + 0.006f * s, 0.01f * s, Opaque(look.baseColour));
   return canvas.ToImage();
 }
 

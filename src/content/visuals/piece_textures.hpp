@@ -18,7 +18,14 @@ inline constexpr int kUiShapeSize = 128;
 inline constexpr float kFaceDesignRadius = 0.44f;
 inline constexpr float kFaceEdgeRadius = 0.48f;
 
-/// A striker's top: its base colour with its pattern in the accent colour. Opaque.
+/// Where a striker's rim begins on its face (the band out to the edge, the bevel and the side).
+inline constexpr float kStrikerRimRadius = 0.425f;
+
+/// The colour of a striker's rim: a deep tone of its accent on a light striker, a light one on a
+/// dark striker, so that the rim stands apart from the face.
+[[nodiscard]] glm::vec3 StrikerRimColour(const StrikerLook& look);
+
+/// A striker's top: its base colour with its pattern in the accent colour, and its rim. Opaque.
 [[nodiscard]] platform::render::ImageRgba PaintStrikerFace(const StrikerLook& look,
                                                            int size = kFaceTextureSize);
 /// A puck's face: its colour, the rings of the set's style in the ring colour, and the faint

@@ -17,7 +17,7 @@ namespace {
 
 /// Each renderer gets its own material: the game may tint one piece without touching the others.
 void AddLook(platform::Object& object, std::string mesh, std::string texture, float shine,
-             bool castShadows = true) {
+             bool castShadows = true, bool receiveShadows = true) {
   auto material = std::make_shared<render::Material>();
   material->shader = render::kLitShader;
   material->texture = std::move(texture);
@@ -27,6 +27,7 @@ void AddLook(platform::Object& object, std::string mesh, std::string texture, fl
   renderer.mesh = std::move(mesh);
   renderer.material = std::move(material);
   renderer.castShadows = castShadows;
+  renderer.receiveShadows = receiveShadows;
 }
 
 }  // namespace
@@ -44,8 +45,9 @@ void AddRailLook(platform::Object& object, int board, RailSide side) {
 }
 
 void AddPocketNetLook(platform::Object& object, int board) {
-  // Inside the board's shadow anyway; casting would only darken the pocketed pieces twice.
-  AddLook(object, PocketNetName(board), PocketNetName(board), kNetShine, false);
+  // It casts, so that no patch of light falls through the hole onto the floor; it receives none,
+  // lit as if by the light falling through the hole, so that the net shows in it.
+  AddLook(object, PocketNetName(board), PocketNetName(board), kNetShine, true, false);
 }
 
 void AddFloorLook(platform::Object& object) {
@@ -60,10 +62,21 @@ void AddPuckLook(platform::Object& object, const PuckSetSpec& set, int index, Pu
   AddLook(object, PuckName(colour, index), PuckFaceName(colour, index), set.look.shine);
 }
 
+void AddAimLineLook(render::LineRenderer& line) {
+  line.width = kAimLineWidth;
+  line.material = std::make_shared<render::Material>();
+  line.material->shader = render::kAimArrowShader;
+  line.material->color = kAimLineColour;
+  line.material->SetVector(render::kAimOutlineProperty, glm::vec4(kAimLineRimColour, kAimLineRimPixels));
+}
+
 void AddTableLight(platform::Object& board) {
   platform::Object& sun = board.GetScene().CreateObject("TableLight", &board);
-  // Travelling down and away from the player (+z), a little to the right (+x).
-  const glm::vec3 travel = glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
+  // From above the left and a little from the player's side: travelling down and to the right
+  // (+x), a little away from the player (+z). Low enough that each piece's shadow reaches out from
+  // under it on its right, where the player sees it; from the side and behind the player, so that
+  // the varnished rails do not mirror it into the player's view.
+  const glm::vec3 travel = glm::normalize(glm::vec3(0.62f, -1.0f, 0.12f));
   sun.GetTransform().SetLocalRotation(glm::rotation(glm::vec3(0.0f, 0.0f, 1.0f), travel));
   auto& light = sun.AddComponent<render::DirectionalLight>();
   light.castShadows = true;

@@ -6,6 +6,7 @@
 #include "content/catalogue.hpp"
 #include "content/visuals/visual_names.hpp"
 #include "platform/core/object.hpp"
+#include "platform/render/line_renderer.hpp"
 
 namespace content::visuals {
 
@@ -23,6 +24,17 @@ void AddPocketNetLook(platform::Object& object, int board);
 void AddFloorLook(platform::Object& object);
 void AddStrikerLook(platform::Object& object, const StrikerSpec& striker, int index);
 void AddPuckLook(platform::Object& object, const PuckSetSpec& set, int index, PuckColour colour);
+
+/// The aim line on a striker: a white ribbon of chevrons, each with a dark rim a few pixels wide,
+/// so that it reads on a light surface, a dark one and over the pieces alike.
+inline constexpr float kAimLineWidth = 0.16f;  // world units: about a third of the striker
+inline constexpr glm::vec4 kAimLineColour{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec3 kAimLineRimColour{0.1f, 0.07f, 0.05f};
+inline constexpr float kAimLineRimPixels = 1.6f;
+
+/// Gives the line the aim line's width and an "aim-arrow" material of its own (the match
+/// controllers set the arrows' tiling on it).
+void AddAimLineLook(platform::render::LineRenderer& line);
 
 /// The table's light, a child of the board: from above and a little from the player's side and
 /// left, with shadows over the table and the floor around it.

@@ -37,6 +37,16 @@ void ScriptedTouches::Release(int fingerId) {
   found->second.released = true;
 }
 
+void ScriptedTouches::Cancel(int fingerId) {
+  auto found = fingers_.find(fingerId);
+  if (found == fingers_.end()) {
+    spdlog::warn("ScriptedTouches: finger {} is not down; nothing to cancel", fingerId);
+    return;
+  }
+  found->second.released = true;
+  found->second.cancelled = true;
+}
+
 void ScriptedTouches::Input(Engine& /*engine*/) {
   if (!queued_.empty()) {
     auto action = std::move(queued_.front());
@@ -53,7 +63,7 @@ void ScriptedTouches::Input(Engine& /*engine*/) {
     if (finger.began) {
       touch.phase = TouchPhase::Began;
     } else if (finger.released) {
-      touch.phase = TouchPhase::Ended;
+      touch.phase = finger.cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
     } else if (finger.delta != glm::vec2(0.0f)) {
       touch.phase = TouchPhase::Moved;
     } else {

@@ -23,6 +23,8 @@ class ScriptedTouches : public Subsystem {
   void Move(int fingerId, glm::vec2 delta);
   /// Lifts a finger in the next frame (reported once as Ended).
   void Release(int fingerId);
+  /// Takes a finger away in the next frame as the system does (reported once as Cancelled).
+  void Cancel(int fingerId);
   /// Whether the finger is down.
   [[nodiscard]] bool IsDown(int fingerId) const { return fingers_.contains(fingerId); }
 
@@ -39,7 +41,8 @@ class ScriptedTouches : public Subsystem {
     glm::vec2 delta{0.0f};
     bool began = false;
     bool released = false;
-    int order = 0;  // when it landed, for the touches' order
+    bool cancelled = false;  // with `released`: reported as Cancelled instead of Ended
+    int order = 0;           // when it landed, for the touches' order
   };
   input::Input& input_;
   std::map<int, Finger> fingers_;

@@ -18,6 +18,9 @@ inline constexpr const char* kAimArrowShader = "aim-arrow";
 inline constexpr const char* kShineProperty = "Shine";
 inline constexpr const char* kTilingProperty = "Tiling";
 inline constexpr const char* kAimArrowTiling = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
+/// The aim-arrow shader's rim round each arrow and along the line's edges: xyz its colour (sRGB),
+/// w its width in pixels. Not set (or w 0): no rim, the arrows as they always were.
+inline constexpr const char* kAimOutlineProperty = "AimOutline";
 
 /// How a surface is drawn: a shader by name, a base colour, a texture by name, named vector
 /// properties and keywords that the shader reads. Shared by every renderer that holds it.

@@ -63,7 +63,7 @@ struct SurfaceUniforms {
   int model = -1, normalMatrix = -1, viewProjection = -1, tiling = -1, baseColor = -1, albedo = -1;
   int cameraPosition = -1, lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1, shine = -1;
   int lightViewProjection = -1, shadowMap = -1, shadowGrid = -1, shadowTexel = -1, shadowStrength = -1;
-  int shadowNormalOffset = -1, arrowTiling = -1;
+  int shadowNormalOffset = -1, arrowTiling = -1, arrowOutline = -1;
 
   void Find(const internal::GlProgram& program) {
     model = program.Uniform("uModel");
@@ -85,6 +85,7 @@ struct SurfaceUniforms {
     shadowStrength = program.Uniform("uShadowStrength");
     shadowNormalOffset = program.Uniform("uShadowNormalOffset");
     arrowTiling = program.Uniform("uArrowTiling");
+    arrowOutline = program.Uniform("uArrowOutline");
   }
 };
 
@@ -447,6 +448,9 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
           arrows.y = 1.0f;
       }
       glUniform2fv(u.arrowTiling, 1, glm::value_ptr(arrows));
+      const glm::vec4 rim = material.GetVector(kAimOutlineProperty);
+      const glm::vec4 outline(SrgbToLinear(glm::vec3(rim)), std::max(rim.w, 0.0f));
+      glUniform4fv(u.arrowOutline, 1, glm::value_ptr(outline));
     }
     if (item.mesh != nullptr) {
       glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));

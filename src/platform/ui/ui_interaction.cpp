@@ -1,8 +1,10 @@
 #include "platform/ui/ui_interaction.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/image.hpp"
+#include "platform/ui/ui_rect.hpp"
 
 namespace platform::ui {
 
@@ -14,11 +16,20 @@ bool Takes(const T* widget) {
   return widget != nullptr && widget->IsActiveAndEnabled();
 }
 
+/// Where a slider's value sits along its track, 0 at the track's low end (left, bottom) to 1.
+float PlaceOnTrack(const Slider& slider) {
+  const float t = slider.NormalizedValue();
+  return slider.vertical && slider.topIsMinimum ? 1.0f - t : t;
+}
+
 }  // namespace
 
 void UiInteraction::SetLayout(const std::vector<UiCanvasLayout>& layout) {
   areas_.clear();
   std::vector<HitArea> dropdownEntries;
+  // The knobs of the sliders met so far (a knob is laid out after its slider): a press on a knob
+  // takes its slider, also where the knob stands out of the track.
+  std::vector<std::pair<const UiRect*, Slider*>> knobs;
   // Bottom to top, then reversed: the last drawn takes a touch first.
   for (const UiCanvasLayout& canvas : layout) {
     for (const UiElement& element : canvas.elements) {
@@ -33,6 +44,14 @@ void UiInteraction::SetLayout(const std::vector<UiCanvasLayout>& layout) {
       }
       if (auto* slider = object.GetComponent<Slider>(); Takes(slider)) {
         areas_.push_back({element.rect, HitKind::Slider, slider->SelfRef(), -1});
+        if (const UiRect* knob = slider->handleRect.Get())
+          knobs.emplace_back(knob, slider);
+      }
+      if (const auto* rect = object.GetComponent<UiRect>(); rect != nullptr && !knobs.empty()) {
+        for (const auto& [knob, slider] : knobs) {
+          if (knob == rect)
+            areas_.push_back({element.rect, HitKind::SliderKnob, slider->SelfRef(), -1});
+        }
       }
       if (auto* input = object.GetComponent<TextInput>(); Takes(input)) {
         areas_.push_back({element.rect, HitKind::TextInput, input->SelfRef(), -1});
@@ -148,9 +167,13 @@ void UiInteraction::Press(glm::vec2 point) {
       }
       break;
     case HitKind::Slider:
+    case HitKind::SliderKnob:
+      // Held, its value as it was: only a pull moves it (a tap on the knob sets nothing).
       if (auto* slider = dynamic_cast<Slider*>(widget); slider != nullptr && slider->interactable) {
         capturedSlider_ = slider->SelfRef<Slider>();
-        SlideTo(*slider, hit->rect, point);
+        pressedAt_ = point[slider->vertical ? 1 : 0];
+        pressedPlace_ = PlaceOnTrack(*slider);
+        pressedValue_ = slider->Value();
       }
       break;
     case HitKind::Dropdown:
@@ -187,9 +210,12 @@ void UiInteraction::Drag(glm::vec2 point) {
   if (slider == nullptr)
     return;
   if (const HitArea* track = AreaOf(slider, HitKind::Slider)) {
-    SlideTo(*slider, track->rect, point);
+    PullTo(*slider, track->rect, point);
   } else {
-    capturedSlider_ = {};  // hidden under the finger
+    // Hidden under the finger: the pull is dropped unfinished and undone, so that the slider
+    // shown again later holds no value that no release reported.
+    capturedSlider_ = {};
+    slider->SetValue(pressedValue_);
   }
 }
 
@@ -203,9 +229,14 @@ void UiInteraction::Release(glm::vec2 point, bool completed) {
   }
   if (Slider* slider = capturedSlider_.Get()) {
     capturedSlider_ = {};
-    if (const HitArea* track = AreaOf(slider, HitKind::Slider); track != nullptr && completed) {
-      SlideTo(*slider, track->rect, point);
+    const HitArea* track = AreaOf(slider, HitKind::Slider);
+    if (track == nullptr || !completed) {
+      // Hidden under the finger (as in Drag), or the finger taken away by the system or lost
+      // without being lifted: nobody let go, so nothing is released and the pull is undone.
+      slider->SetValue(pressedValue_);
+      return;
     }
+    PullTo(*slider, track->rect, point);
     slider->PointerUp();
   }
 }
@@ -226,15 +257,14 @@ const HitArea* UiInteraction::AreaOf(const Component* widget, HitKind kind) cons
   return nullptr;
 }
 
-void UiInteraction::SlideTo(Slider& slider, const ScreenRect& track, glm::vec2 point) {
+void UiInteraction::PullTo(Slider& slider, const ScreenRect& track, glm::vec2 point) const {
   const int axis = slider.vertical ? 1 : 0;
   const float length = track.Size()[axis];
   if (!(length > 0.0f))
     return;
-  float t = std::clamp((point[axis] - track.min[axis]) / length, 0.0f, 1.0f);
+  const float place = std::clamp(pressedPlace_ + (point[axis] - pressedAt_) / length, 0.0f, 1.0f);
   // A vertical slider grows upward unless its top is the minimum (pulled down for more).
-  if (slider.vertical && slider.topIsMinimum)
-    t = 1.0f - t;
+  const float t = slider.vertical && slider.topIsMinimum ? 1.0f - place : place;
   slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
 }
 

@@ -17,7 +17,7 @@
 namespace platform::ui {
 
 /// What a touch on a screen point lands on.
-enum class HitKind { Blocker, Button, Slider, Dropdown, DropdownEntry, TextInput };
+enum class HitKind { Blocker, Button, Slider, SliderKnob, Dropdown, DropdownEntry, TextInput };
 
 /// A part of the screen that takes touches, from the last layout.
 struct HitArea {
@@ -29,7 +29,10 @@ struct HitArea {
 
 /// The widgets' side of the touches, in our own code so it runs the same with and without a window:
 /// the first finger is the pointer; a button clicks when the pointer lifts over the button it
-/// pressed; a slider pressed follows the pointer along its track until the pointer lifts; a
+/// pressed; a slider pressed on its track or its knob is held until the pointer lifts, and its value
+/// moves by the pointer's pull along the track from where it was pressed (a press alone changes
+/// nothing, so a knob keeps the finger's offset from its centre; a slider hidden while held lets go
+/// without a release and takes back the value it had at the press); a
 /// dropdown opens on a press and a press on an entry selects it; a text input takes the focus on a
 /// press and keeps it until a press elsewhere or Enter.
 class UiInteraction {
@@ -61,13 +64,18 @@ class UiInteraction {
   void Release(glm::vec2 point, bool completed);
   [[nodiscard]] const HitArea* TopmostAt(glm::vec2 point) const;
   [[nodiscard]] const HitArea* AreaOf(const Component* widget, HitKind kind) const;
-  static void SlideTo(Slider& slider, const ScreenRect& track, glm::vec2 point);
+  /// Sets the held slider's value from the pull since the press: the value's place along the track
+  /// at the press, moved by the pointer's travel along the axis.
+  void PullTo(Slider& slider, const ScreenRect& track, glm::vec2 point) const;
 
   std::vector<HitArea> areas_;  // topmost first
   std::optional<int> pointerFinger_;
   glm::vec2 pointerPosition_{0.0f};
   Ref<Button> pressedButton_;
   Ref<Slider> capturedSlider_;
+  float pressedAt_ = 0.0f;     // the pointer's coordinate on the held slider's axis at the press
+  float pressedPlace_ = 0.0f;  // where the value sat along the track then, 0 (its low end) to 1
+  float pressedValue_ = 0.0f;  // the held slider's value at the press
   Ref<TextInput> focusedInput_;
   Ref<Dropdown> openDropdown_;
 };

@@ -28,12 +28,18 @@ struct Walk {
     if (const auto* rect = object.GetComponent<UiRect>(); rect != nullptr && rect->IsActiveAndEnabled()) {
       glm::vec2 anchorMin = rect->anchorMin;
       glm::vec2 anchorMax = rect->anchorMax;
+      glm::vec2 pivot = rect->pivot;
+      glm::vec2 position = rect->position;
       if (auto knob = knobs.find(rect); knob != knobs.end()) {
-        anchorMin[knob->second.axis] = knob->second.anchor;
-        anchorMax[knob->second.axis] = knob->second.anchor;
+        // The knob is centred on the value along the slider's axis, whatever its own pivot and offset.
+        const int axis = knob->second.axis;
+        anchorMin[axis] = knob->second.anchor;
+        anchorMax[axis] = knob->second.anchor;
+        pivot[axis] = 0.5f;
+        position[axis] = 0.0f;
       }
-      element.rect = UiLayout::Resolve(anchorMin, anchorMax, rect->pivot, rect->position, rect->size,
-                                       parentRect, canvas->scale);
+      element.rect =
+          UiLayout::Resolve(anchorMin, anchorMax, pivot, position, rect->size, parentRect, canvas->scale);
     }
     element.alpha = parentAlpha;
     element.interactable = parentInteractable;

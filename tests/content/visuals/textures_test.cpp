@@ -206,8 +206,11 @@ TEST_F(VisualAssets, SpritesAreRoundAndOpaqueInsideTransparentOutside) {
   // A striker's sprite shows its face: a red striker's picture is red at its middle.
   const glm::vec3 base = catalogue().strikers[1].look.baseColour;
   const ImageRgba& ruby = Texture(StrikerName(1));
-  // Just inside the rim, outside the pattern: the plain base colour.
-  EXPECT_LT(Distance(glm::vec3(Pixel(ruby, ruby.width / 20, ruby.width / 2)), base), 0.2f);
+  // Inside the rim, outside the pattern: the plain base colour; near the edge, the rim's own colour.
+  EXPECT_LT(Distance(glm::vec3(Pixel(ruby, ruby.width * 11 / 100, ruby.width / 2)), base), 0.2f);
+  const glm::vec3 rim = StrikerRimColour(catalogue().strikers[1].look);
+  EXPECT_LT(Distance(glm::vec3(Pixel(ruby, ruby.width / 20, ruby.width / 2)), rim), 0.2f);
+  EXPECT_GT(Distance(rim, base), 0.3f) << "the rim stands apart from the face";
 }
 
 TEST_F(VisualAssets, PuckRingsFollowTheSetsRingStyle) {

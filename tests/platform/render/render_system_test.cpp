@@ -392,6 +392,62 @@ TEST_F(RenderSystemTest, AimArrowsAppearOnlyWhileTheKeywordIsOn) {
   EXPECT_EQ(countRow(Draw("aim_line_plain_again")).gaps, 0);
 }
 
+// The same line over a grey floor with a black rim (AimOutline): each arrow on the centre row is a
+// run of lit pixels with dark pixels on both sides, and the plain line gets dark edges round its lit
+// middle. Without the property nothing on the row is dark.
+TEST_F(RenderSystemTest, AimOutlineRimsEachArrowAndThePlainLinesEdges) {
+  AddCamera({0, 4, 0}, {90, 0, 0});
+  AddMesh("cube", {0, -1, 0}, {0.5f, 0.5f, 0.5f, 1}, "unlit").GetTransform().SetLocalScale({20, 1, 20});
+  Object& lineObject = scene().CreateObject("Aim");
+  auto& line = lineObject.AddComponent<LineRenderer>();
+  line.points = {glm::vec3(-2, 0, 0), glm::vec3(2, 0, 0)};
+  line.width = 0.6f;
+  line.material = std::make_shared<Material>();
+  line.material->shader = kAimArrowShader;
+  line.material->SetVector(kAimArrowTiling, {8, 1, 0, 0});
+  line.material->EnableKeyword(kAimArrowTiling);
+  const auto lit = [](Rgb c) { return c.Sum() > 600; };
+  const auto dark = [](Rgb c) { return c.Sum() < 200; };
+  const auto darkOnRow = [&](const ImageRgba& image) {
+    int count = 0;
+    for (int x = 35; x < image.width - 35; ++x)
+      count += dark(At(image, x, image.height / 2)) ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(darkOnRow(Draw("aim_rim_none")), 0) << "no rim without the property";
+
+  line.material->SetVector(kAimOutlineProperty, {0, 0, 0, 2});
+  const ImageRgba arrows = Draw("aim_rim_arrows");
+  const int y = arrows.height / 2;
+  int runs = 0;
+  int rimmed = 0;
+  for (int x = 1; x + 1 < arrows.width; ++x) {
+    if (!lit(At(arrows, x, y)) || lit(At(arrows, x - 1, y)))
+      continue;  // not the start of a run
+    ++runs;
+    int end = x;
+    while (end + 1 < arrows.width && lit(At(arrows, end + 1, y)))
+      ++end;
+    // Dark within two pixels before the run and after it.
+    const bool before = dark(At(arrows, x - 1, y)) || (x >= 2 && dark(At(arrows, x - 2, y)));
+    const bool after =
+        end + 2 < arrows.width && (dark(At(arrows, end + 1, y)) || dark(At(arrows, end + 2, y)));
+    rimmed += before && after ? 1 : 0;
+  }
+  EXPECT_EQ(runs, 8) << "the rim keeps the eight arrows apart";
+  EXPECT_EQ(rimmed, 8) << "every arrow has its rim on both sides";
+
+  line.material->DisableKeyword(kAimArrowTiling);
+  const ImageRgba plain = Draw("aim_rim_plain");
+  const int x = plain.width / 2;
+  EXPECT_TRUE(lit(At(plain, x, plain.height / 2))) << "the plain line's middle is its own colour";
+  // Up the column from the middle: lit, then dark at the edge, then the grey floor.
+  int row = plain.height / 2;
+  while (row > 0 && lit(At(plain, x, row)))
+    --row;
+  EXPECT_TRUE(dark(At(plain, x, row)) || dark(At(plain, x, row - 1))) << "a dark edge along the line";
+}
+
 TEST_F(RenderSystemTest, EveryQualityLevelDrawsAndAntiAliasingFollowsTheLevelFromTheNextFrame) {
   AddCamera();
   auto& tilted = AddMesh("quad", {0, 0, 3}, {1, 0, 0, 1}, "unlit");

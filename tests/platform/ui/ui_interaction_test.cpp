@@ -11,6 +11,8 @@
 #include "platform/ui/opacity_group.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text_input.hpp"
+#include "platform/ui/ui_layout.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "ui_test_scene.hpp"
 
 namespace platform::ui {
@@ -146,7 +148,8 @@ TEST(UiHitTest, OverWidgetsAndCatchingImagesOnly) {
   EXPECT_TRUE(ui.input.IsPointerOverUi(3)) << "by finger, in the frame it lands";
 }
 
-// The force slider: vertical, 700 tall at x 972..1092, pulled down for more (0 at the top).
+// The force slider: vertical, 700 tall at x 972..1092, pulled down for more (0 at the top), with a
+// 140 × 140 knob that the game pivots on its top edge (the layout centres it on the value).
 class ForceSlider : public testing::Test {
  protected:
   ui_testing::HeadlessUi ui;
@@ -154,13 +157,20 @@ class ForceSlider : public testing::Test {
   Object& object =
       Widget(ui.Scene(), "SpeedSlider", &canvas, {0.5f, 0.5f}, {0, 0}, {120, 700});  // y 610..1310
   Slider& slider = object.AddComponent<Slider>();
+  Object& knob = Widget(ui.Scene(), "Knob", &object, {0.5f, 1.0f}, {0, 0}, {140, 140});
   std::vector<float> released;
 
   void SetUp() override {
     slider.maxValue = 100.0f;
     slider.vertical = true;
     slider.topIsMinimum = true;
+    slider.handleRect = knob.GetComponent<UiRect>()->SelfRef<UiRect>();
+    knob.AddComponent<Image>().raycastTarget = true;  // a picture that catches touches, as a handle may
     slider.onPointerUp.push_back([this](float value) { released.push_back(value); });
+  }
+  [[nodiscard]] float KnobCentreY() {
+    const std::optional<ScreenRect> rect = ScreenRectOf(knob, {1080, 1920});
+    return rect ? rect->Centre().y : -1.0f;
   }
 };
 
@@ -183,6 +193,120 @@ TEST_F(ForceSlider, DraggedDownIncreasesAndReportsTheValueOnRelease) {
   EXPECT_EQ(released, (std::vector<float>{100.0f}));
 }
 
+// A press that does not move sets nothing, wherever it lands on the knob or the track: the knob's
+// upper half (above the track at 0), its centre, its lower edge, and the track well below the knob.
+TEST_F(ForceSlider, APressWithoutAPullLeavesTheValueAsItWas) {
+  struct Case {
+    const char* what;
+    float y;
+  };
+  for (const Case c : {Case{"the knob's top, above the track", 1375}, Case{"the knob's centre", 1310},
+                       Case{"the knob's lower edge", 1242}, Case{"the track, far from the knob", 700}}) {
+    released.clear();
+    ui.touches.Press(0, {540, c.y});
+    ui.Frame();
+    EXPECT_FLOAT_EQ(slider.Value(), 0.0f) << c.what;
+    ui.touches.Release(0);
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(released, (std::vector<float>{0.0f})) << c.what << ": released at 0, the value it had";
+  }
+  slider.SetValue(40.0f);
+  ui.Tap({540, 1310 - 280 + 60});  // on the knob at 40, off its centre
+  EXPECT_FLOAT_EQ(slider.Value(), 40.0f) << "a tap on the knob at 40 keeps 40";
+}
+
+// The knob stays under the finger: pressed 50 px below its centre, it keeps that offset all along
+// the pull, and the value moves by the pull alone.
+TEST_F(ForceSlider, TheKnobKeepsTheFingersOffsetWhileItIsPulled) {
+  ASSERT_FLOAT_EQ(KnobCentreY(), 1310.0f) << "drawn centred on 0";
+  ui.touches.Press(0, {540, 1260});
+  ui.Frame();
+  float pulled = 0.0f;
+  for (const float pull : {70.0f, 210.0f, 350.0f}) {
+    ui.touches.Move(0, {0, pulled - pull});
+    pulled = pull;
+    ui.Frame();
+    EXPECT_FLOAT_EQ(slider.Value(), 100.0f * pull / 700.0f) << "pulled " << pull;
+    EXPECT_FLOAT_EQ(KnobCentreY(), 1260.0f - pull + 50.0f) << "pulled " << pull;
+  }
+  ui.touches.Move(0, {0, -600});  // past the bottom: the knob stops at the end
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 100.0f);
+  ui.touches.Move(0, {0, 600});  // back up: the knob follows once the finger is back on it
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 50.0f);
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{50.0f}));
+}
+
+// A press on the track away from the knob does not make the value jump there; a pull from there
+// moves it by the pull, from where it was.
+TEST_F(ForceSlider, APullFromTheTrackMovesTheValueByThePull) {
+  slider.SetValue(20.0f);
+  ui.touches.Press(0, {540, 700});  // near the bottom, where 87 would be
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 20.0f);
+  ui.touches.Move(0, {0, -70});
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 30.0f);
+  ui.touches.Move(0, {0, 280});  // up past where it was pressed: less than it started with
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  ui.touches.Release(0);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{0.0f}));
+}
+
+// A slider hidden under the finger mid-pull (the match ends, the turn is taken away) lets go without
+// a release, and the pull is undone: shown again, it holds no value that nobody released.
+TEST_F(ForceSlider, HiddenWhileHeldItReportsNothingAndUndoesThePull) {
+  for (const bool hiddenAtRelease : {false, true}) {
+    released.clear();
+    slider.SetValue(0.0f);
+    ui.touches.Press(0, {540, 1310});
+    ui.Frame();
+    ui.touches.Move(0, {0, -350});
+    ui.Frame();
+    ASSERT_FLOAT_EQ(slider.Value(), 50.0f);
+    object.SetActive(false);
+    if (!hiddenAtRelease) {
+      ui.touches.Move(0, {0, -100});
+      ui.Frame();
+    }
+    ui.touches.Release(0);
+    ui.Frame();
+    object.SetActive(true);
+    ui.Frame();
+    EXPECT_FLOAT_EQ(slider.Value(), 0.0f)
+        << (hiddenAtRelease ? "hidden as it was let go" : "hidden mid-pull");
+    EXPECT_TRUE(released.empty());
+  }
+}
+
+// A finger the system takes away mid-pull (a call comes in, the window loses its touches) never
+// struck: nothing is released and the pull is undone, as when the slider is hidden.
+TEST_F(ForceSlider, AFingerTakenAwayMidPullReportsNothingAndUndoesThePull) {
+  ui.touches.Press(0, {540, 1310});
+  ui.Frame();
+  ui.touches.Move(0, {0, -350});
+  ui.Frame();
+  ASSERT_FLOAT_EQ(slider.Value(), 50.0f);
+  ui.touches.Cancel(0);
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  EXPECT_TRUE(released.empty());
+  // The next real pull and release still strike.
+  ui.touches.Press(1, {540, 1310});
+  ui.Frame();
+  ui.touches.Move(1, {0, -175});
+  ui.Frame();
+  ui.touches.Release(1);
+  ui.Frame();
+  EXPECT_EQ(released, (std::vector<float>{25.0f}));
+}
+
 TEST_F(ForceSlider, ADragThatStartsElsewhereDoesNotCaptureIt) {
   ui.touches.Press(0, {540, 1600});
   ui.Frame();
@@ -198,7 +322,10 @@ TEST_F(ForceSlider, UpwardSliderAndWholeNumbers) {
   slider.topIsMinimum = false;
   slider.wholeNumbers = true;
   slider.maxValue = 10.0f;
-  ui.touches.Press(0, {540, 610 + 700 * 0.33f});
+  ui.touches.Press(0, {540, 610 + 700 * 0.5f});
+  ui.Frame();
+  EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
+  ui.touches.Move(0, {0, 700 * 0.33f});  // a third of the track upward
   ui.Frame();
   EXPECT_FLOAT_EQ(slider.Value(), 3.0f);
   ui.touches.Release(0);

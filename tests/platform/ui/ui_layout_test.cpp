@@ -184,7 +184,8 @@ TEST_F(LayoutOfScene, ASliderKnobFollowsTheValue) {
   slider.topIsMinimum = true;
   slider.maxValue = 10.0f;
   Object& knob = Widget(ui.Scene(), "Knob", &track, {0.5f, 1.0f}, {0, 0}, {100, 100});
-  knob.GetComponent<UiRect>()->pivot = {0.5f, 0.5f};
+  // Pivoted on its top edge (as anchored) and offset along the track: still centred on the value.
+  knob.GetComponent<UiRect>()->position = {0, 30};
   slider.handleRect = knob.GetComponent<UiRect>()->SelfRef<UiRect>();
 
   struct Case {

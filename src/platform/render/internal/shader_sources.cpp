@@ -135,6 +135,7 @@ void main() {
 
 constexpr const char* kAimArrowFragment = R"glsl(
 uniform vec2 uArrowTiling;  // arrows along and across the ribbon; x <= 0: a plain line
+uniform vec4 uArrowOutline;  // rgb: the rim's linear colour; a: its width in pixels, 0 for none
 
 // Chevrons pointing from the line's first point to its second: in each cell the tip is 0.7 along
 // on the centre line, the wings reach back to 0.3 at the edges.
@@ -147,12 +148,47 @@ float ArrowMask(vec2 uv) {
   return 1.0 - smoothstep(0.13 - blur, 0.13 + blur, distanceAlong);
 }
 
+// With a rim: x is how much of the pixel the arrow's fill covers, y how much the fill and its rim
+// do. Distances are measured in pixels across the stroke, so the rim keeps its width on screen
+// however far the line runs; a stroke never gets thinner than about two pixels.
+vec2 OutlinedCover(vec2 uv, float rimPixels) {
+  bool arrows = uArrowTiling.x > 0.0;
+  vec2 tiling = arrows ? uArrowTiling : vec2(1.0);
+  vec2 scaled = uv * tiling;
+  vec2 cell = fract(scaled);
+  float side = cell.y < 0.5 ? -1.0 : 1.0;
+  float across = abs(cell.y - 0.5) * 2.0;
+  vec2 alongStep = vec2(dFdx(scaled.x), dFdy(scaled.x));
+  vec2 acrossStep = 2.0 * side * vec2(dFdx(scaled.y), dFdy(scaled.y));
+  // The ribbon's long edges get the rim too.
+  float toEdge = (1.0 - across) / max(length(acrossStep), 1e-6);
+  float edgeFill = smoothstep(rimPixels - 0.5, rimPixels + 0.5, toEdge);
+  if (!arrows) return vec2(edgeFill, 1.0);
+  float cellsPerPixel = max(length(alongStep + 0.4 * acrossStep), 1e-6);
+  float fromCentre = abs(cell.x - (0.7 - 0.4 * across)) / cellsPerPixel;
+  // Room in a cell: fill and rim stay within the 0.3 of a cell either side of the stroke's centre.
+  float room = 0.3 / cellsPerPixel;
+  float halfWidth = min(max(0.13 / cellsPerPixel, 1.0), 0.5 * room);
+  float rim = min(rimPixels, room - halfWidth);
+  float fill = (1.0 - smoothstep(halfWidth - 0.5, halfWidth + 0.5, fromCentre)) * edgeFill;
+  float outer = 1.0 - smoothstep(halfWidth + rim - 0.5, halfWidth + rim + 0.5, fromCentre);
+  return vec2(fill, max(outer, fill));
+}
+
 void main() {
   vec4 surface = SurfaceColor();
-  float mask = uArrowTiling.x > 0.0 ? ArrowMask(vShapeUv) : 1.0;
+  vec3 color = surface.rgb;
+  float mask = 1.0;
+  if (uArrowOutline.a > 0.0) {
+    vec2 cover = OutlinedCover(vShapeUv, uArrowOutline.a);
+    color = mix(uArrowOutline.rgb, surface.rgb, cover.y > 0.0 ? cover.x / cover.y : 1.0);
+    mask = cover.y;
+  } else if (uArrowTiling.x > 0.0) {
+    mask = ArrowMask(vShapeUv);
+  }
   float alpha = surface.a * mask;
   if (alpha < 0.004) discard;
-  fragColor = vec4(LinearToSrgb(surface.rgb), alpha);
+  fragColor = vec4(LinearToSrgb(color), alpha);
 }
 )glsl";
 
