@@ -1,10 +1,12 @@
 // The game. In a window by default; --headless without one; --screenshot renders one screen to a
 // PNG off-screen and exits; --demo plays a match with scripted touches in the window (--mode picks
-// the mode for both).
+// the mode for both), --record-audio writing what it played to a WAV file.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 
 #include "app/common/app_options.hpp"
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
                        ->excludes(shotOption);
   cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")
       ->needs(demoFlag);
+  std::string recordAudio;
+  cli.add_option("--record-audio", recordAudio,
+                 "With --demo: write everything the game played, mixed, to this WAV file (stereo, 44.1 kHz)")
+      ->needs(demoFlag);
   std::string mode = "QuickPlay";
   auto* modeOption =
       cli.add_option(
@@ -89,6 +95,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!picture->empty() && !platform::render::CheckPngPath(*picture, &error)) {
       std::cerr << "carrom: " << error << '\n';
+      return 1;
+    }
+  }
+
+  if (!recordAudio.empty()) {
+    const std::filesystem::path folder = std::filesystem::absolute(recordAudio).parent_path();
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code)) {
+      std::cerr << "carrom: cannot write " << recordAudio << ": the folder " << folder.string()
+                << " does not exist\n";
       return 1;
     }
   }
@@ -146,9 +162,28 @@ int main(int argc, char** argv) {
     std::cerr << "carrom: no game window: " << error << ".\ncarrom: " << app::WithoutAWindow() << '\n';
     return 1;
   }
+  app::OpenSoundDevice(services);
+  platform::audio::RecordingOutput* recording = recordAudio.empty() ? nullptr : &app::RecordSound(services);
   services.engine->LoadScene(content::kMainSceneIndex);
-  if (demo)
-    return app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
+  if (demo) {
+    const int result = app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
+    if (recording != nullptr) {
+      std::string wavError;
+      if (!recording->WriteWav(recordAudio, wavError, 44100, 0.0, services.engine->GetTime().realTime)) {
+        std::cerr << "carrom: " << wavError << '\n';
+        return 1;
+      }
+      std::map<std::string, int> byClip;
+      for (const auto& start : recording->Starts())
+        ++byClip[start.voice.clip->name];
+      std::cout << "carrom: the demo's sound is in " << recordAudio << " (" << recording->Starts().size()
+                << " sounds in " << services.engine->GetTime().realTime << " s:";
+      for (const auto& [clip, count] : byClip)
+        std::cout << ' ' << clip << ' ' << count;
+      std::cout << ")\n";
+    }
+    return result;
+  }
   const uint64_t frames = window->RunRealTime(limits);
   std::cout << "carrom: " << frames << " frames\n";
   return 0;

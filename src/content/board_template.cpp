@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/sound_clips.hpp"
 #include "content/board_geometry.hpp"
 #include "content/visuals/board_meshes.hpp"
 #include "content/visuals/visual_assets.hpp"
@@ -15,6 +16,7 @@
 #include "match/pocket_script.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics_scene/collider.hpp"
 
@@ -57,6 +59,14 @@ Object& AddBox(const Placed& board, const std::string& name, std::string_view ta
   object.GetTransform().SetLocalEulerAngles({0.0f, glm::degrees(box.yaw), 0.0f});
   AddCollider(object, physics::BoxShape{box.halfExtents}, material);
   return object;
+}
+
+/// The source a rail or the pockets' bottom sounds through when a piece strikes it.
+void AddContactSound(Object& object, const char* clip) {
+  auto& source = object.AddComponent<platform::audio::AudioSource>();
+  source.clip = clip;
+  source.mixerGroup = "ClickSound";
+  source.spatial = true;
 }
 
 // ---- The pockets as the opponent's search sees them ----------------------------------------------
@@ -197,6 +207,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   const char* railNames[] = {"RailNear", "RailFar", "RailLeft", "RailRight"};
   for (size_t i = 0; i < geometry.rails.size(); ++i) {
     Object& rail = AddBox(root, railNames[i], tags::kBoardBorder, geometry.rails[i], materials.rail);
+    AddContactSound(rail, audio::kRailClip);
     visuals::AddRailLook(rail, index, static_cast<visuals::RailSide>(i));
   }
   for (size_t pocket = 0; pocket < geometry.pockets.size(); ++pocket) {
@@ -211,9 +222,11 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
     }
     Object& sensor = AddBox(root, "PocketSensor" + n, tags::kUntagged, p.sensor, materials.pocket);
     sensor.AddComponent<match::PocketScript>();
+    AddContactSound(sensor, audio::kPocketClip);  // the thud of a puck landing in it
     visuals::AddPocketNetLook(sensor, index);
   }
-  AddBox(root, "PocketTray", tags::kBoardBottom, geometry.bottom, materials.pocket);
+  Object& tray = AddBox(root, "PocketTray", tags::kBoardBottom, geometry.bottom, materials.pocket);
+  AddContactSound(tray, audio::kPocketClip);
   Object& floor = AddBox(root, "Floor", tags::kUntagged, geometry.floor, materials.floor);
   auto& floorScript = floor.AddComponent<match::FloorScript>();
   const BoardBox& rail = geometry.rails[3];  // the +x rail: its inner and outer faces, its top

@@ -6,6 +6,8 @@
 
 #include "audio/fps_script.hpp"
 #include "audio/game_canvas_script.hpp"
+#include "audio/menu_script.hpp"
+#include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
 #include "content/match_hud.hpp"
@@ -19,6 +21,7 @@
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
@@ -59,6 +62,10 @@ void AddScenes(platform::Engine& engine, const GameContent& content) {
 }
 
 namespace {
+
+/// How far across the camera's view a sound is panned fully to one side: about the half side of the
+/// playing surface (7.4 units square), so a contact at a side rail is heard from that side.
+constexpr float kListenerPanWidth = 4.0f;
 
 /// The overlay that covers the screen while the scene comes up, and fades out by itself.
 class FadeOut : public platform::Component {
@@ -183,6 +190,8 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cameraObject.GetTransform().SetEulerAngles({45.0f, 0.0f, 0.0f});
   cameraObject.AddComponent<platform::render::Camera>();
   cameraObject.AddComponent<controls::ViewFraming>();  // the lens for the screen's shape
+  // The player hears from the camera: a contact at a rail's end is heard fully on that side.
+  cameraObject.AddComponent<platform::audio::AudioListener>().panWidth = kListenerPanWidth;
 
   // The menu.
   Object& menu = scene.CreateObject("MenuCanvas");
@@ -204,6 +213,20 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
     Label(button, mode.buttonText, 56.0f);
     modeButtons[i].second = &button.AddComponent<ui::Button>();
   }
+  // Quit, below the modes: a click, and the game ends a second later.
+  auto& menuScript = menu.AddComponent<audio::MenuScript>();
+  auto& click = menu.AddComponent<platform::audio::AudioSource>();
+  click.clip = audio::kClickClip;
+  click.mixerGroup = "ClickSound";
+  menuScript.click = click.SelfRef<platform::audio::AudioSource>();
+  Object& quit =
+      Widget(scene, "MenuQuitButton", &menu, {0.5f, 0.5f},
+             {0.0f, topOffset - kModeButtonPitch * static_cast<float>(modeButtons.size())}, {420.0f, 110.0f});
+  Label(quit, "QUIT", 48.0f);
+  quit.AddComponent<ui::Button>().onClick.push_back([script = menuScript.SelfRef<audio::MenuScript>()] {
+    if (auto* target = script.Get())
+      target->invokeQuit();
+  });
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");

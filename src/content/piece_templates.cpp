@@ -1,5 +1,7 @@
 #include "content/piece_templates.hpp"
 
+#include "audio/collision_sounds.hpp"
+#include "audio/sound_clips.hpp"
 #include "bot/computer_opponent.hpp"
 #include "content/board_template.hpp"
 #include "content/mode_table.hpp"
@@ -33,8 +35,11 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   body.angularDamping = kPieceAngularDamping;
   root.AddComponent<match::StrikerFeatures>().img = "striker:" + std::to_string(index);
   auto& sound = root.AddComponent<platform::audio::AudioSource>();
-  sound.clip = "stroke";
+  sound.clip = audio::kStrokeClip;
   sound.mixerGroup = "ClickSound";
+  sound.spatial = true;
+  // Its contacts with the rails and the pockets' bottom (those with pucks sound from the puck).
+  root.AddComponent<audio::StrikerSound>();
   visuals::AddStrikerLook(root, entry, index);
   // The match controllers, all disabled: the menu enables the chosen mode's.
   AddModeControllers(root);
@@ -81,6 +86,12 @@ void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const Table
     body.linearDamping = kPieceLinearDamping;
     body.angularDamping = kPieceAngularDamping;
     body.constraints = physics::Constraints::kUpright;
+    // The clack of this puck's contacts with other pieces, and the component that sounds them.
+    auto& clack = puck.AddComponent<platform::audio::AudioSource>();
+    clack.clip = audio::kClackClip;
+    clack.mixerGroup = "ClickSound";
+    clack.spatial = true;
+    puck.AddComponent<audio::PuckScript>();
     using visuals::PuckColour;
     visuals::AddPuckLook(puck, entry, index,
                          tag == tags::kRedPuck     ? PuckColour::kRed

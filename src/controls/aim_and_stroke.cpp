@@ -82,8 +82,10 @@ void TouchControls::PlayerStrike(GameManager& manager) {
 }
 
 void TouchControls::PlayStrikerSound(GameManager& manager) {
+  // The stroke's click, at the stored sound volume, from where the striker stands.
   if (auto* source = manager.GetObject().GetComponentInParent<platform::audio::AudioSource>()) {
     source->volume = record::SoundVolume(manager.Prefs());
+    source->Play();
   }
 }
 

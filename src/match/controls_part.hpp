@@ -21,7 +21,7 @@ class ControlsPart : public platform::Component {
   virtual void ShowStrikerDirection(GameManager& manager, int len) = 0;
   /// Plays the player's stroke with the force slider's value; nothing while the slider reads 0.
   virtual void PlayerStrike(GameManager& manager) = 0;
-  /// Sets the striker's sound source to the volume setting.
+  /// Plays the stroke sound from the striker at the volume setting.
   virtual void PlayStrikerSound(GameManager& manager) = 0;
   /// The touch gestures of one frame: striker drag, rack turn, view turn and pinch zoom.
   virtual void TouchManager(GameManager& manager) = 0;

@@ -217,7 +217,7 @@ class GameManager : public platform::Component {
   platform::Routine TranslateCam();
   /// The camera going home to dummyCamera when the turn passes from the player.
   platform::Routine ResetCam();
-  /// Despite its name, plays nothing: only sets the striker's sound source to the volume setting.
+  /// Plays the stroke sound: the striker's own source at the stored "SoundVolume".
   void PlayStrikerSound();
   /// The opponent's opening shot: one of the opening patterns, then the hand-over.
   platform::Routine BotBreak();

@@ -1,5 +1,8 @@
 #include "app/common/game_services.hpp"
 
+#include <spdlog/spdlog.h>
+
+#include "audio/sound_clips.hpp"
 #include "content/visuals/visual_assets.hpp"
 
 namespace app {
@@ -44,6 +47,14 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
     content::RegisterVisualAssets(*services.assets, *catalogue.catalogue, content::BoardPictures::kOnDemand);
     engine.ProvideService(services.assets.get());
   }
+  // The mixer: "ClickSound" is the sound effects' group, "Music" the music's.
+  services.clips = std::make_unique<platform::audio::ClipLibrary>();
+  audio::RegisterGameSounds(*services.clips);
+  services.mixer = std::make_unique<platform::audio::Mixer>(*services.clips);
+  services.mixer->AddGroup("ClickSound");
+  services.mixer->AddGroup("Music");
+  engine.AddSubsystem(*services.mixer);
+  engine.ProvideService(services.mixer.get());
   services.quality = std::make_unique<platform::render::GraphicsQuality>();
   engine.ProvideService(services.quality.get());
 
@@ -52,6 +63,27 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   content::AddScenes(engine, *services.content);
   setup.services = std::move(services);
   return setup;
+}
+
+bool OpenSoundDevice(GameServices& services) {
+  if (services.soundDevice != nullptr)
+    return true;
+  std::string whyNot;
+  services.soundDevice = platform::audio::DeviceOutput::Open(whyNot);
+  if (services.soundDevice == nullptr) {
+    spdlog::info("audio: no sound device ({}); the game runs silently", whyNot);
+    return false;
+  }
+  services.mixer->AddOutput(*services.soundDevice);
+  return true;
+}
+
+platform::audio::RecordingOutput& RecordSound(GameServices& services) {
+  if (services.soundRecording == nullptr) {
+    services.soundRecording = std::make_unique<platform::audio::RecordingOutput>();
+    services.mixer->AddOutput(*services.soundRecording);
+  }
+  return *services.soundRecording;
 }
 
 }  // namespace app

@@ -6,6 +6,10 @@
 
 #include "app/common/app_options.hpp"
 #include "content/game_content.hpp"
+#include "platform/audio/audio_clip.hpp"
+#include "platform/audio/device_output.hpp"
+#include "platform/audio/mixer.hpp"
+#include "platform/audio/recording_output.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
@@ -21,6 +25,12 @@ namespace app {
 /// Everything main builds and hands down: the services, the engine that uses them and the game's
 /// content. Members are declared so that the engine (and with it the scene) goes first.
 struct GameServices {
+  /// The sound: where it goes (the device, when OpenSoundDevice found one; a recording, when
+  /// RecordSound asked for one), the clips (each made when first played) and the mixer.
+  std::unique_ptr<platform::audio::DeviceOutput> soundDevice;
+  std::unique_ptr<platform::audio::RecordingOutput> soundRecording;
+  std::unique_ptr<platform::audio::ClipLibrary> clips;
+  std::unique_ptr<platform::audio::Mixer> mixer;
   std::unique_ptr<platform::Prefs> prefs;
   std::unique_ptr<record::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
@@ -55,5 +65,11 @@ enum class Looks { kDrawn, kNone };
 [[nodiscard]] GameSetup MakeGameServices(const CommonOptions& options,
                                          PrefsPlace place = PrefsPlace::kDataDir,
                                          Looks looks = Looks::kDrawn);
+
+/// Plays the mixer's sound on the device. Without one (no sound card, a server that refuses) the
+/// game runs silently: one line in the log says so, and the result is false.
+bool OpenSoundDevice(GameServices& services);
+/// Records everything the mixer plays from now on (the recording is services.soundRecording).
+platform::audio::RecordingOutput& RecordSound(GameServices& services);
 
 }  // namespace app

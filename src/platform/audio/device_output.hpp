@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_output.hpp"
+
+namespace platform::audio {
+
+/// The sound device, through SDL2_mixer: each voice plays on a mixer channel with its gain and pan.
+/// Open returns nullptr when there is no device (no sound card, SDL_AUDIODRIVER=dummy with no
+/// driver, a server that refuses), with the reason; the game then runs silently.
+class DeviceOutput : public AudioOutput {
+ public:
+  static std::unique_ptr<DeviceOutput> Open(std::string& whyNot);
+  ~DeviceOutput() override;
+  DeviceOutput(const DeviceOutput&) = delete;
+  DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+  void Start(const Voice& voice, double time) override;
+  void Stop(uint64_t voiceId, double time) override;
+  void Change(uint64_t voiceId, float gain, float pan, double time) override;
+
+  [[nodiscard]] int SampleRate() const { return rate_; }
+
+ private:
+  struct Converted;
+  DeviceOutput(int rate, int channels);
+  Converted& ChunkFor(const AudioClip& clip);
+  void Apply(int channel, float gain, float pan);
+
+  int rate_;
+  int channels_;
+  std::map<const AudioClip*, std::unique_ptr<Converted>> chunks_;
+  std::vector<uint64_t> owner_;  // the voice on each mixer channel
+};
+
+}  // namespace platform::audio
