@@ -1,9 +1,6 @@
 #include "record/leader_board_script.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/prefs/prefs.hpp"
-#include "record/leader_board.hpp"
-#include "record/pref_keys.hpp"
 
 namespace record {
 
@@ -18,11 +15,13 @@ void LeaderBoardScript::GetCurrentWorldRanking(platform::Engine& engine) {
 }
 
 void LeaderBoardScript::SubmitLatestScore(platform::Engine& engine) {
-  auto* backend = engine.FindService<LeaderBoardBackend>();
-  auto* prefs = engine.FindService<platform::Prefs>();
-  if (backend == nullptr || prefs == nullptr)
-    return;
-  backend->SubmitScore(GetPref(*prefs, kPlayerName, kAnonymous), GetPref(*prefs, kTarravelScore));
+  if (auto* backend = engine.FindService<LeaderBoardBackend>())
+    backend->SubmitScore();
+}
+
+void LeaderBoardScript::SendFeedBack(platform::Engine& engine, const std::string& answer) {
+  if (auto* backend = engine.FindService<LeaderBoardBackend>())
+    backend->SendFeedBack(answer);
 }
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #include "app/common/app_options.hpp"
 #include "content/game_content.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/db/database.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -22,7 +23,9 @@ namespace app {
 /// content. Members are declared so that the engine (and with it the scene) goes first.
 struct GameServices {
   std::unique_ptr<platform::Prefs> prefs;
-  std::unique_ptr<record::LocalLeaderBoard> leaderBoard;
+  /// The leaderboard's database (after the store: its worker thread ends before the store goes).
+  std::unique_ptr<platform::db::Database> database;
+  std::unique_ptr<record::DatabaseLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::DesktopAddressOpener> addresses;
   /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.
