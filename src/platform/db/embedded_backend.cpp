@@ -192,8 +192,7 @@ class EmbeddedBackend : public Backend {
     std::unique_lock lock(mutex_);
     while (true) {
       wake_.wait_for(lock, kForeignChangePoll, [&] { return stopping_ || !tasks_.empty() || AnyDirty(); });
-      if (stopping_)
-        return;
+      // Writes asked for before the end are done before the worker stops.
       while (!tasks_.empty()) {
         auto task = std::move(tasks_.front());
         tasks_.pop_front();
@@ -202,6 +201,8 @@ class EmbeddedBackend : public Backend {
         lock.lock();
         ++done_;
       }
+      if (stopping_)
+        return;
       if (!listeners_.empty() && ForeignChange(lock))
         for (auto& [id, listener] : listeners_)
           listener.dirty = true;
@@ -354,33 +355,58 @@ class EmbeddedBackend : public Backend {
     std::optional<std::string> expression = OrderExpression(query.orderBy, result.error);
     if (!expression)
       return result;
-    // Two index ranges: a higher value, or the same value and a higher key. SQLite orders NULL (a
-    // missing member) below every number and numbers below text, as the ordered read does.
+    // The child's value first, then two ranges of the member's index: a higher value, and the same
+    // value with a higher key. SQLite orders NULL (a missing member) below every number and numbers
+    // below text, as the ordered read does.
     const std::string& e = *expression;
-    const std::string sql = "WITH me AS (SELECT " + e +
-                            " AS v FROM children WHERE node = ?1 AND key = ?2) "
-                            "SELECT (SELECT count(*) FROM me), "
-                            "(SELECT count(*) FROM children, me WHERE node = ?1 AND ((me.v IS NULL AND " +
-                            e + " IS NOT NULL) OR " + e +
-                            " > me.v)) + "
-                            "(SELECT count(*) FROM children, me WHERE node = ?1 AND " +
-                            e + " IS me.v AND key > ?2)";
-    DbStatement statement = Prepare(sql);
-    if (!statement) {
+    DbStatement mine = Prepare("SELECT " + e + " FROM children WHERE node = ?1 AND key = ?2");
+    DbStatement higher = Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " > ?2");
+    DbStatement higherThanNull =
+        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS NOT NULL");
+    DbStatement tiedAbove =
+        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS ?2 AND key > ?3");
+    if (!mine || !higher || !higherThanNull || !tiedAbove) {
       result.error = ErrorText(db_.get(), sqlite3_errcode(db_.get()));
       return result;
     }
-    sqlite3_bind_text(statement.get(), 1, query.node.data(), static_cast<int>(query.node.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement.get(), 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(statement.get());
+    // One read transaction for the three, so that a write between them cannot skew the count.
+    sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr);
+    struct EndRead {
+      sqlite3* db;
+      ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    } endRead{db_.get()};
+    const auto bindNode = [&](sqlite3_stmt* statement) {
+      sqlite3_bind_text(statement, 1, query.node.data(), static_cast<int>(query.node.size()),
+                        SQLITE_TRANSIENT);
+    };
+    bindNode(mine.get());
+    sqlite3_bind_text(mine.get(), 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(mine.get());
+    if (rc == SQLITE_DONE)
+      return result;  // no such child
     if (rc != SQLITE_ROW) {
       result.error = ErrorText(db_.get(), rc);
       return result;
     }
-    if (sqlite3_column_int64(statement.get(), 0) == 0)
-      return result;  // no such child
-    result.count = sqlite3_column_int64(statement.get(), 1);
+    sqlite3_value* value = sqlite3_column_value(mine.get(), 0);
+    const bool isNull = sqlite3_value_type(value) == SQLITE_NULL;
+    sqlite3_stmt* above = isNull ? higherThanNull.get() : higher.get();
+    bindNode(above);
+    if (!isNull)
+      sqlite3_bind_value(above, 2, value);
+    bindNode(tiedAbove.get());
+    sqlite3_bind_value(tiedAbove.get(), 2, value);
+    sqlite3_bind_text(tiedAbove.get(), 3, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    std::int64_t count = 0;
+    for (sqlite3_stmt* statement : {above, tiedAbove.get()}) {
+      rc = sqlite3_step(statement);
+      if (rc != SQLITE_ROW) {
+        result.error = ErrorText(db_.get(), rc);
+        return result;
+      }
+      count += sqlite3_column_int64(statement, 0);
+    }
+    result.count = count;
     return result;
   }
 

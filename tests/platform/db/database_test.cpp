@@ -220,6 +220,17 @@ TEST_F(EmbeddedDatabase, WhatWasWrittenIsThereAfterReopeningAndAnotherConnection
   EXPECT_EQ(sizes[1], 2u);
 }
 
+TEST(EmbeddedDatabaseEnd, WritesAskedForBeforeTheEndAreKept) {
+  ScratchDir dir;
+  {
+    Database database(OpenEmbeddedBackend(dir.Path()).backend);
+    for (int i = 0; i < 50; ++i)
+      database.GetReference("PlayerData").Push().SetValue("E" + std::to_string(i));
+  }
+  Database reopened(OpenEmbeddedBackend(dir.Path()).backend);
+  EXPECT_EQ(ReadAndWait(reopened.GetReference("PlayerData").OrderByChild("")).snapshot->ChildrenCount(), 50u);
+}
+
 TEST(EmbeddedFaults, ADamagedFileIsMovedAsideAndAFreshOneServes) {
   ScratchDir dir;
   {
