@@ -7,6 +7,7 @@
 #include "audio/game_canvas_script.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
+#include "content/leaderboard_panels.hpp"
 #include "content/match_hud.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
@@ -197,6 +198,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
     Label(button, mode.buttonText, 56.0f);
     modeButtons[i].second = &button.AddComponent<ui::Button>();
   }
+  BuildLeaderBoardPanels(scene, menu);
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");
