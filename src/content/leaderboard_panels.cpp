@@ -53,9 +53,9 @@ Object& Row(platform::Scene& scene, Object& parent, const char* name, float y, c
             glm::vec4 colour) {
   Object& row = Box(scene, name, &parent, {0.5f, 0.5f}, {0.0f, y}, {900.0f, 58.0f});
   row.AddComponent<ui::Image>().color = colour;
-  Text(scene, row, "Rank", {-380.0f, 0.0f}, {110.0f, 58.0f}, rank, 40.0f, ui::TextAlign::Centre);
-  Text(scene, row, "Name", {-20.0f, 0.0f}, {560.0f, 58.0f}, "-", 40.0f, ui::TextAlign::Left);
-  Text(scene, row, "Score", {350.0f, 0.0f}, {170.0f, 58.0f}, "0", 40.0f, ui::TextAlign::Right);
+  Text(scene, row, "RowRank", {-380.0f, 0.0f}, {110.0f, 58.0f}, rank, 40.0f, ui::TextAlign::Centre);
+  Text(scene, row, "RowName", {-20.0f, 0.0f}, {560.0f, 58.0f}, "-", 40.0f, ui::TextAlign::Left);
+  Text(scene, row, "RowScore", {350.0f, 0.0f}, {170.0f, 58.0f}, "0", 40.0f, ui::TextAlign::Right);
   return row;
 }
 
@@ -81,16 +81,17 @@ void BuildLeaderBoardPanels(platform::Scene& scene, Object& menu) {
   board.AddComponent<ui::Image>().color = kPanelColour;
   board.GetComponent<ui::Image>()->raycastTarget = true;  // the menu's buttons under it take no touch
   board.SetActive(false);
-  Text(scene, board, "Title", {0.0f, 830.0f}, {900.0f, 100.0f}, "WORLD LEADERBOARD", 64.0f,
+  Text(scene, board, "LeaderBoardTitle", {0.0f, 830.0f}, {900.0f, 100.0f}, "WORLD LEADERBOARD", 64.0f,
        ui::TextAlign::Centre)
       .bold = true;
-  Object& rows = Box(scene, "Rows", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1400.0f});
+  Object& rows = Box(scene, "LeaderBoardRows", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1400.0f});
   const float top = 740.0f;
   for (int i = 0; i < record::kTopListSize; ++i)
-    Row(scene, rows, "Row", top - kRowPitch * static_cast<float>(i), std::to_string(i + 1), kRowColour);
+    Row(scene, rows, "LeaderBoardRow", top - kRowPitch * static_cast<float>(i), std::to_string(i + 1),
+        kRowColour);
   Object& own = Row(scene, board, "MyScore", top - kRowPitch * 20.0f - 30.0f, "", kOwnRowColour);
   own.SetActive(false);
-  Object& loading = Box(scene, "LoadingText", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 120.0f});
+  Object& loading = Box(scene, "LeaderBoardLoading", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 120.0f});
   loading.AddComponent<ui::Image>().color = kPanelColour;
   loading.AddComponent<ui::TextLabel>().text = "Loading...";
   loading.GetComponent<ui::TextLabel>()->fontSize = 56.0f;
@@ -109,11 +110,11 @@ void BuildLeaderBoardPanels(platform::Scene& scene, Object& menu) {
   namePanel.AddComponent<ui::Image>().color = kPanelColour;
   namePanel.GetComponent<ui::Image>()->raycastTarget = true;
   namePanel.SetActive(false);
-  Text(scene, namePanel, "Title", {0.0f, 250.0f}, {900.0f, 100.0f}, "CHOOSE YOUR NAME", 60.0f,
+  Text(scene, namePanel, "NameTitle", {0.0f, 250.0f}, {900.0f, 100.0f}, "CHOOSE YOUR NAME", 60.0f,
        ui::TextAlign::Centre)
       .bold = true;
-  Text(scene, namePanel, "Hint", {0.0f, 160.0f}, {900.0f, 70.0f}, "2 to 24 characters, shown to every player",
-       36.0f, ui::TextAlign::Centre);
+  Text(scene, namePanel, "NameHint", {0.0f, 160.0f}, {900.0f, 70.0f},
+       "2 to 24 characters, shown to every player", 36.0f, ui::TextAlign::Centre);
   Object& field = Box(scene, "NameField", &namePanel, {0.5f, 0.5f}, {0.0f, 20.0f}, {820.0f, 120.0f});
   field.AddComponent<ui::Image>().color = {0.95f, 0.92f, 0.85f, 1.0f};
   auto& input = field.AddComponent<ui::TextInput>();
