@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
   auto* shotOption =
       cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
           ->excludes(headlessFlag);
-  cli.add_option("--screen", screenName, "With --screenshot: menu, match, pause, loading or gameover")
+  cli.add_option("--screen", screenName,
+                 "With --screenshot: menu, match, pause, loading, gameover, leaderboard or name")
       ->needs(shotOption)
-      ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover"}))
+      ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover", "leaderboard", "name"}))
       ->capture_default_str();
   cli.add_option("--size", sizeText,
                  "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");

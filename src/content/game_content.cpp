@@ -10,6 +10,7 @@
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
+#include "content/leaderboard_panels.hpp"
 #include "content/match_hud.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
@@ -227,6 +228,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
     if (auto* target = script.Get())
       target->invokeQuit();
   });
+  BuildLeaderBoardPanels(scene, menu);
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");

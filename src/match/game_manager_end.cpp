@@ -24,7 +24,7 @@ platform::ui::TextLabel* LabelOf(const platform::Ref<Object>& ref) {
 
 void SetRankLabel(const platform::Ref<Object>& rank) {
   if (auto* label = LabelOf(rank))
-    label->text = "Current world rank: " + record::LeaderBoardScript::myRank;
+    label->text = "Current world rank: " + record::LeaderBoardScript::myRank.Get();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "audio/sound_clips.hpp"
 #include "content/visuals/visual_assets.hpp"
+#include "platform/db/embedded_backend.hpp"
+#include "record/leader_board_script.hpp"
 
 namespace app {
 
@@ -23,7 +25,13 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
     // Prefs::Open has already told the player on stderr when it had to replace or fall back.
     services.prefs = std::make_unique<platform::Prefs>(std::move(opened.prefs));
   }
-  services.leaderBoard = std::make_unique<record::LocalLeaderBoard>();
+  // The leaderboard's file lies beside the preferences (in memory when they are).
+  const std::filesystem::path prefsFile = services.prefs->FilePath();
+  services.database = std::make_unique<platform::db::Database>(
+      platform::db::OpenEmbeddedBackend(prefsFile.empty() ? std::filesystem::path() : prefsFile.parent_path())
+          .backend);
+  services.leaderBoard = std::make_unique<record::DatabaseLeaderBoard>(*services.database, *services.prefs,
+                                                                       record::LeaderBoardScript::myRank);
   services.review = std::make_unique<platform::DesktopReviewService>();
   services.addresses = std::make_unique<platform::DesktopAddressOpener>();
   services.input = std::make_unique<platform::input::Input>();
@@ -35,6 +43,8 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   platform::Engine& engine = *services.engine;
   services.physics = std::make_unique<platform::PhysicsSystem>(engine);
   engine.AddSubsystem(*services.physics);
+  engine.AddSubsystem(*services.database);
+  engine.ProvideService(services.database.get());
   engine.ProvideService(services.physics.get());
   engine.ProvideService(services.prefs.get());
   engine.ProvideService<record::LeaderBoardBackend>(services.leaderBoard.get());

@@ -11,6 +11,7 @@
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/recording_output.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/db/database.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics_scene/physics_system.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -32,7 +33,9 @@ struct GameServices {
   std::unique_ptr<platform::audio::ClipLibrary> clips;
   std::unique_ptr<platform::audio::Mixer> mixer;
   std::unique_ptr<platform::Prefs> prefs;
-  std::unique_ptr<record::LocalLeaderBoard> leaderBoard;
+  /// The leaderboard's database (after the store: its worker thread ends before the store goes).
+  std::unique_ptr<platform::db::Database> database;
+  std::unique_ptr<record::DatabaseLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::DesktopAddressOpener> addresses;
   /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.

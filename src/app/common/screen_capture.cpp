@@ -11,6 +11,7 @@
 #include "match/game_manager.hpp"
 #include "match/turn_camera.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/db/database.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/opacity_group.hpp"
 
@@ -74,6 +75,10 @@ std::optional<Screen> ParseScreen(std::string_view name) {
     return Screen::kPause;
   if (name == "loading")
     return Screen::kLoading;
+  if (name == "leaderboard")
+    return Screen::kLeaderboard;
+  if (name == "name")
+    return Screen::kName;
   return std::nullopt;
 }
 
@@ -104,6 +109,26 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
   if (!RunUntil(window, 10.0f, [&] { return MenuShown(engine); })) {
     std::cerr << "carrom: the menu did not come up within 10 game seconds\n";
     return false;
+  }
+  if (screen == Screen::kLeaderboard || screen == Screen::kName) {
+    // The name entry is what the button opens without a name; the board is opened as a confirmed
+    // name would open it.
+    if (!Press(engine, "LeaderBoardButton"))
+      return false;
+    if (screen == Screen::kLeaderboard) {
+      platform::Object* name = engine.CurrentScene().FindByName("NamePanel");
+      platform::Object* board = engine.CurrentScene().FindByName("LeaderBoardPanel");
+      if (name != nullptr && name->ActiveSelf() && board != nullptr) {
+        name->SetActive(false);
+        board->SetActive(true);
+      }
+    }
+    // The database answers on its worker thread: wait for it, then let a frame deliver the rows.
+    RunUntil(window, 0.25f, [] { return false; });
+    if (auto* database = engine.FindService<platform::db::Database>())
+      database->Flush();
+    RunUntil(window, 0.25f, [] { return false; });
+    return true;
   }
   if (screen == Screen::kMenu) {
     // A moment of the table's slow orbit behind the menu.

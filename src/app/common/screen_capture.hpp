@@ -11,14 +11,16 @@ namespace app {
 
 /// The screens that can be rendered to a file without a display.
 enum class Screen {
-  kMenu,      // the main menu over the orbiting table
-  kMatch,     // a match from the player's view, after the player's first placement
-  kGameOver,  // the game-over panel at the end of a match
-  kPause,     // the pause menu over a match, after the pause button was pressed
-  kLoading,   // the loading screen on the way back to the menu, pressed in the pause menu
+  kMenu,         // the main menu over the orbiting table
+  kMatch,        // a match from the player's view, after the player's first placement
+  kGameOver,     // the game-over panel at the end of a match
+  kPause,        // the pause menu over a match, after the pause button was pressed
+  kLoading,      // the loading screen on the way back to the menu, pressed in the pause menu
+  kLeaderboard,  // the world leaderboard over the menu (this device's records when no server is set)
+  kName,         // the name entry, opened by the menu's LEADERBOARD button while no name is stored
 };
 
-/// "menu", "match", "gameover", "pause", "loading"; nothing for another name.
+/// "menu", "match", "gameover", "pause", "loading", "leaderboard", "name"; nothing for another name.
 [[nodiscard]] std::optional<Screen> ParseScreen(std::string_view name);
 /// "WxH" with both between 64 and 8192; nothing otherwise.
 [[nodiscard]] std::optional<glm::ivec2> ParseSize(std::string_view text);
