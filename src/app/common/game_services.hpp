@@ -15,6 +15,7 @@
 #include "platform/services/address_opener.hpp"
 #include "platform/services/review_service.hpp"
 #include "record/leader_board.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 
@@ -22,6 +23,8 @@ namespace app {
 /// content. Members are declared so that the engine (and with it the scene) goes first.
 struct GameServices {
   std::unique_ptr<platform::Prefs> prefs;
+  /// What the command line turns on for this run only (carrom --aim-guide); all off unless set.
+  std::unique_ptr<record::RunSettings> runSettings;
   std::unique_ptr<record::LocalLeaderBoard> leaderBoard;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::DesktopAddressOpener> addresses;
