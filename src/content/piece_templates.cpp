@@ -69,9 +69,14 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   Object& ghost = scene.CreateObject("AimGuideGhost", &aim);
   auto& disc = ghost.AddComponent<platform::render::MeshRenderer>();
   disc.mesh = visuals::StrikerName(index);
+  // The striker's own face, lit like it, tinted pale blue and half see-through: it shows on light
+  // boards and dark, and reads as this striker.
   disc.material = std::make_shared<platform::render::Material>();
-  disc.material->shader = platform::render::kUnlitShader;
-  disc.material->color = {0.35f, 0.65f, 1.0f, 0.55f};  // a pale blue that shows on light boards and dark
+  disc.material->shader = platform::render::kLitShader;
+  disc.material->texture = visuals::StrikerFaceName(index);
+  disc.material->color = {0.55f, 0.8f, 1.0f, 0.55f};
+  disc.material->SetVector(platform::render::kShineProperty, glm::vec4(0.0f));
+  disc.material->SetVector(platform::render::kTilingProperty, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
   disc.castShadows = false;
   disc.receiveShadows = false;
   ghost.SetActive(false);

@@ -49,10 +49,11 @@ std::optional<AimGuideSight> SightAlong(GameManager& manager, glm::vec3 directio
   glm::vec3 centres = sight.pieceCentre - sight.ghostCentre;
   centres.y = 0.0f;
   const float apart = glm::length(centres);
-  // Centres one above the other cannot happen between two discs on the board; fall back on the
-  // contact's normal, which points back at the striker.
-  sight.pieceHeading =
-      apart > 1e-6f ? centres / apart : glm::normalize(glm::vec3(-hit->normal.x, 0.0f, -hit->normal.z));
+  // Two discs lying on the board touch with their centres apart; a piece met right over or under
+  // the striker (carried, or falling) gives no way to show.
+  if (!(apart > 1e-6f))
+    return std::nullopt;
+  sight.pieceHeading = centres / apart;
   return sight;
 }
 
