@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
              "With --screenshot or --demo: the mode whose menu button is pressed (Tournament, QuickPlay, "
              "FreeStyle or TimeTrial)")
           ->capture_default_str();
+  bool aimGuide = false;
+  cli.add_flag("--aim-guide", aimGuide,
+               "Show the aim guide (the ghost striker at the first contact and the hit piece's way) for this "
+               "run, without storing the setting");
   int demoFps = 60;
   cli.add_option("--fps", demoFps, "With --demo: frames a second of game time")
       ->needs(demoFlag)
@@ -135,6 +139,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameServices& services = *setup.services;
+  services.runSettings->aimGuide = aimGuide;
   if (!quality.empty() && !app::SelectQuality(*services.quality, quality))
     return 2;
 

@@ -7,6 +7,8 @@
 #include "content/mode_table.hpp"
 #include "content/piece_sizes.hpp"
 #include "content/visuals/visual_looks.hpp"
+#include "content/visuals/visual_names.hpp"
+#include "controls/aim_guide.hpp"
 #include "controls/touch_controls.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
@@ -64,6 +66,35 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   for (auto* controller : root.GetComponents<match::GameManager>())
     controller->movingArrow = line.material;
   aim.SetActive(false);
+
+  // The aim guide (off unless the player turns it on): a translucent disc of the striker's shape
+  // and a short line, both hidden; no collider, so the physics never meets them. Under the aim
+  // line, so that they are never drawn without it (the stroke hides it at once).
+  auto& guide = root.AddComponent<controls::AimGuide>();
+  Object& ghost = scene.CreateObject("AimGuideGhost", &aim);
+  auto& disc = ghost.AddComponent<platform::render::MeshRenderer>();
+  disc.mesh = visuals::StrikerName(index);
+  // The striker's own face, lit like it, tinted pale blue and half see-through: it shows on light
+  // boards and dark, and reads as this striker.
+  disc.material = std::make_shared<platform::render::Material>();
+  disc.material->shader = platform::render::kLitShader;
+  disc.material->texture = visuals::StrikerFaceName(index);
+  disc.material->color = {0.55f, 0.8f, 1.0f, 0.55f};
+  disc.material->SetVector(platform::render::kShineProperty, glm::vec4(0.0f));
+  disc.material->SetVector(platform::render::kTilingProperty, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+  disc.castShadows = false;
+  disc.receiveShadows = false;
+  ghost.SetActive(false);
+  Object& heading = scene.CreateObject("AimGuideHeading", &aim);
+  auto& headingLine = heading.AddComponent<platform::render::LineRenderer>();
+  headingLine.useWorldSpace = true;
+  headingLine.width = 0.07f;
+  headingLine.material = std::make_shared<platform::render::Material>();
+  headingLine.material->shader = platform::render::kUnlitShader;
+  headingLine.material->color = {1.0f, 0.85f, 0.2f, 1.0f};
+  heading.SetActive(false);
+  guide.ghost = ghost.SelfRef();
+  guide.heading = heading.SelfRef();
 }
 
 void BuildPuckSet(Object& root, const PuckSetSpec& entry, int index, const TableMaterials& materials) {

@@ -54,6 +54,18 @@ void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {
   }
 }
 
+std::optional<glm::vec3> TouchControls::StrokeDirection(const GameManager& manager) {
+  const platform::Object* aim = manager.verticalMovement2.Get();
+  if (aim == nullptr)
+    return std::nullopt;
+  const glm::vec3 g = aim->GetTransform().Forward();
+  const glm::vec3 flat(g.x, 0.0f, g.z);
+  const float length = glm::length(flat);
+  if (!(length > 0.0f))
+    return std::nullopt;
+  return flat / length;
+}
+
 void TouchControls::PlayerStrike(GameManager& manager) {
   platform::Object* sliderObject = manager.speedSlider.Get();
   auto* slider =
@@ -63,15 +75,10 @@ void TouchControls::PlayerStrike(GameManager& manager) {
     return;
   manager.PlayStrikerSound();
   manager.moveStriker = false;
-  platform::Object* aim = manager.verticalMovement2.Get();
   platform::RigidBody* striker = manager.StrikerBody();
-  if (aim != nullptr && striker != nullptr) {
-    const glm::vec3 g = aim->GetTransform().Forward();
-    const glm::vec3 flat(g.x, 0.0f, g.z);
-    const float length = glm::length(flat);
-    if (length > 0.0f)
-      striker->AddForce(flat / length * v * (0.009f / platform::Time::kFixedStep));
-  }
+  const std::optional<glm::vec3> direction = StrokeDirection(manager);
+  if (direction && striker != nullptr)
+    striker->AddForce(*direction * v * (0.009f / platform::Time::kFixedStep));
   manager.HandOverStroke();
   if (platform::Object* line = manager.strikerDir.Get())
     line->SetActive(false);

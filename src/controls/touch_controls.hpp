@@ -6,6 +6,7 @@
 // component on the striker, serving whichever controller calls it: all state is the controller's.
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "match/controls_part.hpp"
 
@@ -31,6 +32,9 @@ class TouchControls : public match::ControlsPart {
   /// until the stroke goes straight up the board. A later start takes over from an earlier one; a
   /// finger that turns the view ends it.
   platform::Routine StraightAhead(match::GameManager& manager);
+  /// The way the player's stroke pushes the striker: verticalMovement2's heading in the table's
+  /// plane, unit length. Empty without that object or when it looks straight down.
+  [[nodiscard]] static std::optional<glm::vec3> StrokeDirection(const match::GameManager& manager);
   /// The sideways turn (degrees) that makes the stroke go straight up the board, from −180 to 180.
   [[nodiscard]] static float TurnToStraightAhead(const match::GameManager& manager);
 

@@ -64,6 +64,8 @@ inline constexpr FloatPrefKey kMusicVolume{"MusicVolume", 0.3f};
 inline constexpr FloatPrefKey kSoundVolume{"SoundVolume", 1.0f};
 inline constexpr FloatPrefKey kTouchSensitivity{"TouchSensitivity", 1.5f};
 inline constexpr FloatPrefKey kBoardSmoothness{"BoardSmoothness", 0.5f};
+// The aim guide (a help beyond the game's rules): 1 on, 0 off.
+inline constexpr IntPrefKey kAimGuide{"AimGuide", 0};
 
 /// The name a score is submitted under until the player has chosen one (never published).
 inline constexpr std::string_view kAnonymous = "Anonymous";
@@ -71,13 +73,13 @@ inline constexpr std::string_view kAnonymous = "Anonymous";
 using AnyPrefKey = std::variant<IntPrefKey, FloatPrefKey, StringPrefKey>;
 
 /// Every key above, in the same order.
-inline constexpr std::array<AnyPrefKey, 28> kAllPrefKeys{
+inline constexpr std::array<AnyPrefKey, 29> kAllPrefKeys{
     kTarravelScore, kTotalPucksPocketed, kTournamentsPlayed, kTournamentsWon,  kTournamentsLost,
     kQuickPlayed,   kQuickPlayWon,       kQuickPlayLost,     kFreeStylePlayed, kFreeStyleWon,
     kFreeStyleLost, kTimeTrialPlayed,    kTimeTrialWon,      kTimeTrialLost,   kPlayerEngagement,
     kFeedBackTaken, kTimesOpened,        kTutorial,          kTimetrialTip,    kMyCarromBoard,
     kMyStriker,     kMyPuckSet,          kPlayerName,        kPlayerKey,       kMusicVolume,
-    kSoundVolume,   kTouchSensitivity,   kBoardSmoothness,
+    kSoundVolume,   kTouchSensitivity,   kBoardSmoothness,   kAimGuide,
 };
 
 /// The stored value, or the key's default when it was never written (or holds another type).

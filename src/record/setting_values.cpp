@@ -40,4 +40,19 @@ float SoundVolume(const platform::Prefs& prefs) {
   return SettingWithin(prefs, kSoundVolume, 0.0f, 1.0f, "the sound");
 }
 
+bool AimGuideOn(const platform::Prefs& prefs, const RunSettings* run) {
+  if (run != nullptr && run->aimGuide)
+    return true;
+  const std::int32_t stored = GetPref(prefs, kAimGuide);
+  // Read every frame while the player aims: a bad value is said once each time it appears.
+  static std::int32_t lastRead = 0;
+  const bool valid = stored == 0 || stored == 1;
+  if (!valid && stored != lastRead) {
+    spdlog::warn("Stored \"{}\" is {}, neither 0 (off) nor 1 (on); playing with the aim guide off.",
+                 kAimGuide.name, stored);
+  }
+  lastRead = stored;
+  return stored == 1;
+}
+
 }  // namespace record

@@ -31,4 +31,14 @@ inline constexpr float kMaxBoardSmoothness = 1.0f;
 /// The stored "SoundVolume" (default 1), a fraction of full volume from 0 to 1.
 [[nodiscard]] float SoundVolume(const platform::Prefs& prefs);
 
+/// What the command line turns on for one run of the game without storing it (`carrom --aim-guide`).
+/// The program provides one to the engine as a service; without it nothing is turned on.
+struct RunSettings {
+  bool aimGuide = false;
+};
+
+/// The aim guide is on: turned on for the run, or "AimGuide" stored as 1. A stored value other than
+/// 0 or 1 is taken as 0 (off, the default) and logged as a warning once per value read.
+[[nodiscard]] bool AimGuideOn(const platform::Prefs& prefs, const RunSettings* run = nullptr);
+
 }  // namespace record

@@ -52,6 +52,7 @@ const ExpectedKey kExpected[] = {
     {kSoundVolume, "SoundVolume", 1.0f},
     {kTouchSensitivity, "TouchSensitivity", 1.5f},
     {kBoardSmoothness, "BoardSmoothness", 0.5f},
+    {kAimGuide, "AimGuide", 0},
 };
 
 std::string_view NameOf(const AnyPrefKey& key) {

@@ -86,5 +86,55 @@ TEST_P(SettingValuesTest, IsWhatTheSliderCouldHaveSetAndSaysSoWhenNot) {
 INSTANTIATE_TEST_SUITE_P(Stored, SettingValuesTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SettingCase>& param) { return param.param.name; });
 
+// "AimGuide" is 0 or 1; anything else is off and said so. The run's setting (--aim-guide) turns it
+// on whatever is stored, and is never written to the store.
+struct AimGuideCase {
+  const char* name;
+  std::optional<std::int32_t> stored;  // nullopt: never written
+  bool forRun;                         // turned on for the run
+  bool on;
+  bool warned;
+};
+
+const AimGuideCase kAimGuideCases[] = {
+    {"NeverStored", std::nullopt, false, false, false},
+    {"StoredOn", 1, false, true, false},
+    {"StoredOff", 0, false, false, false},
+    {"StoredNeitherOffNorOn", 7, false, false, true},
+    {"StoredNegative", -1, false, false, true},
+    {"OnForTheRun", std::nullopt, true, true, false},
+    {"OnForTheRunOverStoredOff", 0, true, true, false},
+};
+
+class AimGuideSetting : public testing::TestWithParam<AimGuideCase> {};
+
+TEST_P(AimGuideSetting, IsOnOnlyWhenStoredAsOneOrTurnedOnForTheRun) {
+  const AimGuideCase& c = GetParam();
+  platform::Prefs prefs = platform::Prefs::OpenInMemory();
+  if (c.stored) {
+    ASSERT_TRUE(SetPref(prefs, kAimGuide, *c.stored));
+  }
+  RunSettings run;
+  run.aimGuide = c.forRun;
+  const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  spdlog::default_logger()->sinks().push_back(sink);
+  const bool on = AimGuideOn(prefs, &run);
+  auto& sinks = spdlog::default_logger()->sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+
+  EXPECT_EQ(on, c.on);
+  EXPECT_EQ(AimGuideOn(prefs), c.on && !c.forRun) << "without the run's settings";
+  const std::vector<std::string> lines = sink->last_formatted();
+  EXPECT_EQ(lines.size(), c.warned ? 1U : 0U);
+  if (c.warned && !lines.empty()) {
+    EXPECT_NE(lines[0].find("\"AimGuide\" is " + std::to_string(*c.stored)), std::string::npos) << lines[0];
+  }
+  // The run's setting is not stored.
+  EXPECT_EQ(GetPref(prefs, kAimGuide), c.stored.value_or(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AimGuideSetting, testing::ValuesIn(kAimGuideCases),
+                         [](const testing::TestParamInfo<AimGuideCase>& param) { return param.param.name; });
+
 }  // namespace
 }  // namespace record

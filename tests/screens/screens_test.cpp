@@ -28,6 +28,7 @@
 #include "content/visuals/board_textures.hpp"
 #include "content/visuals/piece_textures.hpp"
 #include "content/visuals/visual_names.hpp"
+#include "controls/aim_guide.hpp"
 #include "match/game_manager.hpp"
 #include "match/puck_features.hpp"
 #include "match/table_heights.hpp"
@@ -202,6 +203,29 @@ TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
   platform::Object* board = Engine().CurrentScene().FindWithTag("FullBoard");
   ASSERT_NE(board, nullptr);
   EXPECT_GT(ChangedWhenInactive(*board, Around(glm::vec3(0.0f, match::kBoardHeight, -1.2f), 10.0f)), 300);
+}
+
+// Turned on for the run, the aim guide is drawn on the match screen as it opens (the rack is
+// straight ahead of the striker): the ghost striker where it touches the nearest puck and the line
+// from that puck's centre. Each counts as drawn when disabling it changes the picture there.
+TEST_F(ScreensTest, AimGuideIsDrawnWhenTurnedOn) {
+  services_->runSettings->aimGuide = true;
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  auto* guide = manager->StrikerBody()->GetObject().GetComponent<controls::AimGuide>();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(guide->ghost->ActiveInHierarchy());
+  ASSERT_TRUE(guide->heading->ActiveInHierarchy());
+  Save(Draw(), "match_aim_guide.png");
+  auto* disc = guide->ghost->GetComponent<platform::render::MeshRenderer>();
+  const int ghostPixels = ChangedPixels(Around(guide->ghost->GetTransform().Position(), 4.0f),
+                                        [&](bool hide) { disc->SetEnabled(!hide); });
+  EXPECT_GT(ghostPixels, 10) << "the ghost striker is not drawn where it stands";
+  auto* line = guide->heading->GetComponent<platform::render::LineRenderer>();
+  const glm::vec3 middle = (line->GetPosition(0) + line->GetPosition(1)) * 0.5f;
+  const int linePixels = ChangedPixels(Around(middle, 3.0f), [&](bool hide) { line->SetEnabled(!hide); });
+  EXPECT_GT(linePixels, 4) << "the hit puck's line is not drawn";
 }
 
 TEST_F(ScreensTest, GameOverPanelShowsTitleAndScore) {

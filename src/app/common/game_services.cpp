@@ -35,6 +35,7 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   services.review = std::make_unique<platform::DesktopReviewService>();
   services.addresses = std::make_unique<platform::DesktopAddressOpener>();
   services.input = std::make_unique<platform::input::Input>();
+  services.runSettings = std::make_unique<record::RunSettings>();
 
   platform::EngineDef def;
   def.seed = options.seed;
@@ -51,6 +52,7 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   engine.ProvideService<platform::ReviewService>(services.review.get());
   engine.ProvideService<platform::AddressOpener>(services.addresses.get());
   engine.ProvideService(services.input.get());
+  engine.ProvideService(services.runSettings.get());
   services.assets = std::make_unique<platform::render::AssetLibrary>();
   if (looks == Looks::kDrawn) {
     // Each board's pictures are painted when the board is first built: most runs show one or two.

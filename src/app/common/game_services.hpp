@@ -20,6 +20,7 @@
 #include "platform/services/address_opener.hpp"
 #include "platform/services/review_service.hpp"
 #include "record/leader_board.hpp"
+#include "record/setting_values.hpp"
 
 namespace app {
 
@@ -36,6 +37,8 @@ struct GameServices {
   /// The leaderboard's database (after the store: its worker thread ends before the store goes).
   std::unique_ptr<platform::db::Database> database;
   std::unique_ptr<record::DatabaseLeaderBoard> leaderBoard;
+  /// What the command line turns on for this run only (carrom --aim-guide); all off unless set.
+  std::unique_ptr<record::RunSettings> runSettings;
   std::unique_ptr<platform::DesktopReviewService> review;
   std::unique_ptr<platform::DesktopAddressOpener> addresses;
   /// The touches of each frame; a backend (the window's events, or a script in tests) fills it.
