@@ -40,7 +40,7 @@ Board& BoardOf(int records) {
   board.dir = fs::temp_directory_path() /
               ("carrom-leaderboard-bench-" + std::to_string(::getpid()) + "-" + std::to_string(records));
   fs::remove_all(board.dir);
-  { platform::db::OpenEmbeddedBackend(board.dir); }  // makes the schema
+  { (void)platform::db::OpenEmbeddedBackend(board.dir); }  // makes the schema; the backend closes at once
   sqlite3* db = nullptr;
   sqlite3_open((board.dir / platform::db::kEmbeddedFileName).c_str(), &db);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

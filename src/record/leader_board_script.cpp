@@ -108,11 +108,11 @@ void LeaderBoardScript::HandleValueChanged(const platform::db::ValueEvent& event
     const int rank = static_cast<int>(*counted.count + 1);
     database->PostToMain([database, self, rank] {
       LeaderBoardScript* script = self.Get();
-      auto* prefs = script != nullptr ? script->GetEngine().FindService<platform::Prefs>() : nullptr;
-      if (script == nullptr || prefs == nullptr)
+      auto* store = script != nullptr ? script->GetEngine().FindService<platform::Prefs>() : nullptr;
+      if (script == nullptr || store == nullptr)
         return;
       (void)database;
-      script->ShowOwnRow(rank, GetPref(*prefs, kPlayerName, kAnonymous), GetPref(*prefs, kTarravelScore));
+      script->ShowOwnRow(rank, GetPref(*store, kPlayerName, kAnonymous), GetPref(*store, kTarravelScore));
     });
   });
 }

@@ -27,8 +27,9 @@ struct CollisionSounds {
     engine.AddSubsystem(mixer);
     engine.ProvideService(&mixer);
     engine.ProvideService(&prefs);
-    if (soundVolume >= 0.0f)
+    if (soundVolume >= 0.0f) {
       EXPECT_TRUE(record::SetPref(prefs, record::kSoundVolume, soundVolume));
+    }
     puck = &Piece("WhitePuck1", tags::kWhitePuck, true);
     puck->AddComponent<audio::PuckScript>();
     striker = &Piece("Striker", tags::kStriker, true);

@@ -19,8 +19,9 @@ TEST(SoundDevice, WithoutADeviceTheGameRunsSilently) {
     ASSERT_TRUE(setup.services) << setup.error;
     app::GameServices& services = *setup.services;
     const bool opened = app::OpenSoundDevice(services);
-    if (std::string(driver) != "dummy")
+    if (std::string(driver) != "dummy") {
       EXPECT_FALSE(opened);
+    }
     EXPECT_EQ(services.soundDevice != nullptr, opened);
     platform::Engine& engine = *services.engine;
     engine.LoadScene(content::kMainSceneIndex);
