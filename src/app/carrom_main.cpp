@@ -18,8 +18,10 @@
 #include "app/common/number_checks.hpp"
 #include "app/common/screen_capture.hpp"
 #include "app/common/touch_player.hpp"
+#include "content/catalogue.hpp"
 #include "content/mode_table.hpp"
 #include "platform/render/window.hpp"
+#include "record/setting_values.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"carrom: a carrom game against the computer"};
@@ -72,6 +74,11 @@ int main(int argc, char** argv) {
   cli.add_flag("--aim-guide", aimGuide,
                "Show the aim guide (the ghost striker at the first contact and the hit piece's way) for this "
                "run, without storing the setting");
+  std::optional<int> board;
+  cli.add_option("--board", board,
+                 "The board to play on, by its place in the catalogue from 0, chosen and stored as the "
+                 "equipment screen would")
+      ->check(CLI::Range(0, static_cast<int>(content::kBoardCount) - 1));
   int demoFps = 60;
   cli.add_option("--fps", demoFps, "With --demo: frames a second of game time")
       ->needs(demoFlag)
@@ -140,6 +147,12 @@ int main(int argc, char** argv) {
   }
   app::GameServices& services = *setup.services;
   services.runSettings->aimGuide = aimGuide;
+  if (board) {
+    if (!record::SetPref(*services.prefs, record::kMyCarromBoard, *board)) {
+      std::cerr << "carrom: --board: the choice of board could not be stored\n";
+      return 1;
+    }
+  }
   if (!quality.empty() && !app::SelectQuality(*services.quality, quality))
     return 2;
 

@@ -61,6 +61,8 @@ const RefusalCase kRefusals[] = {
     {"GameNegativeSeed", kGame + " --headless --frames 1 --seed -5", {"--seed", "whole number"}},
     {"GameNegativeFrames", kGame + " --headless --frames -1", {"--frames", "whole number"}},
     {"GameNaNSeconds", kGame + " --headless --seconds nan", {"--seconds", "a number from"}},
+    // The catalogue holds boards 0 to 9; a board past them is refused before the store is opened.
+    {"GameBoardPastTheCatalogue", kGame + " --screenshot x.png --board 10", {"--board", "0 to 9"}},
     // A mode that is not in the table of modes is named, with the ones that are.
     {"SimUnknownMode",
      kSim + " --mode Practise --seed 1",
