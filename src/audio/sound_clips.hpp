@@ -26,7 +26,7 @@ struct Resonance {
 
 /// A wooden impact by modal synthesis: a few damped resonances, excited by a short noise burst
 /// that is low-pass filtered, two poles (the softer the contact material, the lower the cut-off).
-struct ImpactSpec {
+struct ImpactRecipe {
   std::vector<Resonance> resonances;
   float noiseLevel = 0.0f;      // the burst's peak against the resonances
   float noiseDecay = 0.002f;    // seconds to 1/e
@@ -37,15 +37,15 @@ struct ImpactSpec {
   unsigned seed = 1;  // of the noise
 };
 
-/// The impact as mono samples at kSoundRate, peaking at `spec.peak`.
-[[nodiscard]] std::vector<float> SynthesiseImpact(const ImpactSpec& spec);
+/// The impact as mono samples at kSoundRate, peaking at `shape.peak`.
+[[nodiscard]] std::vector<float> SynthesiseImpact(const ImpactRecipe& shape);
 
 /// The recipes of the five clips.
-[[nodiscard]] ImpactSpec StrokeSpec();
-[[nodiscard]] ImpactSpec ClackSpec();
-[[nodiscard]] ImpactSpec RailSpec();
-[[nodiscard]] ImpactSpec PocketSpec();
-[[nodiscard]] ImpactSpec ClickSpec();
+[[nodiscard]] ImpactRecipe StrokeSpec();
+[[nodiscard]] ImpactRecipe ClackSpec();
+[[nodiscard]] ImpactRecipe RailSpec();
+[[nodiscard]] ImpactRecipe PocketSpec();
+[[nodiscard]] ImpactRecipe ClickSpec();
 
 /// Adds the five clips to the library, each made the first time it is played.
 void RegisterGameSounds(platform::audio::ClipLibrary& clips);

@@ -63,7 +63,7 @@ ClipShape Measure(const std::vector<float>& samples) {
 TEST(SoundClips, AreShortDecayingImpactsFromBrightToDull) {
   struct Case {
     const char* name;
-    audio::ImpactSpec spec;
+    audio::ImpactRecipe shape;
     double maxSeconds;
     double minCentroid;
     double maxCentroid;
@@ -81,11 +81,11 @@ TEST(SoundClips, AreShortDecayingImpactsFromBrightToDull) {
   double lastCentroid = 1e9;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<float> samples = audio::SynthesiseImpact(c.spec);
+    const std::vector<float> samples = audio::SynthesiseImpact(c.shape);
     const ClipShape shape = Measure(samples);
     EXPECT_GT(shape.seconds, 0.03);
     EXPECT_LE(shape.seconds, c.maxSeconds);
-    EXPECT_NEAR(shape.peak, c.spec.peak, 1e-4f);
+    EXPECT_NEAR(shape.peak, c.shape.peak, 1e-4f);
     EXPECT_LT(shape.peakAt, 0.01) << "an impact is loudest at once";
     EXPECT_LT(shape.tailRms, 0.05) << "the resonances die away";
     EXPECT_GT(shape.centroid, c.minCentroid);
@@ -96,7 +96,7 @@ TEST(SoundClips, AreShortDecayingImpactsFromBrightToDull) {
     }
     std::cout << c.name << ": " << shape.seconds << " s, peak at " << shape.peakAt * 1000.0
               << " ms, centroid " << shape.centroid << " Hz, tail " << shape.tailRms << '\n';
-    EXPECT_EQ(samples, audio::SynthesiseImpact(c.spec)) << "the same on every run";
+    EXPECT_EQ(samples, audio::SynthesiseImpact(c.shape)) << "the same on every run";
     std::vector<float> stereo;
     for (float s : samples) {
       stereo.push_back(s);

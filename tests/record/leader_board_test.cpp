@@ -45,14 +45,14 @@ class FailingWrites : public Backend {
     }
     inner_->Write(std::move(node), std::move(key), std::move(rawJson), std::move(done));
   }
-  void Read(platform::db::QuerySpec query, platform::db::ValueHandler done) override {
+  void Read(platform::db::QueryShape query, platform::db::ValueHandler done) override {
     inner_->Read(std::move(query), std::move(done));
   }
-  void CountAbove(platform::db::QuerySpec query, std::string key,
+  void CountAbove(platform::db::QueryShape query, std::string key,
                   platform::db::CountCompletion done) override {
     inner_->CountAbove(std::move(query), std::move(key), std::move(done));
   }
-  void Listen(platform::db::ListenId id, platform::db::QuerySpec query,
+  void Listen(platform::db::ListenId id, platform::db::QueryShape query,
               platform::db::ValueHandler h) override {
     inner_->Listen(id, std::move(query), std::move(h));
   }

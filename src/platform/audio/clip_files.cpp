@@ -41,21 +41,21 @@ std::shared_ptr<const AudioClip> LoadVorbis(const std::string& path, const std::
 
 std::shared_ptr<const AudioClip> LoadWave(const std::string& path, const std::string& name,
                                           std::string& error) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec shape{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+  if (SDL_LoadWAV(path.c_str(), &shape, &buffer, &length) == nullptr) {
     error = path + " is not a WAV file that can be read: " + SDL_GetError();
     return nullptr;
   }
   std::shared_ptr<const AudioClip> clip;
-  if (spec.channels != 1 && spec.channels != 2) {
-    error = path + " has " + std::to_string(spec.channels) + " channels; music files have 1 or 2";
+  if (shape.channels != 1 && shape.channels != 2) {
+    error = path + " has " + std::to_string(shape.channels) + " channels; music files have 1 or 2";
   } else {
     // Converted by SDL to 32-bit float at the file's own rate.
     SDL_AudioCVT convert;
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&convert, shape.format, shape.channels, shape.freq, AUDIO_F32SYS, shape.channels,
+                          shape.freq) < 0) {
       error = path + ": " + SDL_GetError();
     } else {
       std::vector<Uint8> work(static_cast<size_t>(length) *
@@ -70,7 +70,7 @@ std::shared_ptr<const AudioClip> LoadWave(const std::string& path, const std::st
         std::vector<float> samples(static_cast<size_t>(bytes) / sizeof(float));
         std::copy_n(work.data(), samples.size() * sizeof(float), reinterpret_cast<Uint8*>(samples.data()));
         std::string why;
-        clip = ClipFromPcm(name, std::move(samples), spec.freq, spec.channels, &why);
+        clip = ClipFromPcm(name, std::move(samples), shape.freq, shape.channels, &why);
         if (clip == nullptr)
           error = path + ": " + why;
       }

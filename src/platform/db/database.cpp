@@ -132,37 +132,37 @@ void Reference::RemoveValue(WriteCompletion done) const {
 }
 
 Query Reference::OrderByChild(std::string member) const {
-  QuerySpec spec;
-  spec.node = path_;
-  spec.orderBy = std::move(member);
-  return {*database_, std::move(spec)};
+  QueryShape shape;
+  shape.node = path_;
+  shape.orderBy = std::move(member);
+  return {*database_, std::move(shape)};
 }
 
 Query Query::LimitToLast(int count) const {
-  QuerySpec spec = spec_;
-  spec.fromHighest = true;
-  spec.limit = std::max(count, 0);
-  return {*database_, std::move(spec)};
+  QueryShape shape = shape_;
+  shape.fromHighest = true;
+  shape.limit = std::max(count, 0);
+  return {*database_, std::move(shape)};
 }
 
 void Query::GetValueAsync(ValueHandler done) const {
-  if (std::string problem = CheckPath(spec_.node); !problem.empty()) {
-    done(ValueEvent{"cannot read \"" + spec_.node + "\": " + problem, std::nullopt});
+  if (std::string problem = CheckPath(shape_.node); !problem.empty()) {
+    done(ValueEvent{"cannot read \"" + shape_.node + "\": " + problem, std::nullopt});
     return;
   }
-  database_->GetBackend().Read(spec_, std::move(done));
+  database_->GetBackend().Read(shape_, std::move(done));
 }
 
 void Query::CountAbove(std::string key, CountCompletion done) const {
-  if (std::string problem = CheckPath(spec_.node); !problem.empty()) {
-    done(CountResult{std::nullopt, "cannot read \"" + spec_.node + "\": " + problem});
+  if (std::string problem = CheckPath(shape_.node); !problem.empty()) {
+    done(CountResult{std::nullopt, "cannot read \"" + shape_.node + "\": " + problem});
     return;
   }
-  database_->GetBackend().CountAbove(spec_, std::move(key), std::move(done));
+  database_->GetBackend().CountAbove(shape_, std::move(key), std::move(done));
 }
 
 ListenId Query::Listen(ValueHandler onChange) const {
-  return database_->Listen(spec_, std::move(onChange));
+  return database_->Listen(shape_, std::move(onChange));
 }
 
 Database::Database(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
@@ -203,15 +203,15 @@ void Database::Input(Engine& /*engine*/) {
   DrainMainThreadQueue();
 }
 
-ListenId Database::Listen(QuerySpec spec, ValueHandler onChange) {
+ListenId Database::Listen(QueryShape shape, ValueHandler onChange) {
   ListenId id = 0;
   {
     std::lock_guard lock(listenMutex_);
     id = nextListen_++;
     listening_.insert(id);
   }
-  if (std::string problem = CheckPath(spec.node); !problem.empty()) {
-    ValueEvent event{"cannot listen to \"" + spec.node + "\": " + problem, std::nullopt};
+  if (std::string problem = CheckPath(shape.node); !problem.empty()) {
+    ValueEvent event{"cannot listen to \"" + shape.node + "\": " + problem, std::nullopt};
     PostToMain([this, id, onChange, event] {
       if (std::lock_guard lock(listenMutex_); listening_.count(id) == 0)
         return;
@@ -220,7 +220,7 @@ ListenId Database::Listen(QuerySpec spec, ValueHandler onChange) {
     return id;
   }
   auto shared = std::make_shared<ValueHandler>(std::move(onChange));
-  backend_->Listen(id, std::move(spec), [this, id, shared](const ValueEvent& event) {
+  backend_->Listen(id, std::move(shape), [this, id, shared](const ValueEvent& event) {
     PostToMain([this, id, shared, event] {
       {
         // A change already queued when its listener was removed is dropped here.

@@ -65,7 +65,7 @@ using ValueHandler = std::function<void(const ValueEvent&)>;
 using CountCompletion = std::function<void(const CountResult&)>;
 
 /// What a query asks of a node's children.
-struct QuerySpec {
+struct QueryShape {
   std::string node;     ///< the node's path ("LeaderBoard")
   std::string orderBy;  ///< the member the children are ordered by; empty orders by key
   /// With `limit`: the highest `limit` children (true) or the lowest (false). The snapshot is
@@ -88,13 +88,13 @@ class Backend {
   virtual void Write(std::string node, std::string key, std::optional<std::string> rawJson,
                      WriteCompletion done) = 0;
   /// Reads the query once.
-  virtual void Read(QuerySpec query, ValueHandler done) = 0;
+  virtual void Read(QueryShape query, ValueHandler done) = 0;
   /// Counts the children that the query's order puts above child `key` (a higher value of the
   /// member, or an equal value and a higher key): the child's position from the highest, minus one.
-  virtual void CountAbove(QuerySpec query, std::string key, CountCompletion done) = 0;
+  virtual void CountAbove(QueryShape query, std::string key, CountCompletion done) = 0;
   /// Calls `onChange` with the query's state now and after every change of it, until `Unlisten`.
   /// Changes close together may be reported once, with the latest state.
-  virtual void Listen(ListenId id, QuerySpec query, ValueHandler onChange) = 0;
+  virtual void Listen(ListenId id, QueryShape query, ValueHandler onChange) = 0;
   /// Stops the listener; once this returns, `onChange` is not called again.
   virtual void Unlisten(ListenId id) = 0;
   /// Waits until every operation asked for so far has completed (tests, the end of the game).
@@ -150,10 +150,10 @@ class Reference {
 /// An ordered query of a node's children.
 class Query {
  public:
-  Query(Database& database, QuerySpec spec) : database_(&database), spec_(std::move(spec)) {}
+  Query(Database& database, QueryShape shape) : database_(&database), shape_(std::move(shape)) {}
   /// Only the `count` children with the highest values.
   [[nodiscard]] Query LimitToLast(int count) const;
-  [[nodiscard]] const QuerySpec& Spec() const { return spec_; }
+  [[nodiscard]] const QueryShape& Spec() const { return shape_; }
   /// Reads once; `done` runs on the worker thread.
   void GetValueAsync(ValueHandler done) const;
   /// Counts the children above `key` in this order; `done` runs on the worker thread.
@@ -163,7 +163,7 @@ class Query {
 
  private:
   Database* database_;
-  QuerySpec spec_;
+  QueryShape shape_;
 };
 
 /// The game's database: a backend, the key generator, and the queue of what must happen on the main
@@ -193,7 +193,7 @@ class Database : public Subsystem {
 
  private:
   friend class Query;
-  ListenId Listen(QuerySpec spec, ValueHandler onChange);
+  ListenId Listen(QueryShape shape, ValueHandler onChange);
 
   std::unique_ptr<Backend> backend_;
   KeyGenerator keys_;

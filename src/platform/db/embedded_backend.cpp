@@ -133,17 +133,17 @@ class EmbeddedBackend : public Backend {
     });
   }
 
-  void Read(QuerySpec query, ValueHandler done) override {
+  void Read(QueryShape query, ValueHandler done) override {
     Post([this, query = std::move(query), done = std::move(done)] { done(DoRead(query)); });
   }
 
-  void CountAbove(QuerySpec query, std::string key, CountCompletion done) override {
+  void CountAbove(QueryShape query, std::string key, CountCompletion done) override {
     Post([this, query = std::move(query), key = std::move(key), done = std::move(done)] {
       done(DoCountAbove(query, key));
     });
   }
 
-  void Listen(ListenId id, QuerySpec query, ValueHandler onChange) override {
+  void Listen(ListenId id, QueryShape query, ValueHandler onChange) override {
     std::lock_guard lock(mutex_);
     listeners_[id] = Listener{std::move(query), std::move(onChange), true, {}};
     wake_.notify_all();
@@ -168,7 +168,7 @@ class EmbeddedBackend : public Backend {
 
  private:
   struct Listener {
-    QuerySpec query;
+    QueryShape query;
     ValueHandler onChange;
     bool dirty = true;
     std::string lastState;  // what it was last told, to tell only changes
@@ -238,7 +238,7 @@ class EmbeddedBackend : public Backend {
         found = true;
         listener.dirty = false;
         const ListenId listenId = id;
-        const QuerySpec query = listener.query;
+        const QueryShape query = listener.query;
         lock.unlock();
         ValueEvent event = DoRead(query);
         lock.lock();
@@ -312,7 +312,7 @@ class EmbeddedBackend : public Backend {
     return expression;
   }
 
-  ValueEvent DoRead(const QuerySpec& query) {
+  ValueEvent DoRead(const QueryShape& query) {
     ValueEvent event;
     std::optional<std::string> expression = OrderExpression(query.orderBy, event.error);
     if (!expression)
@@ -350,7 +350,7 @@ class EmbeddedBackend : public Backend {
     return event;
   }
 
-  CountResult DoCountAbove(const QuerySpec& query, const std::string& key) {
+  CountResult DoCountAbove(const QueryShape& query, const std::string& key) {
     CountResult result;
     std::optional<std::string> expression = OrderExpression(query.orderBy, result.error);
     if (!expression)
