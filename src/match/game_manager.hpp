@@ -176,6 +176,9 @@ class GameManager : public platform::Component {
   /// Runs when the rack reset has finished: the mode starts its next board from here.
   virtual void PucksResetted();
   virtual void CalculateScore();
+  /// The board's `scoreBonus` (the `BoardFeatures` on the object tagged "FullBoard"), 1 without one:
+  /// what every mode's award is multiplied by.
+  [[nodiscard]] float BoardScoreBonus();
   /// Starts the next board from the game-over panel; the panel reaches it through PlayAgainFromPanel.
   virtual void OnClickPlayAgain();
   virtual void BoardComplete();

@@ -1,6 +1,7 @@
 // The end of a board: game over with the count-up of the score, playing again, and the review
 // request after a good run of wins.
 
+#include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "platform/core/engine.hpp"
@@ -112,6 +113,14 @@ platform::Routine GameManager::GetRating() {
   const std::shared_ptr<const platform::AsyncResult> launch = reviewManager->LaunchReviewFlow(request->info);
   const platform::AsyncResult* launched = launch.get();
   co_await platform::Until([launched] { return launched->done; });
+}
+
+float GameManager::BoardScoreBonus() {
+  if (platform::Object* board = GetScene().FindWithTag(tags::kFullBoard)) {
+    if (auto* features = board->GetComponent<BoardFeatures>())
+      return features->scoreBonus;
+  }
+  return 1.0f;
 }
 
 }  // namespace match

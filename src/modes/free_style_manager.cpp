@@ -158,11 +158,7 @@ void FreeStyleManager::PucksResetted() {
 void FreeStyleManager::CalculateScore() {
   // Integer halving truncates toward zero.
   const int difference = (playerPoints - botPoints) / 2;
-  float bonus = 1.0f;
-  if (platform::Object* board = GetScene().FindWithTag(tags::kFullBoard)) {
-    if (auto* features = board->GetComponent<match::BoardFeatures>())
-      bonus = features->scoreBonus;
-  }
+  const float bonus = BoardScoreBonus();
   const auto award = static_cast<int>(std::trunc((static_cast<float>(difference) + 4.5f) * bonus));
   record::AddToCounter(Prefs(), record::kTarravelScore, award);
   record::LeaderBoardScript::SubmitLatestScore(GetEngine());

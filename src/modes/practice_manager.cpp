@@ -77,11 +77,7 @@ void PracticeManager::CalculateScore() {
   const match::PucksOnBoard left = match::CountPucksOnBoard(*this);
   const int opponentLeft = HasTag(playerPucksTag, kWhitePuck) ? left.black : left.white;
   const int value = opponentLeft + 4 + (redCoveredBy == match::kPlayerSide ? 3 : 0);
-  float bonus = 1.0f;
-  if (platform::Object* board = GetScene().FindWithTag(match::tags::kFullBoard)) {
-    if (auto* features = board->GetComponent<match::BoardFeatures>())
-      bonus = features->scoreBonus;
-  }
+  const float bonus = BoardScoreBonus();
   const auto award = static_cast<int>(std::trunc(static_cast<float>(value) * bonus));
   record::AddToCounter(Prefs(), record::kTarravelScore, award);
   record::LeaderBoardScript::SubmitLatestScore(GetEngine());

@@ -173,11 +173,7 @@ void TimeTrialManager2::PucksResetted() {
 void TimeTrialManager2::CalculateScore() {
   const int t = static_cast<int>(std::ceil(time));
   const auto n = static_cast<int>(PuckBodies(false).size());
-  float bonus = 1.0f;
-  if (Object* board = GetScene().FindWithTag(match::tags::kFullBoard)) {
-    if (auto* features = board->GetComponent<match::BoardFeatures>())
-      bonus = features->scoreBonus;
-  }
+  const float bonus = BoardScoreBonus();
   const float value = (2.0f + static_cast<float>(t + 1) * 1.2f + static_cast<float>(20 - n)) * bonus;
   const auto award = static_cast<int>(std::trunc(value));
   record::AddToCounter(Prefs(), record::kTarravelScore, award);

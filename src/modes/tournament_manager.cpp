@@ -152,11 +152,7 @@ void TournamentManager::PucksResetted() {
 
 void TournamentManager::CalculateScore() {
   const int value = (playerPoints - botPoints) * 5 + 45;
-  float bonus = 1.0f;
-  if (platform::Object* board = GetScene().FindWithTag(match::tags::kFullBoard)) {
-    if (auto* features = board->GetComponent<match::BoardFeatures>())
-      bonus = features->scoreBonus;
-  }
+  const float bonus = BoardScoreBonus();
   const auto award = static_cast<int>(std::trunc(static_cast<float>(value) * bonus));
   record::AddToCounter(Prefs(), record::kTarravelScore, award);
   record::LeaderBoardScript::SubmitLatestScore(GetEngine());
