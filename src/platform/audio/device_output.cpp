@@ -49,7 +49,9 @@ std::unique_ptr<DeviceOutput> DeviceOutput::Open(std::string& whyNot) {
   Mix_AllocateChannels(kChannels);
   const char* driver = SDL_GetCurrentAudioDriver();
   spdlog::info("audio: playing through SDL2_mixer on '{}' at {} Hz", driver != nullptr ? driver : "?", rate);
-  return std::unique_ptr<DeviceOutput>(new DeviceOutput(rate, channels));
+  auto output = std::unique_ptr<DeviceOutput>(new DeviceOutput(rate, channels));
+  output->driver_ = driver != nullptr ? driver : "";
+  return output;
 }
 
 DeviceOutput::DeviceOutput(int rate, int channels) : rate_(rate), channels_(channels), owner_(kChannels, 0) {}

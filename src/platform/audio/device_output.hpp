@@ -24,6 +24,8 @@ class DeviceOutput : public AudioOutput {
   void Change(uint64_t voiceId, float gain, float pan, double time) override;
 
   [[nodiscard]] int SampleRate() const { return rate_; }
+  /// SDL's name of the driver it plays through ("pulseaudio", "alsa", "dummy" for the silent one).
+  [[nodiscard]] const std::string& Driver() const { return driver_; }
 
  private:
   struct Converted;
@@ -33,6 +35,7 @@ class DeviceOutput : public AudioOutput {
 
   int rate_;
   int channels_;
+  std::string driver_;
   std::map<const AudioClip*, std::unique_ptr<Converted>> chunks_;
   std::vector<uint64_t> owner_;  // the voice on each mixer channel
 };
