@@ -59,15 +59,6 @@ void BM_ComposeAllPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeAllPieces)->Unit(benchmark::kMillisecond);
 
-// What the game's start-up pays with the shelf: nothing is composed until a piece is asked for.
-void BM_ShelfStartUp(benchmark::State& state) {
-  for (auto _ : state) {
-    audio::MusicShelf shelf;
-    benchmark::DoNotOptimize(shelf.Count());
-  }
-}
-BENCHMARK(BM_ShelfStartUp)->Unit(benchmark::kMicrosecond);
-
 // What a start-up would pay if it made every sound at once: the five effect clips and the three pieces.
 void BM_EveryClipAndTheMusic(benchmark::State& state) {
   for (auto _ : state) {
