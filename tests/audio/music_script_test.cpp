@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/game_services.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "audio/music_playlist.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -349,6 +350,42 @@ TEST(MusicFade, ATenthTowardSilenceEveryFrameOnTheWayToTheMenu) {
   ASSERT_GE(gains.size(), 2u);
   EXPECT_NEAR(gains[0], 0.45f, 1e-6f);
   EXPECT_NEAR(gains[1], 0.405f, 1e-6f);
+}
+
+// In the game: the main scene carries the music, which starts a second in at the stored volume, and
+// the match screen's way back to the menu fades that very source.
+TEST(MusicInTheGame, TheMainScenePlaysTheMusicAndTheMenuFadesIt) {
+  app::CommonOptions options;
+  app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory, app::Looks::kNone);
+  ASSERT_TRUE(setup.services) << setup.error;
+  app::GameServices& services = *setup.services;
+  RecordingOutput& recording = app::RecordSound(services);
+  services.music =
+      std::make_unique<MusicPlaylist>(*services.clips, ShortTracks(3), 5, MusicPlaylist::Making::kAtOnce);
+  services.engine->ProvideService(services.music.get());
+  platform::Engine& engine = *services.engine;
+  engine.LoadScene(content::kMainSceneIndex);
+  while (engine.GetTime().gameTime < 1.5)
+    engine.RunFrame(1.0f / 30.0f);
+  std::vector<RecordingOutput::Event> music;
+  for (const RecordingOutput::Event& start : recording.Starts()) {
+    if (start.voice.group == "Music")
+      music.push_back(start);
+  }
+  ASSERT_EQ(music.size(), 1u);
+  EXPECT_EQ(music[0].voice.source, "Music");
+  EXPECT_NEAR(music[0].voice.gain, record::kMusicVolume.defaultValue, 1e-6f);
+  const auto canvases = engine.CurrentScene().FindComponents<audio::GameCanvasScript>();
+  ASSERT_EQ(canvases.size(), 1u);
+  platform::Object* holder = canvases[0]->music.Get();
+  ASSERT_NE(holder, nullptr);
+  auto* source = holder->GetComponent<platform::audio::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(source->IsPlaying());
+  canvases[0]->OnClickMenu();
+  for (int frame = 0; frame < 3; ++frame)
+    engine.RunFrame(1.0f / 30.0f);
+  EXPECT_NEAR(source->volume, 0.3f * 0.9f * 0.9f * 0.9f, 1e-6f);
 }
 
 }  // namespace music_script_test
