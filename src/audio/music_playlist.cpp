@@ -32,6 +32,26 @@ bool IsMusicFile(const std::filesystem::path& path) {
   return extension == ".ogg" || extension == ".wav";
 }
 
+/// A clip in the shape the sound device takes as it is, stereo at the game's rate, so that its start
+/// costs the main thread nothing: resampled (linearly) and spread to two channels here, on the worker.
+std::shared_ptr<const platform::audio::AudioClip> InTheGamesShape(
+    std::shared_ptr<const platform::audio::AudioClip> clip, std::string& error) {
+  if (clip == nullptr || (clip->sampleRate == kMusicSampleRate && clip->channels == 2) || clip->Frames() == 0)
+    return clip;
+  const double ratio = static_cast<double>(clip->sampleRate) / kMusicSampleRate;
+  const auto frames = static_cast<size_t>(static_cast<double>(clip->Frames()) / ratio);
+  std::vector<float> samples(2 * frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const double position = static_cast<double>(i) * ratio;
+    const auto at = static_cast<size_t>(position);
+    const size_t next = std::min(at + 1, clip->Frames() - 1);
+    const auto frac = static_cast<float>(position - static_cast<double>(at));
+    for (int c = 0; c < 2; ++c)
+      samples[2 * i + static_cast<size_t>(c)] = clip->At(at, c) * (1.0f - frac) + clip->At(next, c) * frac;
+  }
+  return platform::audio::ClipFromPcm(clip->name, std::move(samples), kMusicSampleRate, 2, &error);
+}
+
 }  // namespace
 
 std::vector<MusicTrack> ComposedTracks(int sampleRate) {
@@ -73,7 +93,8 @@ std::vector<MusicTrack> FolderTracks(const std::filesystem::path& folder) {
   for (const std::filesystem::path& file : files) {
     tracks.push_back({"the file " + Printable(file.filename().string()) + " of the music folder",
                       [file](const std::string& clipName, std::string& error) {
-                        return platform::audio::LoadClipFile(file.string(), clipName, error);
+                        return InTheGamesShape(platform::audio::LoadClipFile(file.string(), clipName, error),
+                                               error);
                       }});
   }
   return tracks;

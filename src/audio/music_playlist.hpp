@@ -31,7 +31,8 @@ struct MusicTrack {
 /// The player's own music: every regular file of `folder` whose name ends in ".ogg" or ".wav" (in any
 /// case), sorted by name. The name is used only as a path inside the folder; a folder that is missing
 /// gives none, one that cannot be read says so in the log once and gives none. Nothing is read yet:
-/// a file is decoded when its turn comes.
+/// a file is decoded when its turn comes, and brought to stereo at the game's rate (the shape the
+/// sound device plays without a copy).
 [[nodiscard]] std::vector<MusicTrack> FolderTracks(const std::filesystem::path& folder);
 
 /// The playlist the music plays: its tracks' clips, each made when it is next wanted and let go when it

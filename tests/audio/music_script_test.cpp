@@ -268,8 +268,15 @@ TEST(MusicPlaylistOrder, ThePlayersFilesJoinSortedAndADamagedOneIsLeftOutOnce) {
     game.script->count = -1;
     game.RunGameSeconds(12.5);
     heard = game.TracksStarted();
-    for (const RecordingOutput::Event& start : game.recording.Starts())
+    for (const RecordingOutput::Event& start : game.recording.Starts()) {
       levels.push_back(start.voice.clip->At(0, 0));
+      if (start.voice.clip->name != "music:0") {
+        EXPECT_EQ(start.voice.clip->sampleRate, audio::kMusicSampleRate)
+            << "a file is brought to the game's rate";
+        EXPECT_EQ(start.voice.clip->channels, 2);
+        EXPECT_NEAR(start.voice.clip->Seconds(), kClipSeconds, 1e-3);
+      }
+    }
   }
   auto& sinks = spdlog::default_logger()->sinks();
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
