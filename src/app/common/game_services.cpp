@@ -100,10 +100,6 @@ platform::audio::RecordingOutput& RecordSound(GameServices& services) {
   return *services.soundRecording;
 }
 
-}  // namespace app
-
-namespace app {
-
 void PlayMusic(GameServices& services, const CommonOptions& options) {
   if (services.music != nullptr)
     return;

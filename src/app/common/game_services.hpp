@@ -34,8 +34,8 @@ struct GameServices {
   std::unique_ptr<platform::audio::RecordingOutput> soundRecording;
   std::unique_ptr<platform::audio::ClipLibrary> clips;
   std::unique_ptr<platform::audio::Mixer> mixer;
-  /// The music's playlist, when PlayMusic gave one (before the mixer and the clips: it waits for its
-  /// workers and puts its clips into the library).
+  /// The music's playlist, when PlayMusic gave one. Declared after the clips and the mixer, so it
+  /// goes first: it waits for its workers, which put their clips into the library.
   std::unique_ptr<audio::MusicPlaylist> music;
   std::unique_ptr<platform::Prefs> prefs;
   /// The leaderboard's database (after the store: its worker thread ends before the store goes).
