@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
   }
   app::OpenSoundDevice(services);
   platform::audio::RecordingOutput* recording = recordAudio.empty() ? nullptr : &app::RecordSound(services);
+  app::PlayMusic(services, options);
   services.engine->LoadScene(content::kMainSceneIndex);
   if (demo) {
     const int result = app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);

@@ -7,6 +7,7 @@
 #include "audio/fps_script.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "audio/menu_script.hpp"
+#include "audio/music_script.hpp"
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
 #include "content/free_style_panels.hpp"
@@ -243,6 +244,7 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   game.AddComponent<ui::Canvas>();
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
   const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
+  audio::AddMusic(scene, canvasScript);  // the music's object, which the way back to the menu fades
   // The banners (this info banner and Tournament's board banner) under one holder, whose opacity
   // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
   Object& banners = scene.CreateObject("Banners", &game);
