@@ -27,7 +27,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr glm::vec4 kScreenPanelColour{0.16f, 0.11f, 0.07f, 0.97f};
+constexpr glm::vec4 kScreenPanelColour{0.16f, 0.11f, 0.07f,
+                                       1.0f};  // opaque: nothing of the menu shows through
 constexpr glm::vec4 kScreenButtonColour{0.55f, 0.32f, 0.12f, 1.0f};
 constexpr glm::vec4 kScreenShadeColour{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr glm::vec4 kCaptionColour{0.98f, 0.86f, 0.62f, 1.0f};
