@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -508,17 +509,17 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
 void AddScenes(platform::Engine& engine, const GameContent& content) {
   engine.AddScene({"Splash", {[](platform::Scene& scene) { BuildSplashScene(scene); }}});
   // The main scene in three steps, so that a load in the background (the splash's, the way back to
-  // the menu) shows its progress; the parts one step hands the next are kept between them.
-  auto parts = std::make_shared<MainSceneParts>();
+  // the menu) shows its progress. The parts one step hands the next are kept by the scene being
+  // built, so that a load at once during a load in the background keeps each build's own.
+  auto parts = std::make_shared<std::map<const platform::Scene*, MainSceneParts>>();
   engine.AddScene({"Main",
                    {[&content, parts](platform::Scene& scene) {
-                      *parts = {};
-                      BuildMenuScreens(scene, content, *parts);
+                      BuildMenuScreens(scene, content, (*parts)[&scene] = {});
                     },
-                    [parts](platform::Scene& scene) { BuildMatchScreen(scene, *parts); },
-                    [&content, parts](platform::Scene&) {
-                      BuildMenuSide(content, *parts);
-                      *parts = {};
+                    [parts](platform::Scene& scene) { BuildMatchScreen(scene, (*parts)[&scene]); },
+                    [&content, parts](platform::Scene& scene) {
+                      BuildMenuSide(content, (*parts)[&scene]);
+                      parts->erase(&scene);
                     }}});
 }
 
