@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
       cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
           ->excludes(headlessFlag);
   cli.add_option("--screen", screenName,
-                 "With --screenshot: menu, match, pause, loading, gameover, leaderboard or name")
+                 "With --screenshot: splash, menu, settings, feedback, match, pause, loading, gameover, "
+                 "leaderboard or name")
       ->needs(shotOption)
-      ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover", "leaderboard", "name"}))
+      ->check(CLI::IsMember({"splash", "menu", "settings", "feedback", "match", "pause", "loading",
+                             "gameover", "leaderboard", "name"}))
       ->capture_default_str();
   cli.add_option("--size", sizeText,
                  "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
     return 2;
 
   if (headless) {
-    services.engine->LoadScene(content::kMainSceneIndex);
+    services.engine->LoadScene(content::kSplashSceneIndex);  // the splash loads the menu
     const uint64_t frames = app::RunRealTime(*services.engine, limits);
     std::cout << "carrom: ran " << frames << " frames headless\n";
     return 0;
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
   app::OpenSoundDevice(services);
   platform::audio::RecordingOutput* recording = recordAudio.empty() ? nullptr : &app::RecordSound(services);
   app::PlayMusic(services, options);
-  services.engine->LoadScene(content::kMainSceneIndex);
+  services.engine->LoadScene(content::kSplashSceneIndex);  // the splash loads the menu
   if (demo) {
     const int result = app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
     if (recording != nullptr) {

@@ -10,6 +10,7 @@
 #include "content/game_content.hpp"
 #include "match/game_manager.hpp"
 #include "match/turn_camera.hpp"
+#include "meta/banner_ad_script.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/db/database.hpp"
 #include "platform/ui/button.hpp"
@@ -65,8 +66,14 @@ bool Press(platform::Engine& engine, const std::string& name) {
 }  // namespace
 
 std::optional<Screen> ParseScreen(std::string_view name) {
+  if (name == "splash")
+    return Screen::kSplash;
   if (name == "menu")
     return Screen::kMenu;
+  if (name == "settings")
+    return Screen::kSettings;
+  if (name == "feedback")
+    return Screen::kFeedback;
   if (name == "match")
     return Screen::kMatch;
   if (name == "gameover")
@@ -106,6 +113,11 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
   // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
   // the time (drawing is nearly all of the work of the frames on the way).
   window.SetDrawing(false);
+  if (screen == Screen::kSplash) {
+    // A moment of the splash's wait, before the main scene starts loading.
+    RunUntil(window, 1.0f, [] { return false; });
+    return engine.ActiveSceneIndex() == content::kSplashSceneIndex;
+  }
   if (!RunUntil(window, 10.0f, [&] { return MenuShown(engine); })) {
     std::cerr << "carrom: the menu did not come up within 10 game seconds\n";
     return false;
@@ -133,6 +145,23 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
   if (screen == Screen::kMenu) {
     // A moment of the table's slow orbit behind the menu.
     RunUntil(window, 1.0f, [] { return false; });
+    return true;
+  }
+  if (screen == Screen::kSettings) {
+    if (!Press(engine, "SettingsButton"))
+      return false;
+    RunUntil(window, 0.25f, [] { return false; });
+    return true;
+  }
+  if (screen == Screen::kFeedback) {
+    // Shown as it is offered, without using up the offer of the store the picture is taken with.
+    auto scripts = engine.CurrentScene().FindComponents<meta::BannerAdScript>();
+    if (scripts.empty()) {
+      std::cerr << "carrom: the menu has no feedback panel\n";
+      return false;
+    }
+    scripts.front()->OpenFeedBackPanel();
+    RunUntil(window, 0.25f, [] { return false; });
     return true;
   }
   if (!Press(engine, std::string(mode) + "Button"))
@@ -196,7 +225,8 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
     return 1;
   }
-  services.engine->LoadScene(content::kMainSceneIndex);
+  services.engine->LoadScene(def.screen == Screen::kSplash ? content::kSplashSceneIndex
+                                                           : content::kMainSceneIndex);
   if (!BringToScreen(*window, def.screen, def.mode))
     return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {

@@ -11,7 +11,10 @@ namespace app {
 
 /// The screens that can be rendered to a file without a display.
 enum class Screen {
+  kSplash,       // the splash scene as the game starts, its loading bar still empty
   kMenu,         // the main menu over the orbiting table
+  kSettings,     // the settings screen, opened by the menu's SETTINGS button
+  kFeedback,     // the feedback panel over the menu, shown as it is offered
   kMatch,        // a match from the player's view, after the player's first placement
   kGameOver,     // the game-over panel at the end of a match
   kPause,        // the pause menu over a match, after the pause button was pressed
@@ -20,7 +23,8 @@ enum class Screen {
   kName,         // the name entry, opened by the menu's LEADERBOARD button while no name is stored
 };
 
-/// "menu", "match", "gameover", "pause", "loading", "leaderboard", "name"; nothing for another name.
+/// "splash", "menu", "settings", "feedback", "match", "gameover", "pause", "loading", "leaderboard",
+/// "name"; nothing for another name.
 [[nodiscard]] std::optional<Screen> ParseScreen(std::string_view name);
 /// "WxH" with both between 64 and 8192; nothing otherwise.
 [[nodiscard]] std::optional<glm::ivec2> ParseSize(std::string_view text);
