@@ -346,10 +346,12 @@ TEST(Settings, QualityAtOnceAndThePrivacyPolicysAddress) {
 // change; a negative or NaN sound value is stored and leaves the level alone.
 TEST_F(MenuGame, TheSettingsActAtOnce) {
   LoadMenu();
-  Object& music = engine().CurrentScene().CreateObject("Music");
-  auto& source = music.AddComponent<platform::audio::AudioSource>();
-  source.mixerGroup = "Music";
-  source.volume = 0.3f;
+  // The main scene's music player.
+  Object& music = Find("Music");
+  auto* found = music.GetComponent<platform::audio::AudioSource>();
+  ASSERT_NE(found, nullptr);
+  auto& source = *found;
+  EXPECT_EQ(source.mixerGroup, "Music");
   Frame();
   Click("SettingsButton");
   Frame();
