@@ -1,6 +1,7 @@
 #include "content/game_content.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include "audio/menu_script.hpp"
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
+#include "content/equipment_screen.hpp"
 #include "content/free_style_panels.hpp"
 #include "content/leaderboard_panels.hpp"
 #include "content/match_hud.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
+#include "content/stats_screen.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
 #include "controls/touch_controls.hpp"
@@ -228,7 +231,28 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
     if (auto* target = script.Get())
       target->invokeQuit();
   });
-  BuildLeaderBoardPanels(scene, menu);
+  // Equipment and statistics, in the lower corners, clear of the column of modes and QUIT on a phone
+  // and in a landscape window.
+  const LeaderBoardPanels leaderBoard = BuildLeaderBoardPanels(scene);
+  struct ScreenButton {
+    const char* name;
+    const char* text;
+    glm::vec2 corner;
+    std::function<void()> open;
+  };
+  const ScreenButton screens[] = {
+      {"ShopButton", "EQUIPMENT", {0.03f, 0.03f}, BuildEquipmentScreen(scene, content, menu.SelfRef())},
+      {"StatsButton",
+       "STATISTICS",
+       {0.97f, 0.03f},
+       BuildStatsScreen(scene, leaderBoard.namePanel, leaderBoard.board)},
+  };
+  for (const ScreenButton& screen : screens) {
+    Object& button = Widget(scene, screen.name, &menu, screen.corner, {0.0f, 0.0f}, {470.0f, 100.0f});
+    button.AddComponent<ui::Image>().color = {0.55f, 0.32f, 0.12f, 1.0f};
+    Label(button, screen.text, 48.0f);
+    button.AddComponent<ui::Button>().onClick.push_back(screen.open);
+  }
   menu.SetActive(false);
 
   Object& transition = scene.CreateObject("TransitionCanvas");
