@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_layout.hpp"
+#include "record/pref_keys.hpp"
 #include "support/offscreen_gl.hpp"
 
 namespace app {
@@ -109,8 +111,8 @@ class MenuScreenPictures : public ::testing::Test {
   std::optional<ScreenRect> RectOf(const Object& widget) {
     return platform::ui::ScreenRectOf(widget, glm::vec2(size_));
   }
-  /// Checks that each label's text is drawn (hiding them all changes its rect), inside the screen;
-  /// returns their rects in order.
+  /// Checks that each label's text is drawn (hiding them all changes its rect) inside its rect and
+  /// inside the screen; returns their rects in order.
   std::vector<ScreenRect> ExpectTextsDrawn(const std::vector<Object*>& objects, int pixels) {
     std::vector<ScreenRect> rects;
     std::vector<std::pair<platform::ui::TextLabel*, glm::vec4>> labels;
@@ -130,6 +132,22 @@ class MenuScreenPictures : public ::testing::Test {
     const platform::render::ImageRgba hidden = Draw();
     for (auto& [label, colour] : labels)
       label->color = colour;
+    // Nothing of the texts is drawn outside their own boxes: every one fits.
+    platform::render::ImageRgba outside = hidden;
+    for (const ScreenRect& rect : rects) {
+      for (int y = std::max(0, static_cast<int>(rect.min.y));
+           y <= std::min(size_.y - 1, static_cast<int>(rect.max.y)); ++y) {
+        const size_t row = static_cast<size_t>(size_.y - 1 - y);
+        for (int x = std::max(0, static_cast<int>(rect.min.x));
+             x <= std::min(size_.x - 1, static_cast<int>(rect.max.x)); ++x) {
+          const size_t at = (row * static_cast<size_t>(size_.x) + static_cast<size_t>(x)) * 4u;
+          for (size_t c = 0; c < 3; ++c)
+            outside.pixels[at + c] = shown.pixels[at + c];
+        }
+      }
+    }
+    EXPECT_EQ(Differing(shown, outside, {glm::vec2(0.0f), glm::vec2(size_)}), 0)
+        << "a text runs out of its box";
     for (size_t i = 0; i < rects.size(); ++i) {
       const ScreenRect& rect = rects[i];
       EXPECT_GT(Differing(shown, hidden, rect), pixels)
@@ -151,6 +169,14 @@ class MenuScreenPictures : public ::testing::Test {
     const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
+  /// Stops the menu camera's orbit and the striker's spin, which move on at every frame drawn (the
+  /// pictures compared are drawn one after another).
+  void HoldStill() {
+    if (match::TurnCamera* menuSide = MenuSide(Engine()))
+      menuSide->StopRoutine(menuSide->rotateCamera);
+    for (auto* shop : Scene().FindComponents<meta::ShopManager>())
+      shop->StopRoutine(shop->strikerRotate);
+  }
   void Press(const char* name) {
     Object* button = Find(name);
     ASSERT_TRUE(button != nullptr && button->ActiveInHierarchy()) << name;
@@ -164,13 +190,17 @@ class MenuScreenPictures : public ::testing::Test {
 
 const glm::ivec2 kMenuSizes[] = {{360, 640}, {1280, 720}};
 
-TEST_F(MenuScreenPictures, TheStatisticsScreenDrawsEveryLineApartInsideTheScreen) {
+TEST_F(MenuScreenPictures, TheStatisticsScreenDrawsEveryLineApartInsideItsBoxAtItsWidest) {
   for (glm::ivec2 size : kMenuSizes) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     Open(size);
     if (IsSkipped() || HasFatalFailure())
       return;
+    // The longest figures there are: every line at its widest.
+    for (const meta::StatLine& line : meta::kStatLines)
+      record::SetPref(*services_->prefs, line.key, std::numeric_limits<std::int32_t>::min());
     ASSERT_TRUE(BringToScreen(*window_, Screen::kStats));
+    HoldStill();
     Frames(2);
     Save("stats_" + SizeName() + ".png");
     auto stats = Scene().FindComponents<meta::ShowStats>();
@@ -209,6 +239,7 @@ TEST_P(EquipmentPictures, DrawsItsControlsApartAndTheItemShown) {
     if (IsSkipped() || HasFatalFailure())
       return;
     ASSERT_TRUE(BringToScreen(*window_, Screen::kEquipment, "QuickPlay", GetParam().category));
+    HoldStill();
     Save(std::string("equipment_") + GetParam().name + "_" + SizeName() + ".png");
     std::vector<Object*> controls;
     for (const char* name : {"EquipmentTitle", "EquipmentCategory", "StatusText", "CategoryButton",
@@ -272,9 +303,7 @@ TEST_F(MenuScreenPictures, EveryBoardStrikerAndPuckSetLooksDifferent) {
   if (IsSkipped() || HasFatalFailure())
     return;
   ASSERT_TRUE(BringToScreen(*window_, Screen::kEquipment));
-  match::TurnCamera* menuSide = MenuSide(Engine());
-  ASSERT_NE(menuSide, nullptr);
-  menuSide->StopRoutine(menuSide->rotateCamera);
+  HoldStill();
   Frames(2);
   const glm::quat facing = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
   const auto pictures = [&](size_t count, ScreenRect where, int apart, const std::function<void()>& pose) {
