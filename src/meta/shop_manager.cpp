@@ -205,10 +205,6 @@ void ShopManager::OnClickMenu() {
   scene.Clone(striker);
   match::TurnCamera::MakeDummyStriker(scene, striker);
   StopStrikerRotate();
-  if (boardAnimation_) {
-    StopRoutine(boardAnimation_);
-    boardAnimation_ = {};
-  }
 }
 
 void ShopManager::RemoveStrikerOnDisplay() {

@@ -103,6 +103,7 @@ TEST_F(EquipmentScreen, OpensOnTheChosenBoardAloneWithItsCapitalisedSpecificatio
   EXPECT_EQ(TextOf("CategoryButton"), "STRIKERS");
   EXPECT_EQ(TextOf("EquipmentCategory"), "BOARDS");
   EXPECT_FALSE(prefs().HasKey(record::kMyCarromBoard.name)) << "opening stores nothing";
+  EXPECT_EQ(setup.services->leaderBoard->usage.back(), "VISITING SHOP");
 }
 
 TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
@@ -130,6 +131,19 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   EXPECT_EQ(TextOf("EquipmentCategory"), "BOARDS");
   EXPECT_EQ(Pucks(), nullptr);
   EXPECT_EQ(Spec(), ExpectedBoardSpec(0, false)) << "back on the boards the labels are lower-case";
+
+  // Left on the strikers, the screen opens again on the boards, with the button's first label.
+  Tap("CategoryButton");
+  Frames(60);
+  Tap("EquipmentMenuButton");
+  Frames(2);
+  Tap("ShopButton");
+  Frames(2);
+  EXPECT_EQ(Shop().itemShow, ShopManager::kBoards);
+  EXPECT_EQ(TextOf("CategoryButton"), "STRIKERS");
+  EXPECT_EQ(Spec(), ExpectedBoardSpec(0, true));
+  EXPECT_EQ(Displayed(), nullptr);
+  EXPECT_EQ(Pucks(), nullptr);
 }
 
 TEST_F(EquipmentScreen, BrowsingABoardDropsItOntoTheTableWithTheLowerCaseSpecification) {
