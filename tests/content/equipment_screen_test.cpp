@@ -243,10 +243,10 @@ TEST_F(EquipmentScreen, RapidArrowsLeaveExactlyOneStrikerSpinningAboveTheTable) 
 
 TEST_F(EquipmentScreen, LeavingWithoutUseBringsTheStoredBoardBack) {
   Open();
-  Tap("RightArrow");
-  Tap("RightArrow");
+  Tap({"RightArrow", "RightArrow"});  // two presses in one frame drop one board
   Frames(60);
   ASSERT_EQ(BoardName(), "CarromBoard2");
+  EXPECT_EQ(Tagged(tags::kFullBoard).size(), 1u);
   Tap("EquipmentMenuButton");
   Frames(1);
   EXPECT_FALSE(Shown("EquipmentCanvas"));
