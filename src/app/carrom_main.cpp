@@ -46,11 +46,18 @@ int main(int argc, char** argv) {
           ->excludes(headlessFlag);
   cli.add_option("--screen", screenName,
                  "With --screenshot: splash, menu, settings, feedback, match, pause, loading, gameover, "
-                 "leaderboard or name")
+                 "leaderboard, name, stats or equipment")
       ->needs(shotOption)
       ->check(CLI::IsMember({"splash", "menu", "settings", "feedback", "match", "pause", "loading",
-                             "gameover", "leaderboard", "name"}))
+                             "gameover", "leaderboard", "name", "stats", "equipment"}))
       ->capture_default_str();
+  std::string category = "boards";
+  auto* categoryOption =
+      cli.add_option("--category", category,
+                     "With --screen equipment: the category shown (boards, strikers or pucks)")
+          ->needs(shotOption)
+          ->check(CLI::IsMember({"boards", "strikers", "pucks"}))
+          ->capture_default_str();
   cli.add_option("--size", sizeText,
                  "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
   cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
@@ -103,6 +110,10 @@ int main(int argc, char** argv) {
       std::cerr << "carrom: there is no mode '" << mode << "' on the menu; the modes are " << names << '\n';
       return 2;
     }
+  }
+  if (categoryOption->count() > 0 && screenName != "equipment") {
+    std::cerr << "carrom: --category is for --screen equipment\n";
+    return 2;
   }
   // A picture that could not be saved is said so now, before the game starts and draws it.
   for (const std::string* picture : {&screenshot, &demoShot}) {
@@ -170,6 +181,7 @@ int main(int argc, char** argv) {
     capture.path = screenshot;
     capture.size = size;
     capture.mode = mode;
+    capture.category = *app::ParseCategory(category);
     return app::CaptureScreen(services, capture);
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "audio/music_script.hpp"
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
+#include "content/equipment_screen.hpp"
 #include "content/free_style_panels.hpp"
 #include "content/json_file.hpp"
 #include "content/leaderboard_panels.hpp"
@@ -24,6 +26,7 @@
 #include "content/menu_screens.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
+#include "content/stats_screen.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
 #include "controls/touch_controls.hpp"
@@ -254,10 +257,14 @@ void BuildMenuScreens(platform::Scene& scene, const GameContent& content, MainSc
   menuScript.click = click.SelfRef<platform::audio::AudioSource>();
   menu.AddComponent<meta::BannerAdScript>();
   MainMenu mainMenu = BuildMainMenu(scene, menu);
-  BuildLeaderBoardPanels(scene, menu);
-  if (Object* leaderBoardButton = menu.FindDescendant("LeaderBoardButton")) {
-    // Hidden with the others while the feedback panel is open.
-    mainMenu.buttons.push_back(leaderBoardButton->SelfRef());
+  // EQUIPMENT and STATISTICS open their screens by name; the equipment screen also hides the menu
+  // while it is up. The world leaderboard's panels open from the statistics screen.
+  const LeaderBoardPanels leaderBoard = BuildLeaderBoardPanels(scene);
+  const std::function<void()> openEquipment = BuildEquipmentScreen(scene, content, menu.SelfRef());
+  if (Object* shop = menu.FindDescendant("ShopButton"))
+    shop->GetComponent<ui::Button>()->onClick.push_back(openEquipment);
+  (void)BuildStatsScreen(scene, leaderBoard.namePanel, leaderBoard.board);
+  if (Object* leaderBoardButton = scene.FindByName("LeaderBoardButton")) {
     leaderBoardButton->GetComponent<ui::Button>()->onClick.insert(
         leaderBoardButton->GetComponent<ui::Button>()->onClick.begin(),
         [ref = menu.GetComponent<meta::BannerAdScript>()->SelfRef<meta::BannerAdScript>()] {

@@ -38,7 +38,7 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
 }
 
 /// A fresh game (preferences in memory) whose main scene is loaded and whose menu is up.
-class MenuGame : public testing::Test {
+class MainMenuGame : public testing::Test {
  protected:
   void SetUp() override {
     setup = app::MakeGameServices(app::CommonOptions{}, app::PrefsPlace::kInMemory, app::Looks::kNone);
@@ -89,7 +89,7 @@ TEST(Splash, TheFirstLaunchKeysComeAfterFourSecondsOnlyAndOnlyOnTheFirstLaunch) 
 
 // The bar follows the main scene's load in the layout's units: empty through the wait, then a third
 // after the first of the scene's three steps (the third replaces the splash in its own frame).
-TEST_F(MenuGame, TheSplashBarFollowsTheLoadOfTheMainScene) {
+TEST_F(MainMenuGame, TheSplashBarFollowsTheLoadOfTheMainScene) {
   engine().LoadScene(content::kSplashSceneIndex);
   auto* bar = Find("SplashLoadingBar").GetComponent<platform::ui::UiRect>();
   const auto barRef = bar->SelfRef<platform::ui::UiRect>();
@@ -111,7 +111,7 @@ TEST_F(MenuGame, TheSplashBarFollowsTheLoadOfTheMainScene) {
 
 // A load of a scene the build does not have is logged and the game stays where it is: the splash of
 // a build without a main scene, and the menu's loads of index + 2.
-TEST_F(MenuGame, ALoadOfAMissingSceneStaysWhereItIs) {
+TEST_F(MainMenuGame, ALoadOfAMissingSceneStaysWhereItIs) {
   platform::Engine alone;
   alone.AddScene({"Splash", {[](platform::Scene& scene) { content::BuildSplashScene(scene); }}});
   alone.LoadScene(0);
@@ -160,22 +160,23 @@ TEST(MainMenu, ControlsRaiseTheEngagementPointsTheyAreWorth) {
   }
 }
 
-// EQUIPMENT and STATISTICS open their screens by name when the scene has them, and are harmless
-// (logged) while it has not.
-TEST_F(MenuGame, TheEquipmentAndStatisticsButtonsOpenTheirScreensWhenThere) {
+// EQUIPMENT and STATISTICS open their screens by name (EQUIPMENT hiding the menu while its screen is
+// up); a screen the scene lacks is harmless (logged).
+TEST_F(MainMenuGame, TheEquipmentAndStatisticsButtonsOpenTheirScreens) {
   LoadMenu();
+  Click("StatsButton");
+  Frame();
+  EXPECT_TRUE(Find(content::kStatsScreenName).ActiveInHierarchy());
+  Find(content::kStatsScreenName).SetActive(false);
   Click("ShopButton");
   Frame();
-  EXPECT_TRUE(Find("MenuCanvas").ActiveInHierarchy());
-  Object& stats = engine().CurrentScene().CreateObject(content::kStatsScreenName);
-  stats.SetActive(false);
-  Frame();
-  Click("StatsButton");
-  EXPECT_TRUE(stats.ActiveSelf());
+  EXPECT_TRUE(Find(content::kEquipmentScreenName).ActiveInHierarchy());
+  EXPECT_FALSE(Find("MenuCanvas").ActiveInHierarchy());
+  EXPECT_FALSE(content::OpenMenuScreen(engine().CurrentScene(), "NoSuchScreen"));
 }
 
 // The tutorial entry stores "Tutorial" = 0, hides the menu and starts the glide to the table.
-TEST_F(MenuGame, TheTutorialEntryStoresItsKeyHidesTheMenuAndGlides) {
+TEST_F(MainMenuGame, TheTutorialEntryStoresItsKeyHidesTheMenuAndGlides) {
   record::SetPref(*setup.services->prefs, record::kTutorial, 1);
   LoadMenu();
   Find("MenuCanvas").GetComponent<audio::MenuScript>()->OnClickTutorial();
@@ -189,7 +190,7 @@ TEST_F(MenuGame, TheTutorialEntryStoresItsKeyHidesTheMenuAndGlides) {
 
 // Every button of the menu lies inside the screen and clear of the others, on a phone and in a
 // landscape window (where the buttons stand in two columns).
-TEST_F(MenuGame, TheButtonsFitTheScreenAndClearEachOtherOnAPhoneAndInALandscapeWindow) {
+TEST_F(MainMenuGame, TheButtonsFitTheScreenAndClearEachOtherOnAPhoneAndInALandscapeWindow) {
   LoadMenu();
   for (const glm::vec2 size :
        {glm::vec2(360.0f, 640.0f), glm::vec2(1080.0f, 1920.0f), glm::vec2(1280.0f, 720.0f)}) {
@@ -198,7 +199,7 @@ TEST_F(MenuGame, TheButtonsFitTheScreenAndClearEachOtherOnAPhoneAndInALandscapeW
     std::vector<std::pair<std::string, platform::ui::ScreenRect>> rects;
     for (const char* name :
          {"MenuTitle", "TournamentButton", "QuickPlayButton", "FreeStyleButton", "TimeTrialButton",
-          "ShopButton", "StatsButton", "SettingsButton", "MenuQuitButton", "LeaderBoardButton"}) {
+          "ShopButton", "StatsButton", "SettingsButton", "MenuQuitButton"}) {
       const std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(Find(name), size);
       ASSERT_TRUE(rect) << name;
       EXPECT_TRUE(rect->min.x >= 0.0f && rect->min.y >= 0.0f && rect->max.x <= size.x &&
@@ -239,7 +240,7 @@ TEST(FeedBack, OfferedOnceAfterTheFifteenthMatchStarted) {
     EXPECT_EQ(run.Prefs("FeedBackTaken").size(), c.offered ? 1u : 0u) << c.name;
     const std::vector<std::string> labels = run.Labels();
     EXPECT_EQ(Has(labels, "HOW DO YOU LIKE IT?"), c.offered) << c.name;
-    for (const char* hidden : {"CARROM", "QUICK PLAY", "SETTINGS", "QUIT", "LEADERBOARD"})
+    for (const char* hidden : {"CARROM", "QUICK PLAY", "EQUIPMENT", "STATISTICS", "SETTINGS", "QUIT"})
       EXPECT_EQ(Has(labels, hidden), !c.offered) << c.name << ": " << hidden;
   }
 }
@@ -344,7 +345,7 @@ TEST(Settings, QualityAtOnceAndThePrivacyPolicysAddress) {
 
 // The music's volume, the board's friction and the sound level change at once, in the frame of the
 // change; a negative or NaN sound value is stored and leaves the level alone.
-TEST_F(MenuGame, TheSettingsActAtOnce) {
+TEST_F(MainMenuGame, TheSettingsActAtOnce) {
   LoadMenu();
   // The main scene's music player.
   Object& music = Find("Music");

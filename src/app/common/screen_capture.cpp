@@ -86,6 +86,20 @@ std::optional<Screen> ParseScreen(std::string_view name) {
     return Screen::kLeaderboard;
   if (name == "name")
     return Screen::kName;
+  if (name == "stats")
+    return Screen::kStats;
+  if (name == "equipment")
+    return Screen::kEquipment;
+  return std::nullopt;
+}
+
+std::optional<EquipmentCategory> ParseCategory(std::string_view name) {
+  if (name == "boards")
+    return EquipmentCategory::kBoards;
+  if (name == "strikers")
+    return EquipmentCategory::kStrikers;
+  if (name == "pucks")
+    return EquipmentCategory::kPucks;
   return std::nullopt;
 }
 
@@ -108,7 +122,7 @@ std::optional<glm::ivec2> ParseSize(std::string_view text) {
   return glm::ivec2(w, h);
 }
 
-bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
+bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode, EquipmentCategory category) {
   platform::Engine& engine = window.Engine();
   // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
   // the time (drawing is nearly all of the work of the frames on the way).
@@ -123,9 +137,9 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
     return false;
   }
   if (screen == Screen::kLeaderboard || screen == Screen::kName) {
-    // The name entry is what the button opens without a name; the board is opened as a confirmed
-    // name would open it.
-    if (!Press(engine, "LeaderBoardButton"))
+    // The name entry is what the statistics screen's button opens without a name; the board is
+    // opened as a confirmed name would open it.
+    if (!Press(engine, "StatsButton") || !Press(engine, "LeaderBoardButton"))
       return false;
     if (screen == Screen::kLeaderboard) {
       platform::Object* name = engine.CurrentScene().FindByName("NamePanel");
@@ -140,6 +154,20 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
     if (auto* database = engine.FindService<platform::db::Database>())
       database->Flush();
     RunUntil(window, 0.25f, [] { return false; });
+    return true;
+  }
+  if (screen == Screen::kStats)
+    return Press(engine, "StatsButton");
+  if (screen == Screen::kEquipment) {
+    if (!Press(engine, "ShopButton"))
+      return false;
+    for (int press = 0; press < static_cast<int>(category); ++press) {
+      if (!Press(engine, "CategoryButton"))
+        return false;
+      RunUntil(window, 0.1f, [] { return false; });
+    }
+    // The striker rises out of the table and the board drops onto it in well under a second.
+    RunUntil(window, 1.0f, [] { return false; });
     return true;
   }
   if (screen == Screen::kMenu) {
@@ -227,7 +255,7 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
   }
   services.engine->LoadScene(def.screen == Screen::kSplash ? content::kSplashSceneIndex
                                                            : content::kMainSceneIndex);
-  if (!BringToScreen(*window, def.screen, def.mode))
+  if (!BringToScreen(*window, def.screen, def.mode, def.category))
     return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {
     std::cerr << "carrom: " << error << '\n';
