@@ -117,24 +117,30 @@ Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, g
 
 /// Shows the pause button (and the straight ahead button) only while a match runs with nothing over
 /// it: not on the menu side, not while the pause menu is open (a paused game is resumed from there),
-/// not on the game-over panel and not on the loading screen.
+/// not on the game-over panel and not on the loading screen. The modes' opening panels hide the pause
+/// button alone: the player may already aim under them, with the straight ahead button.
 class PauseButtonShower : public platform::Component {
  public:
   platform::Ref<Object> pauseButton;
   platform::Ref<Object> pauseMenu;
   /// Screens that take the pause button's place while they are up.
   std::vector<platform::Ref<Object>> coveredBy;
-  platform::Ref<Object> straightButton;  // shown and hidden with the pause button
+  /// The panels a mode shows as its match begins (Tournament's board banner, Free Style's info
+  /// panel, Time Trial's tip): no pause button while one is up.
+  std::vector<platform::Ref<Object>> openingPanels;
+  platform::Ref<Object> straightButton;  // shown and hidden with the pause button, but for the openings
 
-  /// Shows or hides the button as things stand.
+  /// Shows or hides the buttons as things stand.
   void Refresh() {
     Object* button = pauseButton.Get();
     if (button == nullptr)
       return;
-    const bool show =
-        MatchRuns() && !Up(pauseMenu) &&
-        std::none_of(coveredBy.begin(), coveredBy.end(), [](const auto& ref) { return Up(ref); });
-    for (Object* shown : {button, straightButton.Get()}) {
+    const auto anyUp = [](const std::vector<platform::Ref<Object>>& panels) {
+      return std::any_of(panels.begin(), panels.end(), [](const auto& ref) { return Up(ref); });
+    };
+    const bool screenFree = MatchRuns() && !Up(pauseMenu) && !anyUp(coveredBy);
+    const bool pause = screenFree && !anyUp(openingPanels);
+    for (auto [shown, show] : {std::pair{button, pause}, std::pair{straightButton.Get(), screenFree}}) {
       if (shown != nullptr && shown->ActiveSelf() != show)
         shown->SetActive(show);
     }
@@ -169,8 +175,8 @@ class PauseButtonShower : public platform::Component {
   platform::Ref<Object> striker_;  // the striker's root, which carries the match controllers
 };
 
-/// On a screen that covers the pause button (the game-over panel, the loading screen): hides the
-/// button the moment the screen comes up, not a frame later.
+/// On a screen that covers the pause button (the game-over panel, the loading screen, a mode's
+/// opening panel): hides the button the moment the screen comes up, not a frame later.
 class PauseButtonCover : public platform::Component {
  public:
   platform::Ref<PauseButtonShower> shower;
@@ -406,6 +412,11 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   BuildTimeTrialPanels(scene, game, refs);
   BuildTournamentPanels(scene, game, banners, refs);
   pointsPanels.FillRefs(refs);
+  shower.openingPanels = {refs.boardNoText, refs.freeStyleInfo, refs.timeTrialTip};
+  for (const platform::Ref<Object>& opening : shower.openingPanels) {
+    if (Object* panel = opening.Get())
+      panel->AddComponent<PauseButtonCover>().shower = shower.SelfRef<PauseButtonShower>();
+  }
   hud.banners = banners.SelfRef();
   hud.infoBanner = banner.SelfRef();
   hud.boardBanner = refs.boardNoText;
