@@ -424,6 +424,90 @@ std::string CaseName(const ::testing::TestParamInfo<ModeMatchCase>& shown) {
   return shown.param.mode;
 }
 
+/// Time Trial's tip, up for its first 5 seconds while the clock already runs as the player aims, at
+/// a phone's size and in a landscape window.
+class TimeTrialTipTest : public ScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam(); }
+};
+
+// It hides nothing the player works with meanwhile: the player's baseline with the striker's width
+// at both ends, the striker, the force slider and its knob, the straight ahead button; every line
+// is drawn, and inside the tip's plate.
+TEST_P(TimeTrialTipTest, TipLeavesTheBaselineStrikerSliderAndStraightButtonInView) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, "TimeTrial"));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  platform::Object* tip = Find("TimeTrialTip");
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->ActiveInHierarchy()) << "the tip is up while the player first aims";
+  Save(Draw(), "time_trial_tip_" + std::to_string(size_.x) + "x" + std::to_string(size_.y) + ".png");
+  const std::optional<platform::ui::ScreenRect> tipRect = platform::ui::ScreenRectOf(*tip, glm::vec2(size_));
+  ASSERT_TRUE(tipRect);
+  EXPECT_GE(tipRect->min.x, 0.0f);
+  EXPECT_GE(tipRect->min.y, 0.0f);
+  EXPECT_LE(tipRect->max.x, static_cast<float>(size_.x));
+  EXPECT_LE(tipRect->max.y, static_cast<float>(size_.y));
+  const auto apart = [&](const platform::ui::ScreenRect& other) {
+    return other.max.x <= tipRect->min.x || other.min.x >= tipRect->max.x || other.max.y <= tipRect->min.y ||
+           other.min.y >= tipRect->max.y;
+  };
+
+  // The baseline from end to end, widened by the striker's radius all round, as the camera shows it.
+  platform::render::Camera* camera = MainCamera(Engine());
+  ASSERT_NE(camera, nullptr);
+  const glm::vec3 striker = manager->StrikerBody()->GetTransform().Position();
+  const float r = manager->StrikerRadius();
+  platform::ui::ScreenRect baseline{glm::vec2(1e9f), glm::vec2(-1e9f)};
+  for (int end = 0; end < 2; ++end) {
+    const float x = manager->boundaries[static_cast<size_t>(end)]->GetTransform().Position().x;
+    for (const glm::vec3 corner :
+         {glm::vec3(x - r, striker.y, striker.z - r), glm::vec3(x + r, striker.y, striker.z - r),
+          glm::vec3(x - r, striker.y, striker.z + r), glm::vec3(x + r, striker.y, striker.z + r)}) {
+      const glm::vec2 at(platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), corner));
+      baseline.min = glm::min(baseline.min, at);
+      baseline.max = glm::max(baseline.max, at);
+    }
+  }
+  EXPECT_TRUE(apart(baseline)) << "the tip hides the player's baseline";
+  EXPECT_TRUE(apart(Around(striker, 2.0f))) << "the tip hides the striker";
+  for (const char* name : {"SpeedSlider", "SliderHandle", "StraightAheadButton"}) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    ASSERT_TRUE(widget->ActiveInHierarchy()) << name << " is shown under the tip";
+    const std::optional<platform::ui::ScreenRect> rect =
+        platform::ui::ScreenRectOf(*widget, glm::vec2(size_));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_TRUE(apart(*rect)) << "the tip hides " << name;
+  }
+
+  // Every line drawn, and none running past the plate's sides (labels are not clipped).
+  int lines = 0;
+  for (auto* label : tip->GetComponentsInChildren<platform::ui::TextLabel>()) {
+    ++lines;
+    EXPECT_GT(ChangedWhenBlank(label->GetObject()), 20) << "\"" << label->text << "\" is drawn";
+    const std::optional<platform::ui::ScreenRect> row =
+        platform::ui::ScreenRectOf(label->GetObject(), glm::vec2(size_));
+    ASSERT_TRUE(row);
+    const std::string text = label->text;
+    const auto blank = [&](bool hide) { label->text = hide ? std::string() : text; };
+    const glm::vec2 strip{24.0f, 0.0f};
+    const glm::vec2 lo{tipRect->min.x, row->min.y};
+    const glm::vec2 hi{tipRect->max.x, row->max.y};
+    EXPECT_EQ(ChangedPixels({lo - strip, {lo.x - 1.0f, hi.y}}, blank), 0)
+        << "\"" << text << "\" runs out left";
+    EXPECT_EQ(ChangedPixels({{hi.x + 1.0f, lo.y}, hi + strip}, blank), 0)
+        << "\"" << text << "\" runs out right";
+  }
+  EXPECT_EQ(lines, 5) << "the title and four lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TimeTrialTipTest,
+                         ::testing::Values(glm::ivec2(360, 640), glm::ivec2(1280, 720)),
+                         [](const auto& shown) {
+                           return std::to_string(shown.param.x) + "x" + std::to_string(shown.param.y);
+                         });
+
 /// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
 /// black while the colour picture shows white, the side to play.
 struct HudCase {
