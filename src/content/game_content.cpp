@@ -176,13 +176,22 @@ class PauseButtonShower : public platform::Component {
 };
 
 /// On a screen that covers the pause button (the game-over panel, the loading screen, a mode's
-/// opening panel): hides the button the moment the screen comes up, not a frame later.
+/// opening panel): hides the button the moment the screen comes up and brings it back the moment
+/// the screen goes, not a frame later.
 class PauseButtonCover : public platform::Component {
  public:
   platform::Ref<PauseButtonShower> shower;
 
  protected:
-  void OnEnable() override {
+  void OnEnable() override { Refresh(); }
+  void OnDisable() override {
+    // Only when the screen itself is taken down: not as the scene is torn down around it.
+    if (!GetObject().ActiveSelf())
+      Refresh();
+  }
+
+ private:
+  void Refresh() {
     if (auto* target = shower.Get())
       target->Refresh();
   }

@@ -1,7 +1,7 @@
 // The modes' opening panels (Tournament's board banner, Free Style's info panel, Time Trial's tip)
 // on the match screen worked through the game's own UI with scripted fingers, each mode started from
 // its menu button: no pause button while the panel is up, from the moment it comes up, and a tap
-// where the button stands pauses nothing; once the panel is gone the button is back and pauses.
+// where the button stands pauses nothing; the moment the panel goes the button is back and pauses.
 
 #include <gtest/gtest.h>
 
@@ -84,9 +84,8 @@ TEST_P(OpeningPanels, HaveNoPauseButtonOverThem) {
   EXPECT_FALSE(pauseButton.ActiveInHierarchy()) << "a pause button over " << GetParam().panel;
   EXPECT_TRUE(straight.ActiveInHierarchy()) << "the player may turn the view straight under the panel";
 
-  // Hidden the moment the panel comes up, not a frame later.
+  // Back the moment the panel goes and hidden the moment it comes up, not a frame later.
   panel.SetActive(false);
-  Frame();
   ASSERT_TRUE(pauseButton.ActiveInHierarchy()) << "no pause button once the panel is gone";
   const std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(pauseButton, kScreen);
   ASSERT_TRUE(rect);
@@ -107,8 +106,8 @@ TEST_P(OpeningPanels, HaveNoPauseButtonOverThem) {
     }
   }
   ASSERT_FALSE(panel.ActiveInHierarchy()) << GetParam().panel << " stays up";
-  Frame();
-  ASSERT_TRUE(pauseButton.ActiveInHierarchy()) << "no pause button after " << GetParam().panel;
+  ASSERT_TRUE(pauseButton.ActiveInHierarchy())
+      << "no pause button in the frame " << GetParam().panel << " went";
   Tap(where);
   EXPECT_EQ(engine().TimeScale(), 0.0f) << "the pause button does not pause once the panel is gone";
   EXPECT_TRUE(Find("PauseMenu").ActiveInHierarchy());
