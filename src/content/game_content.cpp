@@ -291,6 +291,13 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   puckImage.SetActive(false);
   const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
   MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
+  // The modes' panels too (the scoreboard, the clock, the tip, the board banner): in a landscape
+  // window the pause menu's panel reaches up over the scoreboard and the clock.
+  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
+  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
+  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
+  BuildTimeTrialPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, banners, refs);
 
   Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
@@ -406,9 +413,6 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   canvasScript.canvas = loading.SelfRef();
   canvasScript.loadingBar = barImage.SelfRef<ui::Image>();
 
-  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
-  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
-  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
   refs.gameInfoText = banner.SelfRef();
   refs.gameOverTitle = title.SelfRef();
   refs.gameOverPanel = over.SelfRef();
@@ -418,8 +422,6 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   refs.speedSlider = slider.SelfRef();
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
-  BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, banners, refs);
   pointsPanels.FillRefs(refs);
   shower.openingPanels = {refs.boardNoText, refs.freeStyleInfo, refs.timeTrialTip};
   for (const platform::Ref<Object>& opening : shower.openingPanels) {

@@ -508,6 +508,72 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TimeTrialTipTest,
                            return std::to_string(shown.param.x) + "x" + std::to_string(shown.param.y);
                          });
 
+/// The panels at the top of the match screen in a landscape window, where the pause menu's panel
+/// reaches up over them: the scoreboard of the points modes, Time Trial's clock.
+struct TopPanelCase {
+  const char* mode;
+  const char* panel;
+};
+
+void PrintTo(const TopPanelCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
+class TopPanelUnderPauseTest : public ScreensTest, public ::testing::WithParamInterface<TopPanelCase> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+  // Time Trial's tip has been seen: it would keep the pause button away for its first seconds.
+  void ChooseEquipment(platform::Prefs& prefs) override {
+    ASSERT_TRUE(record::SetPref(prefs, record::kTimetrialTip, 1));
+  }
+};
+
+// Paused, the pause menu's panel stands over the top panel: where they overlap, hiding the top
+// panel changes the picture by no more than shows through the pause panel (8 %), not by its text
+// or plate drawn on top of the pause menu.
+TEST_P(TopPanelUnderPauseTest, PauseMenuIsDrawnOverTheTopPanel) {
+  const TopPanelCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, c.mode));
+  platform::Object* panel = Find(c.panel);
+  platform::Object* pausePanel = Find("PausePanel");
+  platform::Object* pauseButton = Find("PauseButton");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(pausePanel, nullptr);
+  ASSERT_NE(pauseButton, nullptr);
+  ASSERT_TRUE(panel->ActiveInHierarchy()) << c.panel << " is shown in " << c.mode;
+  pauseButton->GetComponent<platform::ui::Button>()->Click();
+  window_->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(pausePanel->ActiveInHierarchy());
+  Save(Draw(), std::string("paused_landscape_") + c.mode + ".png");
+  const std::optional<platform::ui::ScreenRect> a = platform::ui::ScreenRectOf(*panel, glm::vec2(size_));
+  const std::optional<platform::ui::ScreenRect> b = platform::ui::ScreenRectOf(*pausePanel, glm::vec2(size_));
+  ASSERT_TRUE(a && b);
+  const platform::ui::ScreenRect both{glm::max(a->min, b->min), glm::min(a->max, b->max)};
+  ASSERT_TRUE(both.min.x < both.max.x && both.min.y < both.max.y)
+      << "the pause panel does not reach " << c.panel;
+  const platform::render::ImageRgba shown = Draw();
+  panel->SetActive(false);
+  const platform::render::ImageRgba hidden = Draw();
+  panel->SetActive(true);
+  int largest = 0;
+  for (int y = static_cast<int>(both.min.y); y < static_cast<int>(both.max.y); ++y) {
+    const size_t row = static_cast<size_t>(shown.height - 1 - y);
+    for (int x = static_cast<int>(both.min.x); x < static_cast<int>(both.max.x); ++x) {
+      const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+      int difference = 0;
+      for (int channel = 0; channel < 3; ++channel)
+        difference += std::abs(shown.pixels[at + channel] - hidden.pixels[at + channel]);
+      largest = std::max(largest, difference);
+    }
+  }
+  EXPECT_LT(largest, 100) << c.panel << " is drawn over the pause menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Landscape, TopPanelUnderPauseTest,
+                         ::testing::Values(TopPanelCase{"Tournament", "TournamentScore"},
+                                           TopPanelCase{"TimeTrial", "TimeInfo"}),
+                         [](const auto& shown) { return std::string(shown.param.mode); });
+
 /// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
 /// black while the colour picture shows white, the side to play.
 struct HudCase {
@@ -739,9 +805,14 @@ void BannerTest::CheckBanner(const std::string& picture) {
     EXPECT_TRUE(apart) << "the banner overlaps " << name;
   }
   // Paused: the pause menu stands alone; the banner, which stands still meanwhile, is not drawn.
+  // (The board banner keeps the pause button away while it is up: it is put up again once paused,
+  // as a banner waiting out its time stays up.)
   platform::Object* pauseButton = Find("PauseButton");
   ASSERT_NE(pauseButton, nullptr);
+  banner->SetActive(false);
+  ASSERT_TRUE(pauseButton->ActiveInHierarchy());
   pauseButton->GetComponent<platform::ui::Button>()->Click();
+  banner->SetActive(true);
   Frames(1);
   ASSERT_TRUE(Find("PauseMenu")->ActiveInHierarchy());
   ASSERT_TRUE(banner->ActiveInHierarchy()) << "the controller's banner is still up, in its wait";
