@@ -348,9 +348,26 @@ TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
 }
 
 /// The modes whose match opens with a panel of their own.
-class ModeOpeningTest : public ModeScreensTest {};
+class ModeOpeningTest : public ModeScreensTest {
+ protected:
+  void CheckOpening(const std::string& prefix);
+};
+
+/// The same in a landscape window, where the scoreboard and the banners stand elsewhere.
+class ModeOpeningLandscapeTest : public ModeOpeningTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
 
 TEST_P(ModeOpeningTest, OpeningPanelIsDrawnAsTheMatchBegins) {
+  CheckOpening("opening_");
+}
+
+TEST_P(ModeOpeningLandscapeTest, OpeningPanelIsDrawnAsTheMatchBegins) {
+  CheckOpening("opening_landscape_");
+}
+
+void ModeOpeningTest::CheckOpening(const std::string& prefix) {
   const ModeMatchCase& c = GetParam();
   ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
   ASSERT_TRUE(LaunchMode(Engine(), c.mode));
@@ -363,7 +380,22 @@ TEST_P(ModeOpeningTest, OpeningPanelIsDrawnAsTheMatchBegins) {
   for (int frame = 0; frame < 30; ++frame)
     window_->Frame(1.0f / 60.0f);
   ASSERT_TRUE(panel->ActiveInHierarchy()) << c.opening << " stays up longer than half a second";
-  Save(Draw(), std::string("opening_") + c.mode + ".png");
+  Save(Draw(), prefix + c.mode + ".png");
+  // Clear of the top panels and banners shown with it, where the match screen puts them.
+  const std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*panel, glm::vec2(size_));
+  ASSERT_TRUE(rect);
+  for (const char* name : {"TournamentScore", "TimeInfo", "GameInfo", "BoardNo"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    if (other == panel || !other->ActiveInHierarchy())
+      continue;
+    const std::optional<platform::ui::ScreenRect> otherRect =
+        platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    ASSERT_TRUE(otherRect) << name;
+    const bool apart = otherRect->max.x <= rect->min.x || otherRect->min.x >= rect->max.x ||
+                       otherRect->max.y <= rect->min.y || otherRect->min.y >= rect->max.y;
+    EXPECT_TRUE(apart) << c.opening << " overlaps " << name;
+  }
   int texts = 0;
   for (auto* label : panel->GetComponentsInChildren<platform::ui::TextLabel>()) {
     if (label->text.empty())
@@ -829,6 +861,8 @@ INSTANTIATE_TEST_SUITE_P(Banners, BannerLandscapeTest, ::testing::Values("GameIn
 INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningLandscapeTest,
+                         ::testing::ValuesIn(OpeningCases()), CaseName);
 
 // ---- The table's looks on each board ---------------------------------------------------------
 
