@@ -138,6 +138,28 @@ class ScreensTest : public ::testing::Test {
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
   }
 
+  /// Where the player's baseline shows, from end to end and widened by the striker's radius all
+  /// round.
+  platform::ui::ScreenRect BaselineOnScreen(const match::GameManager& manager) {
+    platform::render::Camera* camera = MainCamera(Engine());
+    EXPECT_NE(camera, nullptr);
+    if (camera == nullptr)
+      return {};
+    const float r = manager.StrikerRadius();
+    platform::ui::ScreenRect baseline{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const auto& end : manager.boundaries) {
+      const glm::vec3 p = end->GetTransform().Position();
+      for (const glm::vec2 corner :
+           {glm::vec2(-r, -r), glm::vec2(r, -r), glm::vec2(-r, r), glm::vec2(r, r)}) {
+        const glm::vec3 world(p.x + corner.x, match::kRestHeight, p.z + corner.y);
+        const glm::vec2 at(platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world));
+        baseline.min = glm::min(baseline.min, at);
+        baseline.max = glm::max(baseline.max, at);
+      }
+    }
+    return baseline;
+  }
+
   match::GameManager* Match() { return RunningMatch(Engine()); }
   platform::Object* Find(const char* name) { return Engine().CurrentScene().FindByName(name); }
   int ChangedWhenHidden(platform::Object& widget) {
@@ -381,9 +403,16 @@ void ModeOpeningTest::CheckOpening(const std::string& prefix) {
     window_->Frame(1.0f / 60.0f);
   ASSERT_TRUE(panel->ActiveInHierarchy()) << c.opening << " stays up longer than half a second";
   Save(Draw(), prefix + c.mode + ".png");
-  // Clear of the top panels and banners shown with it, where the match screen puts them.
+  // Clear of the player's baseline, and of the top panels and banners shown with it, where the
+  // match screen puts them.
   const std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*panel, glm::vec2(size_));
   ASSERT_TRUE(rect);
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const platform::ui::ScreenRect baseline = BaselineOnScreen(*manager);
+  EXPECT_TRUE(baseline.max.x <= rect->min.x || baseline.min.x >= rect->max.x ||
+              baseline.max.y <= rect->min.y || baseline.min.y >= rect->max.y)
+      << c.opening << " hides the player's baseline";
   for (const char* name : {"TournamentScore", "TimeInfo", "GameInfo", "BoardNo"}) {
     platform::Object* other = Find(name);
     ASSERT_NE(other, nullptr) << name;
@@ -485,23 +514,8 @@ TEST_P(TimeTrialTipTest, TipLeavesTheBaselineStrikerSliderAndStraightButtonInVie
            other.min.y >= tipRect->max.y;
   };
 
-  // The baseline from end to end, widened by the striker's radius all round, as the camera shows it.
-  platform::render::Camera* camera = MainCamera(Engine());
-  ASSERT_NE(camera, nullptr);
   const glm::vec3 striker = manager->StrikerBody()->GetTransform().Position();
-  const float r = manager->StrikerRadius();
-  platform::ui::ScreenRect baseline{glm::vec2(1e9f), glm::vec2(-1e9f)};
-  for (int end = 0; end < 2; ++end) {
-    const float x = manager->boundaries[static_cast<size_t>(end)]->GetTransform().Position().x;
-    for (const glm::vec3 corner :
-         {glm::vec3(x - r, striker.y, striker.z - r), glm::vec3(x + r, striker.y, striker.z - r),
-          glm::vec3(x - r, striker.y, striker.z + r), glm::vec3(x + r, striker.y, striker.z + r)}) {
-      const glm::vec2 at(platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), corner));
-      baseline.min = glm::min(baseline.min, at);
-      baseline.max = glm::max(baseline.max, at);
-    }
-  }
-  EXPECT_TRUE(apart(baseline)) << "the tip hides the player's baseline";
+  EXPECT_TRUE(apart(BaselineOnScreen(*manager))) << "the tip hides the player's baseline";
   EXPECT_TRUE(apart(Around(striker, 2.0f))) << "the tip hides the striker";
   for (const char* name : {"SpeedSlider", "SliderHandle", "StraightAheadButton"}) {
     platform::Object* widget = Find(name);
