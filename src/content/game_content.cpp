@@ -291,13 +291,6 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   puckImage.SetActive(false);
   const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
   MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
-  // The modes' panels too (the scoreboard, the clock, the tip, the board banner): in a landscape
-  // window the pause menu's panel reaches up over the scoreboard and the clock.
-  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
-  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
-  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
-  BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, banners, refs);
 
   Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
@@ -318,6 +311,14 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   ScriptButton(scene, "GameOverMenu", &over, {0.5f, 0.05f}, {520.0f, 110.0f}, "MENU", canvasRef,
                &audio::GameCanvasScript::OnClickMenu);
   over.SetActive(false);
+  // The modes' panels (the scoreboard, the clock, the tip, the board banner) over the game-over
+  // panel, whose top the scoreboard's final points stand over in a landscape window, and under the
+  // pause menu, whose panel reaches up over the scoreboard and the clock there.
+  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
+  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
+  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
+  BuildTimeTrialPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, banners, refs);
 
   // Pause: a button in the top corner, and the menu it opens (hidden until paused).
   Object& pauseButton = Widget(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});

@@ -114,6 +114,32 @@ class ScreensTest : public ::testing::Test {
     return changed;
   }
 
+  /// The largest change of one pixel (the sum over its three colours) inside `rect` when `hide` is
+  /// applied (and undone): a thing drawn over the rest changes some pixels fully, one drawn under a
+  /// near-opaque panel only by what shows through it.
+  int LargestChange(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
+    const platform::render::ImageRgba shown = Draw();
+    hide(true);
+    const platform::render::ImageRgba hidden = Draw();
+    hide(false);
+    int largest = 0;
+    const int x0 = std::max(0, static_cast<int>(rect.min.x));
+    const int x1 = std::min(shown.width - 1, static_cast<int>(rect.max.x));
+    const int y0 = std::max(0, static_cast<int>(rect.min.y));
+    const int y1 = std::min(shown.height - 1, static_cast<int>(rect.max.y));
+    for (int y = y0; y <= y1; ++y) {
+      const size_t row = static_cast<size_t>(shown.height - 1 - y);
+      for (int x = x0; x <= x1; ++x) {
+        const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+        largest = std::max(largest, difference);
+      }
+    }
+    return largest;
+  }
+
   int ChangedWhenInactive(platform::Object& object, platform::ui::ScreenRect rect) {
     return ChangedPixels(rect, [&](bool hide) { object.SetActive(!hide); });
   }
@@ -597,21 +623,7 @@ TEST_P(TopPanelUnderPauseTest, PauseMenuIsDrawnOverTheTopPanel) {
   const platform::ui::ScreenRect both{glm::max(a->min, b->min), glm::min(a->max, b->max)};
   ASSERT_TRUE(both.min.x < both.max.x && both.min.y < both.max.y)
       << "the pause panel does not reach " << c.panel;
-  const platform::render::ImageRgba shown = Draw();
-  panel->SetActive(false);
-  const platform::render::ImageRgba hidden = Draw();
-  panel->SetActive(true);
-  int largest = 0;
-  for (int y = static_cast<int>(both.min.y); y < static_cast<int>(both.max.y); ++y) {
-    const size_t row = static_cast<size_t>(shown.height - 1 - y);
-    for (int x = static_cast<int>(both.min.x); x < static_cast<int>(both.max.x); ++x) {
-      const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
-      int difference = 0;
-      for (int channel = 0; channel < 3; ++channel)
-        difference += std::abs(shown.pixels[at + channel] - hidden.pixels[at + channel]);
-      largest = std::max(largest, difference);
-    }
-  }
+  const int largest = LargestChange(both, [&](bool hide) { panel->SetActive(!hide); });
   EXPECT_LT(largest, 100) << c.panel << " is drawn over the pause menu";
 }
 
@@ -619,6 +631,28 @@ INSTANTIATE_TEST_SUITE_P(Landscape, TopPanelUnderPauseTest,
                          ::testing::Values(TopPanelCase{"Tournament", "TournamentScore"},
                                            TopPanelCase{"TimeTrial", "TimeInfo"}),
                          [](const auto& shown) { return std::string(shown.param.mode); });
+
+// At the end of a Free Style board in a landscape window the scoreboard stands over the top of the
+// game-over panel: the final points are drawn over it, not dimmed under it.
+TEST_F(TopPanelUnderPauseTest, FinalPointsStandOverTheGameOverPanel) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kGameOver, "FreeStyle"));
+  Save(Draw(), "gameover_landscape_FreeStyle.png");
+  platform::Object* over = Find("GameOverPanel");
+  ASSERT_NE(over, nullptr);
+  ASSERT_TRUE(over->ActiveInHierarchy());
+  for (const char* name : {"PlayerPoints", "BotPoints"}) {
+    platform::Object* points = Find(name);
+    ASSERT_NE(points, nullptr) << name;
+    ASSERT_TRUE(points->ActiveInHierarchy()) << name;
+    auto* label = points->GetComponent<platform::ui::TextLabel>();
+    const std::string text = label->text;
+    const std::optional<platform::ui::ScreenRect> rect =
+        platform::ui::ScreenRectOf(*points, glm::vec2(size_));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_GT(LargestChange(*rect, [&](bool hide) { label->text = hide ? std::string() : text; }), 300)
+        << name << " (\"" << text << "\") is dimmed under the game-over panel";
+  }
+}
 
 /// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
 /// black while the colour picture shows white, the side to play.
