@@ -43,9 +43,10 @@ constexpr glm::vec4 kPointsColour{0.95f, 0.7f, 0.3f, 1.0f};
 
 void BuildFreeStyleInfo(platform::Scene& scene, Object& game, PointsPanels& panels) {
   using namespace free_style_panels;
-  // Left of centre, clear of the force slider on the right (the player may pull it meanwhile), and
-  // low enough to leave the scoreboard clear in a landscape window.
-  Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.4f, 0.5f}, {780.0f, 640.0f});
+  // Left of centre, clear of the force slider on the right (the player may pull it meanwhile), low
+  // enough to leave the scoreboard clear in a landscape window (its foot at 79 % of the height) and
+  // high enough to leave the player's baseline clear on a phone (its top at 32 %).
+  Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.4f, 0.49f}, {780.0f, 600.0f});
   info.GetComponent<ui::UiRect>()->pivot = {0.5f, 0.5f};
   info.AddComponent<ui::Image>().color = kPanelColour;
   PanelLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {740.0f, 100.0f}), "FREE STYLE",

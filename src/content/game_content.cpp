@@ -167,24 +167,30 @@ Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, g
 
 /// Shows the pause button (and the straight ahead button) only while a match runs with nothing over
 /// it: not on the menu side, not while the pause menu is open (a paused game is resumed from there),
-/// not on the game-over panel and not on the loading screen.
+/// not on the game-over panel and not on the loading screen. The modes' opening panels hide the pause
+/// button alone: the player may already aim under them, with the straight ahead button.
 class PauseButtonShower : public platform::Component {
  public:
   platform::Ref<Object> pauseButton;
   platform::Ref<Object> pauseMenu;
   /// Screens that take the pause button's place while they are up.
   std::vector<platform::Ref<Object>> coveredBy;
-  platform::Ref<Object> straightButton;  // shown and hidden with the pause button
+  /// The panels a mode shows as its match begins (Tournament's board banner, Free Style's info
+  /// panel, Time Trial's tip): no pause button while one is up.
+  std::vector<platform::Ref<Object>> openingPanels;
+  platform::Ref<Object> straightButton;  // shown and hidden with the pause button, but for the openings
 
-  /// Shows or hides the button as things stand.
+  /// Shows or hides the buttons as things stand.
   void Refresh() {
     Object* button = pauseButton.Get();
     if (button == nullptr)
       return;
-    const bool show =
-        MatchRuns() && !Up(pauseMenu) &&
-        std::none_of(coveredBy.begin(), coveredBy.end(), [](const auto& ref) { return Up(ref); });
-    for (Object* shown : {button, straightButton.Get()}) {
+    const auto anyUp = [](const std::vector<platform::Ref<Object>>& panels) {
+      return std::any_of(panels.begin(), panels.end(), [](const auto& ref) { return Up(ref); });
+    };
+    const bool screenFree = MatchRuns() && !Up(pauseMenu) && !anyUp(coveredBy);
+    const bool pause = screenFree && !anyUp(openingPanels);
+    for (auto [shown, show] : {std::pair{button, pause}, std::pair{straightButton.Get(), screenFree}}) {
       if (shown != nullptr && shown->ActiveSelf() != show)
         shown->SetActive(show);
     }
@@ -219,14 +225,23 @@ class PauseButtonShower : public platform::Component {
   platform::Ref<Object> striker_;  // the striker's root, which carries the match controllers
 };
 
-/// On a screen that covers the pause button (the game-over panel, the loading screen): hides the
-/// button the moment the screen comes up, not a frame later.
+/// On a screen that covers the pause button (the game-over panel, the loading screen, a mode's
+/// opening panel): hides the button the moment the screen comes up and brings it back the moment
+/// the screen goes, not a frame later.
 class PauseButtonCover : public platform::Component {
  public:
   platform::Ref<PauseButtonShower> shower;
 
  protected:
-  void OnEnable() override {
+  void OnEnable() override { Refresh(); }
+  void OnDisable() override {
+    // Only when the screen itself is taken down: not as the scene is torn down around it.
+    if (!GetObject().ActiveSelf())
+      Refresh();
+  }
+
+ private:
+  void Refresh() {
     if (auto* target = shower.Get())
       target->Refresh();
   }
@@ -351,6 +366,14 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   ScriptButton(scene, "GameOverMenu", &over, {0.5f, 0.05f}, {520.0f, 110.0f}, "MENU", canvasRef,
                &audio::GameCanvasScript::OnClickMenu);
   over.SetActive(false);
+  // The modes' panels (the scoreboard, the clock, the tip, the board banner) over the game-over
+  // panel, whose top the scoreboard's final points stand over in a landscape window, and under the
+  // pause menu, whose panel reaches up over the scoreboard and the clock there.
+  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
+  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
+  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
+  BuildTimeTrialPanels(scene, game, refs);
+  BuildTournamentPanels(scene, game, banners, refs);
 
   // Pause: a button in the top corner, and the menu it opens (hidden until paused).
   Object& pauseButton = Widget(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
@@ -446,9 +469,6 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   canvasScript.canvas = loading.SelfRef();
   canvasScript.loadingBar = barImage.SelfRef<ui::Image>();
 
-  Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
-  refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
-  auto& refs = refsObject.AddComponent<match::StrikerRefs>();
   refs.gameInfoText = banner.SelfRef();
   refs.gameOverTitle = title.SelfRef();
   refs.gameOverPanel = over.SelfRef();
@@ -458,9 +478,12 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   refs.speedSlider = slider.SelfRef();
   refs.sliderHandle = handleImage.SelfRef<ui::Image>();
   refs.puckImg = puckImage.SelfRef();
-  BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, banners, refs);
   pointsPanels.FillRefs(refs);
+  shower.openingPanels = {refs.boardNoText, refs.freeStyleInfo, refs.timeTrialTip};
+  for (const platform::Ref<Object>& opening : shower.openingPanels) {
+    if (Object* panel = opening.Get())
+      panel->AddComponent<PauseButtonCover>().shower = shower.SelfRef<PauseButtonShower>();
+  }
   hud.banners = banners.SelfRef();
   hud.infoBanner = banner.SelfRef();
   hud.boardBanner = refs.boardNoText;

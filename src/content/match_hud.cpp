@@ -171,6 +171,12 @@ void MatchHud::Update() {
     if (auto* group = holder->GetComponent<ui::OpacityGroup>())
       group->alpha = isPaused ? 0.0f : 1.0f;
   }
+  // The top of the screen is placed for its shape also while the HUD's own panel gives way (to an
+  // opening panel or the game-over panel), so that the scoreboard and the banners stand where they
+  // do for the rest of the match.
+  const auto* input = GetEngine().FindService<platform::input::Input>();
+  const glm::vec2 screen = input != nullptr ? input->ScreenSize() : glm::vec2(0.0f);
+  ArrangeTop(screen.x > screen.y);
   Object* hud = panel.Get();
   if (hud == nullptr)
     return;
@@ -261,6 +267,9 @@ void MatchHud::Arrange(bool landscape, int rows) {
     for (ui::TextLabel* label : hud->GetComponentsInChildren<ui::TextLabel>(true))
       label->fontSize = landscape ? kHudLandscapeFontSize : kHudPortraitFontSize;
   }
+}
+
+void MatchHud::ArrangeTop(bool landscape) {
   // The banners at the top edge, clear of the colour picture and the pause button: side by side
   // in a landscape window, one above the other on a phone. Under them the scoreboard and the clock,
   // clear of the far baseline.

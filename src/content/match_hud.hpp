@@ -73,7 +73,10 @@ class MatchHud : public platform::Component {
  private:
   /// The controller that runs the match, or null.
   [[nodiscard]] match::GameManager* RunningController();
+  /// Places the HUD's own panel, for `rows` rows.
   void Arrange(bool landscape, int rows);
+  /// Places the top of the screen: the banners, and the scoreboard and the clock under them.
+  void ArrangeTop(bool landscape);
   void Show(const match::GameManager& manager, HudSides sides);
 
   platform::Ref<platform::Object> striker_;  // the striker's root, which carries the controllers

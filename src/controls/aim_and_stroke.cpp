@@ -1,8 +1,5 @@
-// The player's stroke: the aim line that follows the view, and the push of the striker when the
-// force slider is released.
-
-#include <algorithm>
-#include <cmath>
+// The player's stroke: the aim line that shows where the stroke will go, and the push of the
+// striker when the force slider is released.
 
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
@@ -37,20 +34,16 @@ void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {
   platform::Object* line = manager.strikerDir.Get();
   if (line == nullptr || !line->ActiveInHierarchy())
     return;
-  platform::Object* camera = manager.MainCamera();
-  if (camera == nullptr)
+  // Along the way the stroke will push: verticalMovement2's heading in the table's plane. The
+  // camera's own heading agrees with it after every turn and glide, but not once a quick tilt has
+  // taken the view past straight down (the tilt's limit is tested before its step), when the camera
+  // faces back toward the player while the stroke still goes up the board.
+  const std::optional<glm::vec3> direction = StrokeDirection(manager);
+  if (!direction)
     return;
-  const glm::vec3 f = camera->GetTransform().Forward();
-  // Signed angle from (0, 1) to (f.x, f.z); the sign is that of -f.x, zero counting as positive.
-  const glm::vec2 to(f.x, f.z);
-  const float m = std::sqrt(glm::dot(to, to));
-  float theta = m < 1e-15f ? 0.0f : glm::degrees(std::acos(std::clamp(to.y / m, -1.0f, 1.0f)));
-  if (-f.x < 0.0f)
-    theta = -theta;
-  const float phi = theta * -0.017453292f;
   if (auto* renderer = line->GetComponent<platform::render::LineRenderer>()) {
-    renderer->SetPosition(
-        1, {static_cast<float>(len) * std::sin(phi), static_cast<float>(len) * std::cos(phi), 0.0f});
+    const float length = static_cast<float>(len);
+    renderer->SetPosition(1, {length * direction->x, length * direction->z, 0.0f});
   }
 }
 

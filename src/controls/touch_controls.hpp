@@ -1,6 +1,6 @@
 #pragma once
 
-// The player's controls of a match on a touch screen: the aim line that follows the view, the
+// The player's controls of a match on a touch screen: the aim line along the stroke's way, the
 // stroke on the force slider's release, the camera glides, and the gestures (one finger drags the
 // striker, turns the rack before the opening or turns the view; two fingers pinch to zoom). One
 // component on the striker, serving whichever controller calls it: all state is the controller's.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aiming_fixture.hpp"
+#include "controls/gesture_scale.hpp"
 #include "match/controls_part.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/material.hpp"
@@ -15,7 +16,7 @@ using platform::Object;
 
 struct AimCase {
   const char* name;
-  glm::vec3 view;      // the camera's Euler angles (degrees)
+  glm::vec3 aim;       // verticalMovement2's Euler angles (degrees): the stroke's heading
   glm::vec3 expected;  // point 1 of the aim line, for a length of 5
 };
 
@@ -25,9 +26,11 @@ void PrintTo(const AimCase& c, std::ostream* os) {
 
 class AimLine : public AimingGame, public ::testing::WithParamInterface<AimCase> {};
 
-// Quick Play draws it 5 units long; x carries the view's world x, y its world z.
-TEST_P(AimLine, PointsAlongTheCamerasHorizontalView) {
-  Camera().GetTransform().SetEulerAngles(GetParam().view);
+// Quick Play draws it 5 units long along the way the stroke pushes (verticalMovement2's heading,
+// flattened); x carries the world x, y the world z. The camera looking elsewhere changes nothing.
+TEST_P(AimLine, PointsAlongTheStrokesHeading) {
+  manager->verticalMovement2->GetTransform().SetEulerAngles(GetParam().aim);
+  Camera().GetTransform().SetEulerAngles({60.0f, 123.0f, 0.0f});
   Frame();
   const glm::vec3 point = manager->strikerDir->GetComponent<platform::render::LineRenderer>()->GetPosition(1);
   EXPECT_NEAR(glm::distance(point, GetParam().expected), 0.0f, 1e-4f)
@@ -44,14 +47,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AimingGame, TheBaseAimLineIsTwoUnitsLongAndKeepsItsDirectionWhilePaused) {
-  Camera().GetTransform().SetEulerAngles({0, 90, 0});
+  manager->verticalMovement2->GetTransform().SetEulerAngles({0, 90, 0});
   manager->match::GameManager::ShowStrikerDirection(2);
   auto* line = manager->strikerDir->GetComponent<platform::render::LineRenderer>();
   EXPECT_NEAR(glm::distance(line->GetPosition(1), glm::vec3(2, 0, 0)), 0.0f, 1e-5f);
   engine().SetTimeScale(0.0f);
-  Camera().GetTransform().SetEulerAngles({0, 180, 0});
+  manager->verticalMovement2->GetTransform().SetEulerAngles({0, 180, 0});
   Frame();
   EXPECT_NEAR(glm::distance(line->GetPosition(1), glm::vec3(2, 0, 0)), 0.0f, 1e-5f);
+}
+
+// A tilt is tested on the pitch before its step and the step is not cut, so a quick stroke down
+// from just inside the 83-degree limit takes the camera past straight down: its view then faces
+// back toward the player while the stroke still goes up the board. The aim line shows the stroke,
+// as the push itself then shows.
+TEST_F(AimingGame, AimLineShowsTheStrokeAfterATiltPastStraightDown) {
+  const float scale = controls::GestureScale(*manager, input->ScreenSize());
+  const auto tilt = [&](float layoutPixels) { Stroke(BoardOnScreen(), {0.0f, -layoutPixels * scale}); };
+  tilt(300.0f);  // 70 to 79 degrees at the default sensitivity
+  tilt(100.0f);  // 82: still inside the limit
+  ASSERT_NEAR(Camera().GetTransform().EulerAngles().x, 82.0f, 0.01f);
+  tilt(300.0f);  // 91: past straight down
+  const glm::vec3 view = Camera().GetTransform().Forward();
+  ASSERT_LT(view.z, 0.0f) << "the camera did not go past straight down";
+  const glm::vec3 line = manager->strikerDir->GetComponent<platform::render::LineRenderer>()->GetPosition(1);
+  EXPECT_NEAR(glm::distance(line, glm::vec3(0.0f, 5.0f, 0.0f)), 0.0f, 1e-4f)
+      << "the aim line points to " << line.x << ", " << line.y;
+
+  // The stroke goes where the line points.
+  auto& slider = *manager->speedSlider->GetComponent<platform::ui::Slider>();
+  slider.SetValue(100.0f);
+  slider.PointerUp();
+  for (int i = 0; i < 3; ++i)
+    Frame();
+  const glm::vec3 v = manager->StrikerBody()->Velocity();
+  ASSERT_GT(glm::length(glm::vec2(v.x, v.z)), 0.1f);
+  EXPECT_GT(glm::dot(glm::normalize(glm::vec2(v.x, v.z)), glm::normalize(glm::vec2(line.x, line.y))), 0.999f);
 }
 
 TEST_F(AimingGame, TheArrowIsTiledOnTheAimLinesMaterial) {

@@ -119,6 +119,32 @@ class ScreensTest : public ::testing::Test {
     return changed;
   }
 
+  /// The largest change of one pixel (the sum over its three colours) inside `rect` when `hide` is
+  /// applied (and undone): a thing drawn over the rest changes some pixels fully, one drawn under a
+  /// near-opaque panel only by what shows through it.
+  int LargestChange(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
+    const platform::render::ImageRgba shown = Draw();
+    hide(true);
+    const platform::render::ImageRgba hidden = Draw();
+    hide(false);
+    int largest = 0;
+    const int x0 = std::max(0, static_cast<int>(rect.min.x));
+    const int x1 = std::min(shown.width - 1, static_cast<int>(rect.max.x));
+    const int y0 = std::max(0, static_cast<int>(rect.min.y));
+    const int y1 = std::min(shown.height - 1, static_cast<int>(rect.max.y));
+    for (int y = y0; y <= y1; ++y) {
+      const size_t row = static_cast<size_t>(shown.height - 1 - y);
+      for (int x = x0; x <= x1; ++x) {
+        const size_t at = (row * static_cast<size_t>(shown.width) + static_cast<size_t>(x)) * 4u;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(shown.pixels[at + c] - hidden.pixels[at + c]);
+        largest = std::max(largest, difference);
+      }
+    }
+    return largest;
+  }
+
   int ChangedWhenInactive(platform::Object& object, platform::ui::ScreenRect rect) {
     return ChangedPixels(rect, [&](bool hide) { object.SetActive(!hide); });
   }
@@ -141,6 +167,28 @@ class ScreensTest : public ::testing::Test {
       return {};
     const glm::vec3 at = platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world);
     return {glm::vec2(at) - radius, glm::vec2(at) + radius};
+  }
+
+  /// Where the player's baseline shows, from end to end and widened by the striker's radius all
+  /// round.
+  platform::ui::ScreenRect BaselineOnScreen(const match::GameManager& manager) {
+    platform::render::Camera* camera = MainCamera(Engine());
+    EXPECT_NE(camera, nullptr);
+    if (camera == nullptr)
+      return {};
+    const float r = manager.StrikerRadius();
+    platform::ui::ScreenRect baseline{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const auto& end : manager.boundaries) {
+      const glm::vec3 p = end->GetTransform().Position();
+      for (const glm::vec2 corner :
+           {glm::vec2(-r, -r), glm::vec2(r, -r), glm::vec2(-r, r), glm::vec2(r, r)}) {
+        const glm::vec3 world(p.x + corner.x, match::kRestHeight, p.z + corner.y);
+        const glm::vec2 at(platform::render::WorldToScreenPoint(*camera, glm::vec2(size_), world));
+        baseline.min = glm::min(baseline.min, at);
+        baseline.max = glm::max(baseline.max, at);
+      }
+    }
+    return baseline;
   }
 
   match::GameManager* Match() { return RunningMatch(Engine()); }
@@ -353,9 +401,26 @@ TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
 }
 
 /// The modes whose match opens with a panel of their own.
-class ModeOpeningTest : public ModeScreensTest {};
+class ModeOpeningTest : public ModeScreensTest {
+ protected:
+  void CheckOpening(const std::string& prefix);
+};
+
+/// The same in a landscape window, where the scoreboard and the banners stand elsewhere.
+class ModeOpeningLandscapeTest : public ModeOpeningTest {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+};
 
 TEST_P(ModeOpeningTest, OpeningPanelIsDrawnAsTheMatchBegins) {
+  CheckOpening("opening_");
+}
+
+TEST_P(ModeOpeningLandscapeTest, OpeningPanelIsDrawnAsTheMatchBegins) {
+  CheckOpening("opening_landscape_");
+}
+
+void ModeOpeningTest::CheckOpening(const std::string& prefix) {
   const ModeMatchCase& c = GetParam();
   ASSERT_TRUE(BringToScreen(*window_, Screen::kMenu));
   ASSERT_TRUE(LaunchMode(Engine(), c.mode));
@@ -368,7 +433,29 @@ TEST_P(ModeOpeningTest, OpeningPanelIsDrawnAsTheMatchBegins) {
   for (int frame = 0; frame < 30; ++frame)
     window_->Frame(1.0f / 60.0f);
   ASSERT_TRUE(panel->ActiveInHierarchy()) << c.opening << " stays up longer than half a second";
-  Save(Draw(), std::string("opening_") + c.mode + ".png");
+  Save(Draw(), prefix + c.mode + ".png");
+  // Clear of the player's baseline, and of the top panels and banners shown with it, where the
+  // match screen puts them.
+  const std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*panel, glm::vec2(size_));
+  ASSERT_TRUE(rect);
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  const platform::ui::ScreenRect baseline = BaselineOnScreen(*manager);
+  EXPECT_TRUE(baseline.max.x <= rect->min.x || baseline.min.x >= rect->max.x ||
+              baseline.max.y <= rect->min.y || baseline.min.y >= rect->max.y)
+      << c.opening << " hides the player's baseline";
+  for (const char* name : {"TournamentScore", "TimeInfo", "GameInfo", "BoardNo"}) {
+    platform::Object* other = Find(name);
+    ASSERT_NE(other, nullptr) << name;
+    if (other == panel || !other->ActiveInHierarchy())
+      continue;
+    const std::optional<platform::ui::ScreenRect> otherRect =
+        platform::ui::ScreenRectOf(*other, glm::vec2(size_));
+    ASSERT_TRUE(otherRect) << name;
+    const bool apart = otherRect->max.x <= rect->min.x || otherRect->min.x >= rect->max.x ||
+                       otherRect->max.y <= rect->min.y || otherRect->min.y >= rect->max.y;
+    EXPECT_TRUE(apart) << c.opening << " overlaps " << name;
+  }
   int texts = 0;
   for (auto* label : panel->GetComponentsInChildren<platform::ui::TextLabel>()) {
     if (label->text.empty())
@@ -427,6 +514,149 @@ std::vector<ModeMatchCase> OpeningCases() {
 
 std::string CaseName(const ::testing::TestParamInfo<ModeMatchCase>& shown) {
   return shown.param.mode;
+}
+
+/// Time Trial's tip, up for its first 5 seconds while the clock already runs as the player aims, at
+/// a phone's size and in a landscape window.
+class TimeTrialTipTest : public ScreensTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam(); }
+};
+
+// It hides nothing the player works with meanwhile: the player's baseline with the striker's width
+// at both ends, the striker, the force slider and its knob, the straight ahead button; every line
+// is drawn, and inside the tip's plate.
+TEST_P(TimeTrialTipTest, TipLeavesTheBaselineStrikerSliderAndStraightButtonInView) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, "TimeTrial"));
+  match::GameManager* manager = Match();
+  ASSERT_NE(manager, nullptr);
+  platform::Object* tip = Find("TimeTrialTip");
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->ActiveInHierarchy()) << "the tip is up while the player first aims";
+  Save(Draw(), "time_trial_tip_" + std::to_string(size_.x) + "x" + std::to_string(size_.y) + ".png");
+  const std::optional<platform::ui::ScreenRect> tipRect = platform::ui::ScreenRectOf(*tip, glm::vec2(size_));
+  ASSERT_TRUE(tipRect);
+  EXPECT_GE(tipRect->min.x, 0.0f);
+  EXPECT_GE(tipRect->min.y, 0.0f);
+  EXPECT_LE(tipRect->max.x, static_cast<float>(size_.x));
+  EXPECT_LE(tipRect->max.y, static_cast<float>(size_.y));
+  const auto apart = [&](const platform::ui::ScreenRect& other) {
+    return other.max.x <= tipRect->min.x || other.min.x >= tipRect->max.x || other.max.y <= tipRect->min.y ||
+           other.min.y >= tipRect->max.y;
+  };
+
+  const glm::vec3 striker = manager->StrikerBody()->GetTransform().Position();
+  EXPECT_TRUE(apart(BaselineOnScreen(*manager))) << "the tip hides the player's baseline";
+  EXPECT_TRUE(apart(Around(striker, 2.0f))) << "the tip hides the striker";
+  for (const char* name : {"SpeedSlider", "SliderHandle", "StraightAheadButton"}) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    ASSERT_TRUE(widget->ActiveInHierarchy()) << name << " is shown under the tip";
+    const std::optional<platform::ui::ScreenRect> rect =
+        platform::ui::ScreenRectOf(*widget, glm::vec2(size_));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_TRUE(apart(*rect)) << "the tip hides " << name;
+  }
+
+  // Every line drawn, and none running past the plate's sides (labels are not clipped).
+  int lines = 0;
+  for (auto* label : tip->GetComponentsInChildren<platform::ui::TextLabel>()) {
+    ++lines;
+    EXPECT_GT(ChangedWhenBlank(label->GetObject()), 20) << "\"" << label->text << "\" is drawn";
+    const std::optional<platform::ui::ScreenRect> row =
+        platform::ui::ScreenRectOf(label->GetObject(), glm::vec2(size_));
+    ASSERT_TRUE(row);
+    const std::string text = label->text;
+    const auto blank = [&](bool hide) { label->text = hide ? std::string() : text; };
+    const glm::vec2 strip{24.0f, 0.0f};
+    const glm::vec2 lo{tipRect->min.x, row->min.y};
+    const glm::vec2 hi{tipRect->max.x, row->max.y};
+    EXPECT_EQ(ChangedPixels({lo - strip, {lo.x - 1.0f, hi.y}}, blank), 0)
+        << "\"" << text << "\" runs out left";
+    EXPECT_EQ(ChangedPixels({{hi.x + 1.0f, lo.y}, hi + strip}, blank), 0)
+        << "\"" << text << "\" runs out right";
+  }
+  EXPECT_EQ(lines, 5) << "the title and four lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TimeTrialTipTest,
+                         ::testing::Values(glm::ivec2(360, 640), glm::ivec2(1280, 720)),
+                         [](const auto& shown) {
+                           return std::to_string(shown.param.x) + "x" + std::to_string(shown.param.y);
+                         });
+
+/// The panels at the top of the match screen in a landscape window, where the pause menu's panel
+/// reaches up over them: the scoreboard of the points modes, Time Trial's clock.
+struct TopPanelCase {
+  const char* mode;
+  const char* panel;
+};
+
+void PrintTo(const TopPanelCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
+class TopPanelUnderPauseTest : public ScreensTest, public ::testing::WithParamInterface<TopPanelCase> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return {1280, 720}; }
+  // Time Trial's tip has been seen: it would keep the pause button away for its first seconds.
+  void ChooseEquipment(platform::Prefs& prefs) override {
+    ASSERT_TRUE(record::SetPref(prefs, record::kTimetrialTip, 1));
+  }
+};
+
+// Paused, the pause menu's panel stands over the top panel: where they overlap, hiding the top
+// panel changes the picture by no more than shows through the pause panel (8 %), not by its text
+// or plate drawn on top of the pause menu.
+TEST_P(TopPanelUnderPauseTest, PauseMenuIsDrawnOverTheTopPanel) {
+  const TopPanelCase& c = GetParam();
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kMatch, c.mode));
+  platform::Object* panel = Find(c.panel);
+  platform::Object* pausePanel = Find("PausePanel");
+  platform::Object* pauseButton = Find("PauseButton");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(pausePanel, nullptr);
+  ASSERT_NE(pauseButton, nullptr);
+  ASSERT_TRUE(panel->ActiveInHierarchy()) << c.panel << " is shown in " << c.mode;
+  pauseButton->GetComponent<platform::ui::Button>()->Click();
+  window_->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(pausePanel->ActiveInHierarchy());
+  Save(Draw(), std::string("paused_landscape_") + c.mode + ".png");
+  const std::optional<platform::ui::ScreenRect> a = platform::ui::ScreenRectOf(*panel, glm::vec2(size_));
+  const std::optional<platform::ui::ScreenRect> b = platform::ui::ScreenRectOf(*pausePanel, glm::vec2(size_));
+  ASSERT_TRUE(a && b);
+  const platform::ui::ScreenRect both{glm::max(a->min, b->min), glm::min(a->max, b->max)};
+  ASSERT_TRUE(both.min.x < both.max.x && both.min.y < both.max.y)
+      << "the pause panel does not reach " << c.panel;
+  const int largest = LargestChange(both, [&](bool hide) { panel->SetActive(!hide); });
+  EXPECT_LT(largest, 100) << c.panel << " is drawn over the pause menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Landscape, TopPanelUnderPauseTest,
+                         ::testing::Values(TopPanelCase{"Tournament", "TournamentScore"},
+                                           TopPanelCase{"TimeTrial", "TimeInfo"}),
+                         [](const auto& shown) { return std::string(shown.param.mode); });
+
+// At the end of a Free Style board in a landscape window the scoreboard stands over the top of the
+// game-over panel: the final points are drawn over it, not dimmed under it.
+TEST_F(TopPanelUnderPauseTest, FinalPointsStandOverTheGameOverPanel) {
+  ASSERT_TRUE(BringToScreen(*window_, Screen::kGameOver, "FreeStyle"));
+  Save(Draw(), "gameover_landscape_FreeStyle.png");
+  platform::Object* over = Find("GameOverPanel");
+  ASSERT_NE(over, nullptr);
+  ASSERT_TRUE(over->ActiveInHierarchy());
+  for (const char* name : {"PlayerPoints", "BotPoints"}) {
+    platform::Object* points = Find(name);
+    ASSERT_NE(points, nullptr) << name;
+    ASSERT_TRUE(points->ActiveInHierarchy()) << name;
+    auto* label = points->GetComponent<platform::ui::TextLabel>();
+    const std::string text = label->text;
+    const std::optional<platform::ui::ScreenRect> rect =
+        platform::ui::ScreenRectOf(*points, glm::vec2(size_));
+    ASSERT_TRUE(rect) << name;
+    EXPECT_GT(LargestChange(*rect, [&](bool hide) { label->text = hide ? std::string() : text; }), 300)
+        << name << " (\"" << text << "\") is dimmed under the game-over panel";
+  }
 }
 
 /// What the HUD of one mode shows for a known state: the opponent won the toss, so the player plays
@@ -660,9 +890,14 @@ void BannerTest::CheckBanner(const std::string& picture) {
     EXPECT_TRUE(apart) << "the banner overlaps " << name;
   }
   // Paused: the pause menu stands alone; the banner, which stands still meanwhile, is not drawn.
+  // (The board banner keeps the pause button away while it is up: it is put up again once paused,
+  // as a banner waiting out its time stays up.)
   platform::Object* pauseButton = Find("PauseButton");
   ASSERT_NE(pauseButton, nullptr);
+  banner->SetActive(false);
+  ASSERT_TRUE(pauseButton->ActiveInHierarchy());
   pauseButton->GetComponent<platform::ui::Button>()->Click();
+  banner->SetActive(true);
   Frames(1);
   ASSERT_TRUE(Find("PauseMenu")->ActiveInHierarchy());
   ASSERT_TRUE(banner->ActiveInHierarchy()) << "the controller's banner is still up, in its wait";
@@ -679,6 +914,8 @@ INSTANTIATE_TEST_SUITE_P(Banners, BannerLandscapeTest, ::testing::Values("GameIn
 INSTANTIATE_TEST_SUITE_P(EveryMode, ModeScreensTest, ::testing::ValuesIn(ModeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningTest, ::testing::ValuesIn(OpeningCases()),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(ModesWithAnOpeningPanel, ModeOpeningLandscapeTest,
+                         ::testing::ValuesIn(OpeningCases()), CaseName);
 
 // ---- The table's looks on each board ---------------------------------------------------------
 
