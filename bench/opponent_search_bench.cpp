@@ -1,6 +1,8 @@
 // The computer opponent's whole shot search on a full rack (all 19 pucks at their rack places, the
 // opening complete), on every board of the catalogue (the argument), each in a fresh game of its
-// own. The time is the thread's CPU time of the whole search, from its start to its end, the frames
+// own; the second argument 0 runs it with every sweep walking the physics world's tree, as before
+// the sweeps through a still world were answered from its leaves (1, as the game runs). The time is
+// the thread's CPU time of the whole search, from its start to its end, the frames
 // it waits through (and the physics steps they run) included: goal at most 10 ms on every board.
 // The counters: "slices_ms", the CPU time inside the search's slices alone; "longest_slice_ms", the
 // longest single slice between two waits (goal at most 2 ms); "frames", the frames run meanwhile;
@@ -24,6 +26,8 @@
 #include "match/turn_camera.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/physics/internal/plain_queries.hpp"
+#include "platform/physics_scene/physics_system.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
 #include "record/pref_keys.hpp"
 
@@ -105,6 +109,7 @@ void BM_OpponentSearchFullRack(benchmark::State& state) {
     state.SkipWithError("the match did not start");
     return;
   }
+  platform::physics::internal::PlainQueries::UseLeaves(table.manager->Physics().World(), state.range(1) == 1);
   double longest = 0.0;
   double slices = 0.0;
   for (auto _ : state) {
@@ -128,7 +133,8 @@ void BM_OpponentSearchFullRack(benchmark::State& state) {
   state.counters["records"] = stats.chainTests;
 }
 BENCHMARK(BM_OpponentSearchFullRack)
-    ->DenseRange(0, 9)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {1, 0}})
+    ->ArgNames({"board", "leaves"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
