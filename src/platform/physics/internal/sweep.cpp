@@ -427,8 +427,9 @@ class AllLeaves : public btBroadphaseAabbCallback {
   SweepScene& scene_;
 };
 
-// How far (world units) the first look of a level sweep reaches past the bounds' circles: far more
-// than their rounding.
+// How far (world units) the first look of a level sweep grows the leaves' bounds past what the
+// bounds test grows them by, and how much (a share of the motion) it takes off the fraction at
+// which it meets them: far more than their rounding.
 constexpr btScalar kFirstLookSlack = 0.001f;
 
 // Four floats at a time, for the first look over every leaf.
@@ -536,6 +537,7 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   const Four zero = Splat(0);
   const Four one = Splat(1);
   const std::size_t count = scene.lowX.size();
+  // Reused from sweep to sweep (the sinks of the queries that come here start no sweep of their own).
   static thread_local std::vector<NearLeaf> near;
   near.resize(count);
   std::size_t nearCount = 0;
