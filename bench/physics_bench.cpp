@@ -1,8 +1,9 @@
 // Costs of the physics world on a carrom table: one 0.02-s step of a break (20 moving bodies), one
 // step with everything at rest, a sweep test of a striker, and an overlap-sphere query.
 //
-// Goals on the development machine: break step <= 1 ms, resting step <= 0.05 ms, sweep <= 20 us,
-// overlap <= 5 us. Run: build/bench/physics_bench
+// Goals on the development machine: every break step <= 1 ms (the 99th percentile of single
+// steps, counter "step_p99_ms"), resting step <= 0.05 ms, sweep <= 20 us, overlap <= 5 us.
+// Run pinned to one core: taskset -c 3 build/bench/physics_bench
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "platform/physics/world.hpp"
 #include "table_calibration_scene.hpp"
 
@@ -40,27 +42,39 @@ Scene MakeRack(Constraints constraints = Constraints::kFree) {
   return scene;
 }
 
-// A hard break: the striker sent into the rack at the hardest break's 95 units/s. Each iteration is
-// one step of the break's first 0.8 s, while the pieces scatter. The game breaks with every piece
-// upright (argument 1); free pieces (0) are the worst case.
+// A hard break: the striker sent into the rack at the hardest break's 95 units/s. Each iteration
+// is one break from a fresh rack, timed step by step (thread CPU) through its first 0.8 s, while
+// the pieces scatter: the time is the mean step, the counters the median, 99th percentile and
+// largest single step over every step of every break. The game breaks with every piece upright
+// (argument 1); free pieces (0) are the worst case.
 void BM_BreakStep(benchmark::State& state) {
   const Constraints constraints = state.range(0) == 1 ? Constraints::kUpright : Constraints::kFree;
   constexpr int kStepsPerBreak = 40;
-  Scene scene;
-  int step = kStepsPerBreak;
+  std::vector<double> steps;
   for (auto _ : state) {
-    if (step == kStepsPerBreak) {
-      state.PauseTiming();
-      scene = MakeRack(constraints);
-      scene.world->AddForce(scene.striker, {0, 0, 142.5f / kFixedStep});
-      step = 0;
-      state.ResumeTiming();
+    Scene scene = MakeRack(constraints);
+    scene.world->AddForce(scene.striker, {0, 0, 142.5f / kFixedStep});
+    double total = 0.0;
+    for (int step = 0; step < kStepsPerBreak; ++step) {
+      const double start = bench::ThreadCpuSeconds();
+      scene.world->Step();
+      const double seconds = bench::ThreadCpuSeconds() - start;
+      steps.push_back(seconds);
+      total += seconds;
     }
-    scene.world->Step();
-    ++step;
+    state.SetIterationTime(total / kStepsPerBreak);
   }
+  state.counters["step_p50_ms"] = bench::Percentile(steps, 0.5) * 1000.0;
+  state.counters["step_p99_ms"] = bench::Percentile(steps, 0.99) * 1000.0;
+  state.counters["step_max_ms"] = bench::Percentile(steps, 1.0) * 1000.0;
 }
-BENCHMARK(BM_BreakStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BreakStep)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { bench::WithSpread(b, 3); });
 
 // Twenty pieces lying still on the board.
 void BM_RestingStep(benchmark::State& state) {

@@ -3,7 +3,8 @@
 // The opponent's search counters, kept in a field of the match controller (namespace bot, as the
 // search that fills them).
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 
 namespace bot {
@@ -21,8 +22,8 @@ struct SearchStats {
   int waits = 0;               // waits of every kind
   int longestSliceFans = 0;    // most pucks fanned in one slice
   int longestSliceChains = 0;  // most records chain-tested in one slice
-  double cpuSeconds = 0.0;     // wall time spent inside the slices
-  double longestSlice = 0.0;   // seconds, the longest single slice
+  double cpuSeconds = 0.0;     // the thread's CPU time spent inside the slices (seconds)
+  double longestSlice = 0.0;   // seconds of CPU, the longest single slice
   bool running = false;
 
   void Begin() {
@@ -31,13 +32,12 @@ struct SearchStats {
     BeginSlice();
   }
   void BeginSlice() {
-    sliceStart_ = std::chrono::steady_clock::now();
+    sliceStart_ = ThreadCpuSeconds();
     sliceFans_ = 0;
     sliceChains_ = 0;
   }
   void EndSlice() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - sliceStart_).count();
+    const double seconds = ThreadCpuSeconds() - sliceStart_;
     cpuSeconds += seconds;
     if (seconds > longestSlice)
       longestSlice = seconds;
@@ -65,7 +65,14 @@ struct SearchStats {
   }
 
  private:
-  std::chrono::steady_clock::time_point sliceStart_{};
+  /// The CPU time of the thread that searches: the machine's other work does not count.
+  static double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+
+  double sliceStart_ = 0.0;
   int sliceFans_ = 0;
   int sliceChains_ = 0;
 };

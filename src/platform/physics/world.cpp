@@ -191,6 +191,7 @@ std::optional<float> World::GetPairFriction(MaterialId a, MaterialId b) const {
 // ---- Bodies ---------------------------------------------------------------------------------------
 
 BodyId World::CreateBody(const BodyDef& def) {
+  ++state_->changes;
   auto record = std::make_unique<BodyRecord>();
   record->type = def.type;
   record->mass = def.mass;
@@ -229,6 +230,7 @@ BodyId World::CreateBody(const BodyDef& def) {
 }
 
 void World::DestroyBody(BodyId body) {
+  ++state_->changes;
   BodyRecord* record = LiveBody(*state_, body);
   if (record == nullptr) {
     return;
@@ -251,6 +253,7 @@ BodyType World::GetType(BodyId body) const {
 }
 
 void World::SetPose(BodyId body, const Pose& pose) {
+  ++state_->changes;
   BodyRecord* record = LiveBody(*state_, body);
   if (record == nullptr) {
     return;
@@ -281,6 +284,7 @@ Pose World::GetPose(BodyId body) const {
 }
 
 void World::SetLinearVelocity(BodyId body, glm::vec3 velocity) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "setting a velocity");
   if (record == nullptr) {
     return;
@@ -302,6 +306,7 @@ glm::vec3 World::GetLinearVelocity(BodyId body) const {
 }
 
 void World::SetAngularVelocity(BodyId body, glm::vec3 velocity) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "setting a turn rate");
   if (record == nullptr) {
     return;
@@ -326,6 +331,7 @@ glm::vec3 World::GetAngularVelocity(BodyId body) const {
 }
 
 void World::SetMass(BodyId body, float mass) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "setting a mass");
   if (record == nullptr) {
     return;
@@ -344,6 +350,7 @@ float World::GetMass(BodyId body) const {
 }
 
 void World::SetGravityEnabled(BodyId body, bool enabled) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "switching gravity");
   if (record == nullptr) {
     return;
@@ -360,6 +367,7 @@ bool World::IsGravityEnabled(BodyId body) const {
 }
 
 void World::SetConstraints(BodyId body, Constraints constraints) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "setting constraints");
   if (record == nullptr) {
     return;
@@ -376,6 +384,7 @@ Constraints World::GetConstraints(BodyId body) const {
 }
 
 void World::AddForce(BodyId body, glm::vec3 force) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "adding a force");
   if (record == nullptr || record->constraints == Constraints::kFrozen) {
     return;
@@ -386,6 +395,7 @@ void World::AddForce(BodyId body, glm::vec3 force) {
 }
 
 void World::SetDamping(BodyId body, float linearRate, float angularRate) {
+  ++state_->changes;
   BodyRecord* record = LiveDynamicBody(*state_, body, "setting damping");
   if (record == nullptr) {
     return;
@@ -396,6 +406,7 @@ void World::SetDamping(BodyId body, float linearRate, float angularRate) {
 }
 
 void World::SetEnabled(BodyId body, bool enabled) {
+  ++state_->changes;
   BodyRecord* record = LiveBody(*state_, body);
   if (record == nullptr || record->enabled == enabled) {
     return;
@@ -433,6 +444,7 @@ std::span<const ColliderId> World::GetColliders(BodyId body) const {
 // ---- Colliders ------------------------------------------------------------------------------------
 
 ColliderId World::CreateCollider(BodyId body, const ColliderDef& def) {
+  ++state_->changes;
   BodyRecord* bodyRecord = LiveBody(*state_, body);
   if (bodyRecord == nullptr) {
     return {};
@@ -490,6 +502,7 @@ ColliderId World::CreateCollider(BodyId body, const ColliderDef& def) {
 }
 
 void World::DestroyCollider(ColliderId collider) {
+  ++state_->changes;
   ColliderRecord* record = LiveCollider(*state_, collider);
   if (record == nullptr) {
     return;
@@ -521,6 +534,7 @@ BodyId World::GetBody(ColliderId collider) const {
 }
 
 void World::SetColliderEnabled(ColliderId collider, bool enabled) {
+  ++state_->changes;
   ColliderRecord* record = LiveCollider(*state_, collider);
   if (record == nullptr || record->enabled == enabled) {
     return;
@@ -585,6 +599,7 @@ std::uint64_t World::GetUserData(ColliderId collider) const {
 // ---- Stepping and events --------------------------------------------------------------------------
 
 void World::Step() {
+  ++state_->changes;
   state_->tracker.BeginStep();
   const btScalar subStep = kFixedStep / static_cast<btScalar>(state_->def.subSteps);
   for (int i = 0; i < state_->def.subSteps; ++i) {

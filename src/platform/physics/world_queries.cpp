@@ -227,8 +227,41 @@ namespace {
 using SweepFunction = void (*)(const btCollisionWorld&, const btConvexShape&, const btTransform&,
                                const btVector3&, int, int, bool, internal::SweepSink&);
 
+// The broad phase's leaves for a sweep through the world as it stands, once they pay: from the
+// second sweep made without a change in between (the computer opponent's search makes thousands
+// through a table that holds still; a single sweep after each step walks the tree as before).
+const internal::SweepScene* SceneFor(const WorldState& state) {
+  if (!state.useSweepScene) {
+    return nullptr;
+  }
+  if (state.sweepSceneChanges == state.changes) {
+    return &state.sweepScene;
+  }
+  if (state.lastSweepChanges != state.changes) {
+    state.lastSweepChanges = state.changes;
+    return nullptr;
+  }
+  internal::TakeSweepScene(*state.world, state.sweepScene);
+  state.sweepSceneChanges = state.changes;
+  return &state.sweepScene;
+}
+
+// A sweep of `shape` into `sink`: worked out from the scene where it can be (`SweepLevelDisc`
+// answers as `sweep` would), by `sweep` otherwise.
+void SweepInto(const WorldState& state, const internal::SweepScene* scene, SweepFunction sweep,
+               const btConvexShape& shape, const btTransform& from, const btVector3& motion, int mask,
+               bool skipLevelMeshes, CastSink& sink) {
+  if (scene != nullptr && internal::SweepLevelDisc(*scene, shape, from, motion, internal::kGroupAll, mask,
+                                                   skipLevelMeshes, sink)) {
+    ++state.sceneAnswers;
+    return;
+  }
+  sweep(*state.world, shape, from, motion, internal::kGroupAll, mask, skipLevelMeshes, sink);
+}
+
 std::optional<RayHit> CastSphere(const WorldState& state, glm::vec3 origin, float radius, glm::vec3 direction,
-                                 float maxDistance, const QueryFilter& filter, SweepFunction sweep) {
+                                 float maxDistance, const QueryFilter& filter, SweepFunction sweep,
+                                 const internal::SweepScene* scene) {
   const std::optional<Cast> cast = MakeCast(state, direction, maxDistance);
   if (!cast) {
     return std::nullopt;
@@ -242,8 +275,7 @@ std::optional<RayHit> CastSphere(const WorldState& state, glm::vec3 origin, floa
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   CastSink sink(check, motion);
-  sweep(*state.world, sphere, from, motion, internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts,
-        sink);
+  SweepInto(state, scene, sweep, sphere, from, motion, check.Mask(), filter.ignoreSlidingContacts, sink);
   if (sink.collider_.IsNull()) {
     return std::nullopt;
   }
@@ -252,7 +284,8 @@ std::optional<RayHit> CastSphere(const WorldState& state, glm::vec3 origin, floa
 }
 
 std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 direction, float maxDistance,
-                                const QueryFilter& filter, SweepFunction sweep) {
+                                const QueryFilter& filter, SweepFunction sweep,
+                                const internal::SweepScene* scene) {
   const internal::BodyRecord* record = state.Body(body);
   assert(record != nullptr && "physics: stale or null body handle");
   if (record == nullptr || !record->enabled) {
@@ -272,8 +305,8 @@ std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 
     }
     const btTransform from = state.ColliderTransform(*record, *collider);
     CastSink sink(check, motion);
-    sweep(*state.world, static_cast<const btConvexShape&>(*collider->shape), from, motion,
-          internal::kGroupAll, check.Mask(), filter.ignoreSlidingContacts, sink);
+    SweepInto(state, scene, sweep, static_cast<const btConvexShape&>(*collider->shape), from, motion,
+              check.Mask(), filter.ignoreSlidingContacts, sink);
     if (sink.collider_.IsNull()) {
       continue;
     }
@@ -289,24 +322,25 @@ std::optional<RayHit> SweepBody(const WorldState& state, BodyId body, glm::vec3 
 
 std::optional<RayHit> World::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                         float maxDistance, const QueryFilter& filter) const {
-  return CastSphere(*state_, origin, radius, direction, maxDistance, filter, &internal::SweepConvex);
+  return CastSphere(*state_, origin, radius, direction, maxDistance, filter, &internal::SweepConvex,
+                    SceneFor(*state_));
 }
 
 std::optional<RayHit> World::SweepTest(BodyId body, glm::vec3 direction, float maxDistance,
                                        const QueryFilter& filter) const {
-  return SweepBody(*state_, body, direction, maxDistance, filter, &internal::SweepConvex);
+  return SweepBody(*state_, body, direction, maxDistance, filter, &internal::SweepConvex, SceneFor(*state_));
 }
 
 std::optional<RayHit> internal::PlainQueries::SphereCast(const World& world, glm::vec3 origin, float radius,
                                                          glm::vec3 direction, float maxDistance,
                                                          const QueryFilter& filter) {
   return CastSphere(*world.state_, origin, radius, direction, maxDistance, filter,
-                    &internal::SweepConvexPlain);
+                    &internal::SweepConvexPlain, nullptr);
 }
 
 std::optional<RayHit> internal::PlainQueries::SweepTest(const World& world, BodyId body, glm::vec3 direction,
                                                         float maxDistance, const QueryFilter& filter) {
-  return SweepBody(*world.state_, body, direction, maxDistance, filter, &internal::SweepConvexPlain);
+  return SweepBody(*world.state_, body, direction, maxDistance, filter, &internal::SweepConvexPlain, nullptr);
 }
 
 namespace {
@@ -438,6 +472,14 @@ std::vector<ColliderId> World::OverlapSphereAll(glm::vec3 centre, float radius,
   SphereOverlap overlap(check, {}, &all);
   overlap.Run(*state_, ToBt(centre), radius);
   return all;
+}
+
+std::uint64_t internal::PlainQueries::LeafAnswers(const World& world) {
+  return world.state_->sceneAnswers;
+}
+
+void internal::PlainQueries::UseLeaves(World& world, bool use) {
+  world.state_->useSweepScene = use;
 }
 
 }  // namespace platform::physics

@@ -3,7 +3,8 @@
 // phase's order) down to the bit, on a cluttered table: racked, frozen, tilted and moving pucks,
 // rails, turned and tilted boxes, a compound body, a ball, a wedge, triggers and a ramp mesh; with
 // the filters, ignored bodies and colliders, sliding contacts, and ties between objects met at
-// the same fraction.
+// the same fraction. Sweeps through a world that holds still between them are answered from the
+// broad phase's leaves, without walking its tree; they are held to the plain form too.
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,73 @@ TEST_F(ClutteredTable, SweepsFromEveryPieceOfTheRackAgree) {
       }
     }
   }
+}
+
+TEST_F(ClutteredTable, SweepsThroughAStillWorldAnsweredFromTheLeavesAgree) {
+  // Many sweeps between two changes, as the opponent's search makes them: from the second on the
+  // world answers from its broad phase's leaves where it can. Level and climbing motions, every
+  // caster, random filters and reaches, casters put down among the racked pucks (touching them,
+  // so that ties at 0 are common), and steps in between while the loose pucks slide.
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> across(-3.6f, 3.6f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> share(0.0f, 1.0f);
+  std::uniform_int_distribution<std::size_t> anyCaster(0, casters.size() - 1);
+  std::uniform_int_distribution<std::size_t> anyPuck(0, pucks.size() - 1);
+  const std::uint64_t answeredBefore = PlainQueries::LeafAnswers(world);
+  int sweeps = 0;
+  for (int place = 0; place < 60; ++place) {
+    if (place % 10 == 0) {
+      world.Step();
+    }
+    const BodyId caster = casters[anyCaster(random)];
+    const float tilt = caster == tiltedStriker ? 12.0f : 0.0f;
+    // Half of the casters start beside a puck, within a hair of touching it.
+    glm::vec3 at{across(random), kRestY, across(random)};
+    if (share(random) < 0.5f) {
+      const glm::vec3 beside = world.GetPose(pucks[anyPuck(random)]).position;
+      const float angle = 6.2831853f * share(random);
+      at = beside + (kStrikerRadius + kPuckRadius + 0.002f * unit(random)) *
+                        glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+      at.y = kRestY;
+    }
+    world.SetPose(caster, {at, Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
+    const QueryFilter filter = RandomFilter(random);
+    for (int query = 0; query < 60; ++query) {
+      const bool level = share(random) < 0.9f;
+      const glm::vec3 direction{unit(random), level ? 0.0f : 0.3f * unit(random), unit(random)};
+      const float distance = share(random) < 0.5f ? kUnlimited : 0.05f + 9.0f * share(random);
+      const std::string what = "place " + std::to_string(place) + " query " + std::to_string(query);
+      ExpectSameHit(world.SweepTest(caster, direction, distance, filter),
+                    PlainQueries::SweepTest(world, caster, direction, distance, filter), "sweep " + what);
+      const glm::vec3 origin = at + glm::vec3(0.0f, 0.3f * share(random), 0.0f);
+      const float radius = 0.02f + 0.3f * share(random);
+      ExpectSameHit(world.SphereCast(origin, radius, direction, distance, filter),
+                    PlainQueries::SphereCast(world, origin, radius, direction, distance, filter),
+                    "cast " + what);
+      sweeps += 2;
+      if (HasFailure()) {
+        return;
+      }
+    }
+  }
+  // Many of them were answered from the leaves (not: climbing motions, the casters and spheres the
+  // exact casts do not cover, and the first sweep after each change).
+  EXPECT_GT(PlainQueries::LeafAnswers(world) - answeredBefore, static_cast<std::uint64_t>(sweeps / 10));
+}
+
+TEST_F(ClutteredTable, WithoutItsLeavesTheWorldWalksTheTreeAndAnswersAlike) {
+  PlainQueries::UseLeaves(world, false);
+  const std::uint64_t answeredBefore = PlainQueries::LeafAnswers(world);
+  QueryFilter filter;
+  for (int ray = 0; ray < 90; ++ray) {
+    const float angle = glm::radians(static_cast<float>(4 * ray));
+    const glm::vec3 direction{std::sin(angle), 0, -std::cos(angle)};
+    ExpectSameHit(world.SweepTest(striker, direction, kUnlimited, filter),
+                  PlainQueries::SweepTest(world, striker, direction, kUnlimited, filter),
+                  "ray " + std::to_string(ray));
+  }
+  EXPECT_EQ(PlainQueries::LeafAnswers(world), answeredBefore);
 }
 
 // Two objects met at the very same fraction: which one the query names is the plain form's

@@ -4,6 +4,7 @@
 // narrow phase in the broad phase's order, with no shortcut. The world's own queries skip what
 // cannot be met first and must answer exactly as these do; the tests hold them to it.
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/physics/physics_types.hpp"
@@ -22,6 +23,13 @@ struct PlainQueries {
   /// As `World::SweepTest`.
   [[nodiscard]] static std::optional<RayHit> SweepTest(const World& world, BodyId body, glm::vec3 direction,
                                                        float maxDistance, const QueryFilter& filter);
+  /// How many sweeps and sphere casts the world has answered from its broad phase's leaves, without
+  /// walking the tree (a sweep through a world that held still since the sweep before it).
+  [[nodiscard]] static std::uint64_t LeafAnswers(const World& world);
+  /// Off: every sweep and sphere cast of the world walks the broad phase's tree, as a world that
+  /// never holds still does. On (as a world starts): they are answered from its leaves where they
+  /// can be.
+  static void UseLeaves(World& world, bool use);
 };
 
 }  // namespace platform::physics::internal

@@ -1,6 +1,9 @@
 #include "platform/physics/internal/sweep.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/physics/internal/exact_casts.hpp"
@@ -392,6 +395,214 @@ void SweepConvexPlain(const btCollisionWorld& world, const btConvexShape& shape,
     }
     CastAgainst(shape, from, to, motion, *object, sink);
   }
+}
+
+namespace {
+
+// Every leaf of the tree, in the order a walk meets them.
+class AllLeaves : public btBroadphaseAabbCallback {
+ public:
+  explicit AllLeaves(SweepScene& scene) : scene_(scene) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    SweepScene::Leaf leaf;
+    leaf.object = object;
+    leaf.volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    // The bounds MetCandidates works out for the object.
+    leaf.low = proxy->m_aabbMin;
+    leaf.high = proxy->m_aabbMax;
+    if (object->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT || !object->isStaticObject()) {
+      object->getCollisionShape()->getAabb(object->getWorldTransform(), leaf.low, leaf.high);
+    }
+    leaf.group = proxy->m_collisionFilterGroup;
+    leaf.mask = proxy->m_collisionFilterMask;
+    leaf.levelMesh = IsLevelMesh(*object);
+    scene_.leaves.push_back(leaf);
+    return true;
+  }
+
+ private:
+  SweepScene& scene_;
+};
+
+// How far (world units) the first look of a level sweep grows the leaves' bounds past what the
+// bounds test grows them by, and how much (a share of the motion) it takes off the fraction at
+// which it meets them: far more than their rounding.
+constexpr btScalar kFirstLookSlack = 0.001f;
+
+// Four floats at a time, for the first look over every leaf.
+using Four = btScalar __attribute__((vector_size(4 * sizeof(btScalar))));
+using FourMask = std::int32_t __attribute__((vector_size(16)));
+static_assert(sizeof(btScalar) == 4, "the first look works on single floats");
+Four Splat(btScalar value) {
+  return Four{value, value, value, value};
+}
+Four Min(Four a, Four b) {
+  return a < b ? a : b;
+}
+Four Max(Four a, Four b) {
+  return a > b ? a : b;
+}
+Four Load(const btScalar* from) {
+  Four four;
+  std::memcpy(&four, from, sizeof(four));
+  return four;
+}
+
+// A leaf that a level sweep's first look keeps, with the least fraction of the motion at which the
+// sweep may meet it.
+struct NearLeaf {
+  btScalar soonest = 0;
+  std::uint32_t index = 0;
+};
+
+}  // namespace
+
+void TakeSweepScene(const btCollisionWorld& world, SweepScene& scene) {
+  scene.leaves.clear();
+  for (std::vector<btScalar>* list :
+       {&scene.lowX, &scene.highX, &scene.lowZ, &scene.highZ, &scene.bottom, &scene.top}) {
+    list->clear();
+  }
+  AllLeaves all(scene);
+  const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(-everywhere, everywhere, all);
+  // Each leaf's bounds, grown as the bounds test grows them and a little more, for the first look;
+  // padded to a multiple of four with bounds below everything.
+  for (const SweepScene::Leaf& leaf : scene.leaves) {
+    const btVector3 margin = (leaf.high - leaf.low) * (btScalar(0.5) * kUprightLoss) +
+                             btVector3(kFirstLookSlack, kFirstLookSlack, kFirstLookSlack);
+    scene.lowX.push_back(leaf.low.x() - margin.x());
+    scene.highX.push_back(leaf.high.x() + margin.x());
+    scene.lowZ.push_back(leaf.low.z() - margin.z());
+    scene.highZ.push_back(leaf.high.z() + margin.z());
+    scene.bottom.push_back(leaf.low.y() - margin.y());
+    scene.top.push_back(leaf.high.y() + margin.y());
+  }
+  while (scene.lowX.size() % 4 != 0) {
+    for (std::vector<btScalar>* list : {&scene.lowX, &scene.highX, &scene.lowZ, &scene.highZ}) {
+      list->push_back(0);
+    }
+    scene.bottom.push_back(-BT_LARGE_FLOAT);
+    scene.top.push_back(-BT_LARGE_FLOAT);
+  }
+}
+
+// Why this gives SweepConvex's answer. Its candidates are the leaves whose volume meets the whole
+// motion's bounds and whose object's bounds the moving shape's bounds meet, which is the test here,
+// made with the same values in the same way (after a first look that keeps every leaf it could
+// take). When every candidate met no later than the nearest accepted contact is covered by the
+// exact casts, it takes, of the accepted contacts at the least fraction f*, the last in the walk's
+// order, as here. A candidate first met beyond f* has no contact at f*.
+bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const btTransform& from,
+                    const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
+                    SweepSink& sink) {
+  CastDisc disc;
+  if (motion.y() != 0 || !AsCastDisc(shape, from, disc)) {
+    return false;
+  }
+  btVector3 low;
+  btVector3 high;
+  SweptBounds(shape, from, motion, low, high);
+  btVector3 shapeLow;
+  btVector3 shapeHigh;
+  shape.getAabb(from, shapeLow, shapeHigh);
+  const btVector3 half(disc.radius + kTiltShare * disc.halfHeight, disc.halfHeight + kTiltShare * disc.radius,
+                       disc.radius + kTiltShare * disc.halfHeight);
+  shapeLow.setMin(disc.centre - half);
+  shapeHigh.setMax(disc.centre + half);
+  const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+  const MovingBounds moving(shapeLow - slack, shapeHigh + slack, motion);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+
+  // First look, four leaves at a time: the leaves whose bounds the moving bounds' path in the
+  // table's plane meets, and which reach the moving bounds' height, with the fraction at which
+  // they are met. The bounds test below takes no other leaf, and meets none sooner.
+  const btVector3 origin = from.getOrigin();
+  const Four originX = Splat(origin.x());
+  const Four originZ = Splat(origin.z());
+  // The leaves' bounds grown by the moving bounds' reach from the origin, against the origin's path.
+  const Four growLowX = Splat(moving.high.x() - origin.x());
+  const Four growHighX = Splat(origin.x() - moving.low.x());
+  const Four growLowZ = Splat(moving.high.z() - origin.z());
+  const Four growHighZ = Splat(origin.z() - moving.low.z());
+  // A motion that does not move along an axis gets a huge rate there instead of an infinite one.
+  const auto rate = [](btScalar d) { return d != 0 ? 1 / d : BT_LARGE_FLOAT; };
+  const Four perX = Splat(rate(motion.x()));
+  const Four perZ = Splat(rate(motion.z()));
+  const Four bottom = Splat(moving.low.y());
+  const Four top = Splat(moving.high.y());
+  const Four zero = Splat(0);
+  const Four one = Splat(1);
+  const std::size_t count = scene.lowX.size();
+  // Reused from sweep to sweep (the sinks of the queries that come here start no sweep of their own).
+  static thread_local std::vector<NearLeaf> near;
+  near.resize(count);
+  std::size_t nearCount = 0;
+  for (std::size_t i = 0; i < count; i += 4) {
+    const Four x1 = (Load(&scene.lowX[i]) - growLowX - originX) * perX;
+    const Four x2 = (Load(&scene.highX[i]) + growHighX - originX) * perX;
+    const Four z1 = (Load(&scene.lowZ[i]) - growLowZ - originZ) * perZ;
+    const Four z2 = (Load(&scene.highZ[i]) + growHighZ - originZ) * perZ;
+    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
+    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
+    const FourMask close =
+        (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
+    for (std::size_t k = 0; k < 4; ++k) {
+      near[nearCount] = {enter[k] - kFirstLookSlack, static_cast<std::uint32_t>(i + k)};
+      nearCount += close[k] != 0 ? 1 : 0;
+    }
+  }
+
+  // The leaves in the order of their first look's fraction, each tested as SweepConvex tests its
+  // candidates, until they are all met beyond the nearest accepted contact.
+  btScalar reach = sink.closest;
+  const SweepScene::Leaf* nearest = nullptr;
+  ExactHit nearestHit;
+  for (std::size_t taken = 0; taken < nearCount; ++taken) {
+    std::size_t first = taken;
+    for (std::size_t n = taken + 1; n < nearCount; ++n) {
+      first = near[n].soonest < near[first].soonest ? n : first;
+    }
+    std::swap(near[taken], near[first]);
+    if (near[taken].soonest > reach) {
+      break;
+    }
+    const SweepScene::Leaf& leaf = scene.leaves[near[taken].index];
+    if (!Intersect(leaf.volume, bounds) || (leaf.group & filterMask) == 0 || (filterGroup & leaf.mask) == 0) {
+      continue;
+    }
+    btScalar entry = 0;
+    if (!moving.Entry(leaf.low, leaf.high, btScalar(0.5) * kUprightLoss, entry) || entry > reach ||
+        !sink.Consider(*leaf.object) || (skipLevelMeshes && leaf.levelMesh)) {
+      continue;
+    }
+    ExactHit hit;
+    const Exactness exactness = ExactDiscCast(disc, motion, *leaf.object, hit);
+    if (exactness == Exactness::kNotCovered) {
+      return false;
+    }
+    if (exactness == Exactness::kMiss || hit.fraction > reach) {
+      continue;
+    }
+    // Of accepted contacts at one fraction, the walk's last is the one taken (pieces that touch
+    // each other are met at once, at 0).
+    if (nearest != nullptr && hit.fraction == reach && &leaf < nearest) {
+      continue;
+    }
+    if (!sink.Accepts(SweepHit{leaf.object, -1, hit.fraction, hit.normal, hit.point})) {
+      continue;
+    }
+    nearest = &leaf;
+    nearestHit = hit;
+    reach = hit.fraction;
+  }
+  if (nearest != nullptr) {
+    sink.Take(SweepHit{nearest->object, -1, nearestHit.fraction, nearestHit.normal, nearestHit.point});
+    sink.closest = nearestHit.fraction;
+  }
+  return true;
 }
 
 }  // namespace platform::physics::internal

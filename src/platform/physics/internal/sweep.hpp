@@ -8,7 +8,10 @@
 // pairs go to Bullet's cast of that one object. A level mesh (the board) can only be slid along by
 // a level motion, so the caller may leave such meshes out; a mesh hit is judged by the face met.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
+
+#include <vector>
 
 namespace platform::physics::internal {
 
@@ -51,5 +54,42 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
 void SweepConvexPlain(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                       const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
                       SweepSink& sink);
+
+/// The broad phase's leaves as a sweep's walk of it meets them, taken once from a world that then
+/// holds still, so that many sweeps through it need not walk the tree. The walk visits every leaf
+/// whose volume meets the sweep's bounds, always in one order (the tree's, depth first), so a sweep
+/// meets the leaves of this list that its bounds meet, in the list's order.
+struct SweepScene {
+  struct Leaf {
+    const btCollisionObject* object = nullptr;
+    btDbvtVolume volume;  // the leaf's volume in the tree (a moving body's is grown for its motion)
+    btVector3 low;        // the object's own bounds, as a sweep works them out
+    btVector3 high;
+    int group = 0;  // the proxy's filter group and mask
+    int mask = 0;
+    bool levelMesh = false;
+  };
+  std::vector<Leaf> leaves;
+  // By leaf, for a first look that a level sweep makes over all of them: the object's bounds,
+  // grown a little more than the bounds test grows them (padded to a multiple of four).
+  std::vector<btScalar> lowX;
+  std::vector<btScalar> highX;
+  std::vector<btScalar> lowZ;
+  std::vector<btScalar> highZ;
+  std::vector<btScalar> bottom;
+  std::vector<btScalar> top;
+};
+
+/// Takes the broad phase's leaves of `world` as it stands.
+void TakeSweepScene(const btCollisionWorld& world, SweepScene& scene);
+
+/// SweepConvex through the world `scene` was taken from, unchanged since, worked out without the
+/// tree: for a level motion of a cast disc (an upright cylinder or a sphere) whose candidates are
+/// all covered by the exact casts and whose nearest accepted contact is unique, it gives the sink
+/// what SweepConvex gives it, bit for bit, and returns true. Otherwise it leaves the sink as it
+/// was and returns false; the caller then runs SweepConvex.
+[[nodiscard]] bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape,
+                                  const btTransform& from, const btVector3& motion, int filterGroup,
+                                  int filterMask, bool skipLevelMeshes, SweepSink& sink);
 
 }  // namespace platform::physics::internal

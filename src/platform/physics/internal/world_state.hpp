@@ -25,6 +25,7 @@
 #include "platform/physics/internal/level_mesh_algorithm.hpp"
 #include "platform/physics/internal/open_edges.hpp"
 #include "platform/physics/internal/slot_pool.hpp"
+#include "platform/physics/internal/sweep.hpp"
 #include "platform/physics/internal/upright_piece_algorithm.hpp"
 #include "platform/physics/physics_defs.hpp"
 #include "platform/physics/physics_types.hpp"
@@ -140,6 +141,18 @@ struct WorldState {
 
   ContactTracker tracker;
   std::uint64_t stepCount = 0;
+  /// Counts the changes of bodies and colliders and the steps: while it stays the same, every
+  /// query sees the same world.
+  std::uint64_t changes = 0;
+  /// The broad phase's leaves, for the sweeps of a world that holds still: taken at the second
+  /// sweep made without a change in between, and used until the next change
+  /// (world_queries.cpp).
+  mutable SweepScene sweepScene;
+  mutable std::uint64_t sweepSceneChanges = ~std::uint64_t{0};
+  mutable std::uint64_t lastSweepChanges = ~std::uint64_t{0};
+  /// Sweeps answered from the scene, and whether to use it at all (PlainQueries, for the tests).
+  mutable std::uint64_t sceneAnswers = 0;
+  bool useSweepScene = true;
 
   // ---- Lookups (null for stale handles) --------------------------------------------------------
   [[nodiscard]] BodyRecord* Body(BodyId id) const { return bodies.Get(id); }
