@@ -11,7 +11,8 @@ namespace audio {
 void FpsScript::Update() {
   if (isCalculated)
     return;
-  time += GetEngine().GetTime().unscaledDeltaTime;
+  // Wall-clock time: a slow frame that the window ran as a tenth of a second counts in full.
+  time += GetEngine().GetTime().wallDeltaTime;
   ++frames;
   if (time >= 1.0f) {
     totalFrames += static_cast<float>(frames);

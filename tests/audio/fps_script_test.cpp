@@ -99,6 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"FastThenCrawl_High", {{64.0f, 1.0f}, {4.0f, 10.0f}}, 2, 1}),
     [](const ::testing::TestParamInfo<LevelCase>& param) { return std::string(param.param.name); });
 
+// The window runs a slow frame as a tenth of a second of game time at most; the probe counts the
+// frame's wall-clock length, so five frames a second read as five, not ten: two levels down.
+TEST(FpsScript, CountsASlowFrameAsLongAsItReallyWas) {
+  ProbeBench bench(3);
+  for (int i = 0; i < 5 * 11; ++i) {
+    bench.engine.SetNextFrameWallSeconds(0.2f);
+    bench.engine.RunFrame(0.1f);
+  }
+  EXPECT_EQ(bench.quality.CurrentLevel(), 1);
+  EXPECT_FALSE(bench.ProbeActive());
+}
+
 TEST(FpsScript, DecidesAfterTenMeasuredSecondsAndNotBefore) {
   ProbeBench bench(3);
   bench.Run({{8.0f, 9.5f}});

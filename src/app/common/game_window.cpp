@@ -133,8 +133,11 @@ uint64_t GameWindow::RunRealTime(const RunLimits& limits) {
       break;
     const Clock::time_point now = Clock::now();
     // A frame that took very long (the window dragged, the machine asleep) counts as a tenth of a second.
-    const float seconds = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    const float wall = std::chrono::duration<float>(now - last).count();
+    const float seconds = std::min(0.1f, wall);
     last = now;
+    // The frame-rate probe counts the frame as long as it really was.
+    engine.SetNextFrameWallSeconds(wall);
     Frame(seconds);
     ++frames;
     // Present waits for the display's refresh when it can; off-screen or without vsync, keep to ~60 a second.

@@ -249,6 +249,8 @@ void Engine::RunFrame(float seconds) {
   inFrame_ = true;
   ++time_.frameCount;
   time_.unscaledDeltaTime = seconds;
+  time_.wallDeltaTime = nextFrameWallSeconds_ > seconds ? nextFrameWallSeconds_ : seconds;
+  nextFrameWallSeconds_ = 0.0f;
   time_.deltaTime = seconds * time_.timeScale;
   time_.gameTime += time_.deltaTime;
   time_.realTime += seconds;

@@ -98,6 +98,9 @@ class Engine {
   // The frame.
   /// Runs one frame of `seconds` (unscaled).
   void RunFrame(float seconds);
+  /// The wall-clock seconds the next frame stands for, when they are more than the seconds it is
+  /// run for (Time::wallDeltaTime); used once.
+  void SetNextFrameWallSeconds(float seconds) { nextFrameWallSeconds_ = seconds; }
   /// The CPU time of the last RunFrame, by stage.
   [[nodiscard]] const FrameProfile& LastFrameProfile() const { return profile_; }
   [[nodiscard]] bool InFrame() const { return inFrame_; }
@@ -171,6 +174,8 @@ class Engine {
   void StopRoutinesOfInactiveObjects();
 
   Time time_;
+
+  float nextFrameWallSeconds_ = 0.0f;
   Random random_;
   PlatformInfo platform_;
   Registry registry_;

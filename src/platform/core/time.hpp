@@ -11,7 +11,10 @@ struct Time {
   static constexpr float kFixedStep = 0.02f;
 
   float unscaledDeltaTime = 0.0f;  // seconds of the last frame, wall or scripted
-  float deltaTime = 0.0f;          // unscaledDeltaTime × timeScale
+  /// The wall-clock seconds the last frame stood for: unscaledDeltaTime, or more when the window's
+  /// loop ran it for less (a slow frame is run as a tenth of a second at most).
+  float wallDeltaTime = 0.0f;
+  float deltaTime = 0.0f;  // unscaledDeltaTime × timeScale
   float timeScale = 1.0f;
   double gameTime = 0.0;          // scaled seconds since the engine started
   double realTime = 0.0;          // unscaled seconds since the engine started
