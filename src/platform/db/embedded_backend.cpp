@@ -1,6 +1,5 @@
 #include "platform/db/embedded_backend.hpp"
 
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
@@ -12,6 +11,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/db/db_log.hpp"
 
 namespace platform::db {
 
@@ -31,23 +32,6 @@ CREATE TABLE IF NOT EXISTS children (
   PRIMARY KEY (node, key)
 ) WITHOUT ROWID;
 )sql";
-
-spdlog::logger& DbLog() {
-  static const std::shared_ptr<spdlog::logger> logger = [] {
-    if (auto existing = spdlog::get("db"))
-      return existing;
-    auto created =
-        std::make_shared<spdlog::logger>("db", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
-    try {
-      spdlog::initialize_logger(created);
-    } catch (const spdlog::spdlog_ex&) {
-      if (auto existing = spdlog::get("db"))
-        return existing;
-    }
-    return created;
-  }();
-  return *logger;
-}
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -462,6 +446,14 @@ EmbeddedOpenResult OpenEmbeddedBackend(const fs::path& directory) {
     }
     if (rc == SQLITE_OK) {
       result.path = file;
+      // The player's alone, as the preferences beside it (SQLite gives its journal the same).
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path part = file;
+        part += suffix;
+        if (fs::exists(part, ec))
+          fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                          ec);
+      }
     } else {
       const std::string message = "db: cannot use the leaderboard file " + file.string() + " (" + reason +
                                   "); this run keeps its leaderboard in memory";
