@@ -31,6 +31,18 @@ CREATE TABLE IF NOT EXISTS children (
   json TEXT NOT NULL CHECK (json_valid(json)),
   PRIMARY KEY (node, key)
 ) WITHOUT ROWID;
+-- The value of each ordered member of every child, kept by triggers (made the first time a member
+-- is ordered by, so that every program writing the file keeps it): a count of the children above
+-- one reads this table's own key instead of each child's JSON.
+-- (A child without the member has a NULL value, which a key of a table without row ids cannot
+-- hold: the order is this table's index.)
+CREATE TABLE IF NOT EXISTS children_order (
+  node   TEXT NOT NULL,
+  member TEXT NOT NULL,
+  value,
+  key    TEXT NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS children_order_by_value ON children_order (node, member, value, key);
 )sql";
 
 struct DbCloser {
@@ -275,7 +287,8 @@ class EmbeddedBackend : public Backend {
     return {true, {}};
   }
 
-  // The SQL expression of a member's value, with its index made the first time it is asked for.
+  // The SQL expression of a member's value, with its index and the triggers that keep its values in
+  // children_order made the first time it is asked for.
   std::optional<std::string> OrderExpression(const std::string& member, std::string& error) {
     if (member.empty())
       return std::string("NULL");
@@ -284,16 +297,55 @@ class EmbeddedBackend : public Backend {
       return std::nullopt;
     }
     std::string expression = "json_extract(json, '$." + member + "')";
-    if (indexed_.insert(member).second) {
-      const std::string sql =
-          "CREATE INDEX IF NOT EXISTS children_by_" + member + " ON children (node, " + expression + ", key)";
-      if (int rc = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-        // Without the index the answers are the same, only slower.
-        DbLog().warn("db: cannot index the member \"{}\": {}", member, ErrorText(db_.get(), rc));
-        indexed_.erase(member);
-      }
+    if (indexed_.insert(member).second && !IndexMember(member, expression)) {
+      // Without the index the answers are the same, only slower.
+      DbLog().warn("db: cannot index the member \"{}\": {}", member,
+                   ErrorText(db_.get(), sqlite3_errcode(db_.get())));
+      indexed_.erase(member);
     }
     return expression;
+  }
+
+  bool IndexMember(const std::string& member, const std::string& expression) {
+    const std::string trigger = "children_order_" + member;
+    DbStatement known = Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+    if (!known)
+      return false;
+    const std::string insertTrigger = trigger + "_insert";
+    sqlite3_bind_text(known.get(), 1, insertTrigger.c_str(), -1, SQLITE_TRANSIENT);
+    const bool kept = sqlite3_step(known.get()) == SQLITE_ROW && sqlite3_column_int(known.get(), 0) > 0;
+    std::string sql =
+        "CREATE INDEX IF NOT EXISTS children_by_" + member + " ON children (node, " + expression + ", key);";
+    if (!kept) {
+      const std::string of = "json_extract(NEW.json, '$." + member + "')";
+      const std::string old = "json_extract(OLD.json, '$." + member + "')";
+      const std::string remove = "DELETE FROM children_order WHERE node = OLD.node AND member = '" + member +
+                                 "' AND value IS " + old + " AND key = OLD.key;";
+      const std::string add =
+          "INSERT OR REPLACE INTO children_order VALUES (NEW.node, '" + member + "', " + of + ", NEW.key);";
+      sql +=
+          "BEGIN IMMEDIATE;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          insertTrigger + " AFTER INSERT ON children BEGIN " + add +
+          " END;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          trigger + "_update AFTER UPDATE ON children BEGIN " + remove + add +
+          " END;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          trigger + "_delete AFTER DELETE ON children BEGIN " + remove +
+          " END;"
+          "DELETE FROM children_order WHERE member = '" +
+          member +
+          "';"
+          "INSERT OR REPLACE INTO children_order SELECT node, '" +
+          member + "', " + expression +
+          ", key FROM children;"
+          "COMMIT;";
+    }
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+      return true;
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
   }
 
   ValueEvent DoRead(const QueryShape& query) {
@@ -342,13 +394,18 @@ class EmbeddedBackend : public Backend {
     // The child's value first, then two ranges of the member's index: a higher value, and the same
     // value with a higher key. SQLite orders NULL (a missing member) below every number and numbers
     // below text, as the ordered read does.
+    // The counts read children_order, whose key holds the values (an index on the expression would
+    // have SQLite 3.40 read each child's JSON again); without the member's triggers, the children.
     const std::string& e = *expression;
+    const bool ordered = indexed_.count(query.orderBy) > 0;
+    const std::string from = ordered
+                                 ? "children_order WHERE node = ?1 AND member = '" + query.orderBy + "' AND "
+                                 : "children WHERE node = ?1 AND ";
+    const std::string valueColumn = ordered ? "value" : e;
     DbStatement mine = Prepare("SELECT " + e + " FROM children WHERE node = ?1 AND key = ?2");
-    DbStatement higher = Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " > ?2");
-    DbStatement higherThanNull =
-        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS NOT NULL");
-    DbStatement tiedAbove =
-        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS ?2 AND key > ?3");
+    DbStatement higher = Prepare("SELECT count(*) FROM " + from + valueColumn + " > ?2");
+    DbStatement higherThanNull = Prepare("SELECT count(*) FROM " + from + valueColumn + " IS NOT NULL");
+    DbStatement tiedAbove = Prepare("SELECT count(*) FROM " + from + valueColumn + " IS ?2 AND key > ?3");
     if (!mine || !higher || !higherThanNull || !tiedAbove) {
       result.error = ErrorText(db_.get(), sqlite3_errcode(db_.get()));
       return result;
