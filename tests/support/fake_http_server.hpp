@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,15 +39,19 @@ inline const char* FaultName(HttpFault fault) {
     case HttpFault::kSilent:
       return "silent";
     case HttpFault::kServerError:
-      return "500";
+      return "answers500";
     case HttpFault::kGarbage:
       return "garbage";
     case HttpFault::kHuge:
-      return "10 MB";
+      return "answers10MB";
     case HttpFault::kDropsHalfway:
-      return "drops halfway";
+      return "dropsHalfway";
   }
-  return "?";
+  return "unknown";
+}
+
+inline void PrintTo(HttpFault fault, std::ostream* os) {
+  *os << FaultName(fault);
 }
 
 class FakeHttpServer {

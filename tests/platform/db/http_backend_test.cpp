@@ -147,11 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{HttpFault::kHuge, "longer than 1048576 bytes"},
                       FaultCase{HttpFault::kDropsHalfway, "transfer closed"}),
     [](const ::testing::TestParamInfo<FaultCase>& param) {
-      std::string name = test::FaultName(param.param.fault);
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-          c = '_';
-      return name;
+      return std::string(test::FaultName(param.param.fault));
     });
 
 TEST(HttpBackend, NoRequestIsRetriedAndTheEndOfTheGameDoesNotWaitForASilentServer) {
