@@ -306,24 +306,68 @@ TEST(LeaderBoardServer, TheFirstSubmissionSignsThePlayerUpAndAFailedOneStartsOve
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Two programs on one server. The other program is this one again, running only the helper below:
-// it opens the database as the game does (CARROM_DB_URL), adds a win's award to the stored score in
-// its own data folder and submits it. Each of its runs is seen by this program's open top list, in
-// the new order, within two seconds.
+// A burst of changes is read again once, a second after the last read, not once per change.
 
-TEST(LeaderBoardServerOtherProgram, DISABLED_AddsAnAwardAndSubmits) {
-  const char* data = std::getenv("CARROM_TEST_DATA_DIR");
-  ASSERT_NE(data, nullptr);
-  platform::PrefsOpenResult opened = platform::Prefs::Open(data);
-  platform::db::ConfiguredBackend chosen = platform::db::OpenConfiguredBackend(data);
-  ASSERT_THAT(chosen.description, HasSubstr("the server http://127.0.0.1:"));
-  Database database(std::move(chosen.backend));
-  SharedText rank("UNKNOWN");
-  DatabaseLeaderBoard board(database, opened.prefs, rank);
-  AddToCounter(opened.prefs, kTarravelScore, 300);
-  board.SubmitScore();
-  database.Flush();
+TEST(LeaderBoardServer, AListenerReadsAgainAtMostOnceASecondAfterChanges) {
+  const std::string url = NewDatabase();
+  std::unique_ptr<Database> admin = Open(AsAdmin(url));
+  std::unique_ptr<Database> watcher = Open(url);
+  std::vector<std::size_t> states;
+  const platform::db::ListenId id = watcher->GetReference(kLeaderBoardNode)
+                                        .OrderByChild(kScoreMember)
+                                        .LimitToLast(kTopListSize)
+                                        .Listen([&](const ValueEvent& event) {
+                                          if (event.Ok())
+                                            states.push_back(event.snapshot->ChildrenCount());
+                                        });
+  watcher->Flush();
+  watcher->DrainMainThreadQueue();
+  ASSERT_EQ(states, std::vector<std::size_t>{0});
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(
+        Put(*admin, "LeaderBoard/k" + std::to_string(i), User{"P" + std::to_string(i), i}.ToJson()).ok);
+  const auto burst = std::chrono::steady_clock::now() - start;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while ((states.empty() || states.back() != 10) && std::chrono::steady_clock::now() < end) {
+    watcher->DrainMainThreadQueue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  watcher->Unlisten(id);
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back(), 10u);
+  // The state now, then one read a second for as long as the burst lasted, and the last one.
+  const auto readsAllowed = 2 + std::chrono::duration_cast<std::chrono::seconds>(burst).count();
+  EXPECT_LE(static_cast<std::int64_t>(states.size()), 1 + readsAllowed) << states.size() << " states";
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Two programs on one server. The other program is this one again, run with CARROM_TEST_DATA_DIR,
+// which gives it one more test (and no other is run): it opens the database as the game does
+// (CARROM_DB_URL), adds a win's award to the stored score in its own data folder and submits it.
+// Each of its runs is seen by this program's open top list, in the new order, within two seconds.
+
+class OtherProgramSubmits : public ::testing::Test {
+ public:
+  void TestBody() override {
+    const char* data = std::getenv("CARROM_TEST_DATA_DIR");
+    platform::PrefsOpenResult opened = platform::Prefs::Open(data);
+    platform::db::ConfiguredBackend chosen = platform::db::OpenConfiguredBackend(data);
+    ASSERT_THAT(chosen.description, HasSubstr("the server http://127.0.0.1:"));
+    Database database(std::move(chosen.backend));
+    SharedText rank("UNKNOWN");
+    DatabaseLeaderBoard board(database, opened.prefs, rank);
+    AddToCounter(opened.prefs, kTarravelScore, 300);
+    board.SubmitScore();
+    database.Flush();
+  }
+};
+
+[[maybe_unused]] const bool kOtherProgram =
+    std::getenv("CARROM_TEST_DATA_DIR") != nullptr &&
+    ::testing::RegisterTest("LeaderBoardServerOtherProgram", "AddsAnAwardAndSubmits", nullptr, nullptr,
+                            __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new OtherProgramSubmits; }) != nullptr;
 
 TEST(LeaderBoardServer, AnotherProgramsWinReachesAnOpenTopListInItsNewOrderWithinTwoSeconds) {
   const std::string url = NewDatabase();
@@ -360,8 +404,7 @@ TEST(LeaderBoardServer, AnotherProgramsWinReachesAnOpenTopListInItsNewOrderWithi
   const std::string command =
       "CARROM_DB_URL='" + url + "' CARROM_TEST_DATA_DIR='" + data.string() + "' /proc/" +
       std::to_string(::getpid()) +
-      "/exe --gtest_also_run_disabled_tests "
-      "--gtest_filter=LeaderBoardServerOtherProgram.DISABLED_AddsAnAwardAndSubmits >/dev/null";
+      "/exe --gtest_filter=LeaderBoardServerOtherProgram.AddsAnAwardAndSubmits >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(seen({"Mid", "Other"}));  // 350 below 400
   ASSERT_EQ(std::system(command.c_str()), 0);
