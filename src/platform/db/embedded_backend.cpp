@@ -157,8 +157,9 @@ class EmbeddedBackend : public Backend {
     const std::uint64_t target = posted_;
     wake_.notify_all();
     idle_.wait(lock, [&] {
-      return done_ >= target && std::none_of(listeners_.begin(), listeners_.end(),
-                                             [](const auto& entry) { return entry.second.dirty; });
+      return done_ >= target && !telling_ &&
+             std::none_of(listeners_.begin(), listeners_.end(),
+                          [](const auto& entry) { return entry.second.dirty; });
     });
   }
 
@@ -203,6 +204,7 @@ class EmbeddedBackend : public Backend {
         for (auto& [id, listener] : listeners_)
           listener.dirty = true;
       TellListeners(lock);
+      telling_ = false;
       idle_.notify_all();
     }
   }
@@ -233,6 +235,7 @@ class EmbeddedBackend : public Backend {
           continue;
         found = true;
         listener.dirty = false;
+        telling_ = true;  // until told: Flush waits for it
         const ListenId listenId = id;
         const QueryShape query = listener.query;
         lock.unlock();
@@ -463,6 +466,7 @@ class EmbeddedBackend : public Backend {
   std::uint64_t posted_ = 0;
   std::uint64_t done_ = 0;
   ListenId calling_ = 0;
+  bool telling_ = false;  // a listener's state is being read or told
   bool stopping_ = false;
   std::thread worker_;
 };
