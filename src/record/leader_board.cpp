@@ -55,7 +55,14 @@ void DatabaseLeaderBoard::SubmitScore() {
   platform::Prefs* prefs = &prefs_;
   if (!key.empty() && !password.empty()) {
     database_.SignIn(key, password);
-    board.Child(key).SetRawJsonValue(user.ToJson());
+    board.Child(key).SetRawJsonValue(user.ToJson(),
+                                     [prefs, key, password](const platform::db::WriteResult& result) {
+                                       // A server that no longer knows the user (a server started afresh):
+                                       // the next submission signs up again under the same key.
+                                       if (result.unknownUser && GetPref(*prefs, kPlayerKey) == key &&
+                                           GetPref(*prefs, kPlayerPassword) == password)
+                                         prefs->DeleteKey(kPlayerPassword.name);
+                                     });
     return;
   }
   // The record's owner is the database user its key names: signed up now with a new password,

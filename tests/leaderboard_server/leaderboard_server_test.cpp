@@ -303,6 +303,21 @@ TEST(LeaderBoardServer, TheFirstSubmissionSignsThePlayerUpAndAFailedOneStartsOve
   ASSERT_EQ(stored.snapshot->ChildrenCount(), 1u);
   EXPECT_EQ(stored.snapshot->children[0].key, key);
   EXPECT_EQ(stored.snapshot->children[0].rawJson, R"({"userName":"Zoe","score":80})");
+
+  // A server started afresh knows neither the user nor the record: the write as the user is
+  // refused (401), the password forgotten, and the next submission signs up again under the key.
+  SetPref(prefs, kPlayerKey, std::string("-Forgotten0000000000"));
+  SetPref(prefs, kPlayerPassword, std::string("from-another-server"));
+  laterBoard.SubmitScore();
+  later->Flush();
+  EXPECT_FALSE(prefs.HasKey(kPlayerPassword.name));
+  EXPECT_EQ(GetPref(prefs, kPlayerKey), "-Forgotten0000000000");
+  laterBoard.SubmitScore();
+  later->Flush();
+  EXPECT_EQ(GetPref(prefs, kPlayerPassword).size(), 24u);
+  EXPECT_EQ(CountNow(later->GetReference(kLeaderBoardNode).OrderByChild(kScoreMember), "-Forgotten0000000000")
+                .count,
+            std::optional<std::int64_t>(1));  // written: below Zoe's 80 (the same score, a higher key)
 }
 
 // ---------------------------------------------------------------------------------------------------

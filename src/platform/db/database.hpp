@@ -51,6 +51,8 @@ struct ValueEvent {
 struct WriteResult {
   bool ok = false;
   std::string error;
+  /// The server did not know the user the write was made as, or its password (HTTP 401).
+  bool unknownUser = false;
 };
 
 /// How a count went: the count, or nullopt with a reason (`error`), or nullopt with no reason when

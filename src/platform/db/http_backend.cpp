@@ -457,7 +457,7 @@ class HttpBackend : public Backend {
     }
     if (!answer.Ok()) {
       revisions_.erase(id);
-      return {false, Describe(answer)};
+      return {false, Describe(answer), answer.error.empty() && answer.status == 401};
     }
     const Json written = Json::parse(answer.body, nullptr, false);
     if (!WriteConfirmed(written)) {
