@@ -306,18 +306,20 @@ TEST(LeaderBoardServer, TheFirstSubmissionSignsThePlayerUpAndAFailedOneStartsOve
 
   // A server started afresh knows neither the user nor the record: the write as the user is
   // refused (401), the password forgotten, and the next submission signs up again under the key.
-  SetPref(prefs, kPlayerKey, std::string("-Forgotten0000000000"));
+  // (A key of its own on each run: the server keeps its users across the tests' databases.)
+  const std::string forgotten =
+      "-Forgotten" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  SetPref(prefs, kPlayerKey, forgotten);
   SetPref(prefs, kPlayerPassword, std::string("from-another-server"));
   laterBoard.SubmitScore();
   later->Flush();
   EXPECT_FALSE(prefs.HasKey(kPlayerPassword.name));
-  EXPECT_EQ(GetPref(prefs, kPlayerKey), "-Forgotten0000000000");
+  EXPECT_EQ(GetPref(prefs, kPlayerKey), forgotten);
   laterBoard.SubmitScore();
   later->Flush();
   EXPECT_EQ(GetPref(prefs, kPlayerPassword).size(), 24u);
-  EXPECT_EQ(CountNow(later->GetReference(kLeaderBoardNode).OrderByChild(kScoreMember), "-Forgotten0000000000")
-                .count,
-            std::optional<std::int64_t>(1));  // written: below Zoe's 80 (the same score, a higher key)
+  EXPECT_EQ(CountNow(later->GetReference(kLeaderBoardNode).OrderByChild(kScoreMember), forgotten).count,
+            std::optional<std::int64_t>(1));  // written: below Zoe's 80 (the same score, a lower key)
 }
 
 // ---------------------------------------------------------------------------------------------------

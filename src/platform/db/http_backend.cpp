@@ -273,6 +273,7 @@ class HttpBackend : public Backend {
       : address_(std::move(address)),
         options_(std::move(options)),
         requests_(options_.maxAnswerBytes),
+        counting_(options_.maxAnswerBytes),
         feed_(options_.maxAnswerBytes) {
     if (address_.user.empty()) {
       address_.user = options_.user;
@@ -280,6 +281,7 @@ class HttpBackend : public Backend {
     }
     databaseUrl_ = address_.origin + "/" + address_.database;
     worker_ = std::thread([this] { Run(); });
+    counter_ = std::thread([this] { Count(); });
     watcher_ = std::thread([this] { Watch(); });
   }
 
@@ -289,13 +291,17 @@ class HttpBackend : public Backend {
       stopping_ = true;
       wake_.notify_all();
       feedWake_.notify_all();
+      countWake_.notify_all();
       // The writes still asked for get a moment to reach the server; then the transfers stop.
-      idle_.wait_for(lock, options_.endGrace, [&] { return done_ >= posted_; });
+      idle_.wait_for(lock, options_.endGrace,
+                     [&] { return done_ >= posted_ && countsDone_ >= countsPosted_; });
     }
     feed_.Stop();
     requests_.Stop();
+    counting_.Stop();
     watcher_.join();
     worker_.join();
+    counter_.join();
   }
 
   HttpBackend(const HttpBackend&) = delete;
@@ -319,10 +325,21 @@ class HttpBackend : public Backend {
     Post([this, query = std::move(query), done = std::move(done)] { done(DoRead(query)); });
   }
 
+  // Counts have a thread of their own: a count that takes long (a server that reduces the rows of
+  // the range one by one) holds up no write and no listener. It starts once the requests asked for
+  // before it are done, so that it counts what they wrote.
   void CountAbove(QueryShape query, std::string key, CountCompletion done) override {
-    Post([this, query = std::move(query), key = std::move(key), done = std::move(done)] {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t after = posted_;
+    counts_.push_back([this, after, query = std::move(query), key = std::move(key), done = std::move(done)] {
+      {
+        std::unique_lock wait(mutex_);
+        idle_.wait(wait, [&] { return done_ >= after || stopping_; });
+      }
       done(DoCountAbove(query, key));
     });
+    ++countsPosted_;
+    countWake_.notify_all();
   }
 
   void Listen(ListenId id, QueryShape query, ValueHandler onChange) override {
@@ -342,8 +359,9 @@ class HttpBackend : public Backend {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = posted_;
     wake_.notify_all();
+    const std::uint64_t countTarget = countsPosted_;
     idle_.wait(lock, [&] {
-      return stopping_ || (done_ >= target && !telling_ &&
+      return stopping_ || (done_ >= target && countsDone_ >= countTarget && !telling_ &&
                            std::none_of(listeners_.begin(), listeners_.end(),
                                         [](const auto& e) { return e.second.dirty; }));
     });
@@ -403,6 +421,10 @@ class HttpBackend : public Backend {
 
   Answer Request(const char* method, const std::string& url, const std::optional<std::string>& body = {}) {
     return requests_.Perform(method, url, body, RequestLogin(), options_.requestTimeout);
+  }
+
+  Answer CountRequest(const std::string& url) {
+    return counting_.Perform("GET", url, std::nullopt, RequestLogin(), options_.requestTimeout);
   }
 
   // The revision the server holds of a document: empty when there is none, nullopt on a failure.
@@ -556,7 +578,7 @@ class HttpBackend : public Backend {
     std::optional<std::string> view = ViewUrl(query, result.error);
     if (!view)
       return result;
-    const Answer mine = Request("GET", DocumentUrl(query.node + "/" + key));
+    const Answer mine = CountRequest(DocumentUrl(query.node + "/" + key));
     if (mine.error.empty() && mine.status == 404)
       return result;  // no such child
     const Json doc = mine.Ok() ? Json::parse(mine.body, nullptr, false) : Json();
@@ -571,7 +593,7 @@ class HttpBackend : public Backend {
     // Above [value, key] in the view's order: from [value, key, null] up (a longer array with the
     // same start sorts after it).
     const std::string start = Json::array({member, key, nullptr}).dump();
-    const Answer counted = Request("GET", *view + "?reduce=true&startkey=" + PercentEncode(start));
+    const Answer counted = CountRequest(*view + "?reduce=true&startkey=" + PercentEncode(start));
     const Json body = counted.Ok() ? Json::parse(counted.body, nullptr, false) : Json();
     if (!body.is_object() || !body.contains("rows") || !body["rows"].is_array()) {
       result.error = counted.Ok() ? "the server's answer is not a count" : Describe(counted);
@@ -664,6 +686,22 @@ class HttpBackend : public Backend {
     }
   }
 
+  void Count() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      countWake_.wait(lock, [&] { return stopping_ || !counts_.empty(); });
+      if (counts_.empty())
+        return;  // stopping, and every count asked for was answered
+      auto count = std::move(counts_.front());
+      counts_.pop_front();
+      lock.unlock();
+      count();
+      lock.lock();
+      ++countsDone_;
+      idle_.notify_all();
+    }
+  }
+
   // The changes feed, by long poll, while anyone listens: each change marks the listeners of its
   // node for a new read.
   void Watch() {
@@ -737,6 +775,7 @@ class HttpBackend : public Backend {
   HttpOptions options_;
   std::string databaseUrl_;
   Transfer requests_;                             // the worker's
+  Transfer counting_;                             // the counter's
   Transfer feed_;                                 // the watcher's
   std::map<std::string, std::string> revisions_;  // the worker's: the last revision written of each id
 
@@ -751,10 +790,15 @@ class HttpBackend : public Backend {
   std::map<ListenId, Listener> listeners_;
   std::uint64_t posted_ = 0;
   std::uint64_t done_ = 0;
+  std::deque<std::function<void()>> counts_;
+  std::condition_variable countWake_;
+  std::uint64_t countsPosted_ = 0;
+  std::uint64_t countsDone_ = 0;
   ListenId calling_ = 0;
   bool telling_ = false;  // a listener's state is being read or told
   bool stopping_ = false;
   std::thread worker_;
+  std::thread counter_;
   std::thread watcher_;
 };
 

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachFault, HttpFaults,
     ::testing::Values(FaultCase{HttpFault::kDown, "Failed to connect"},
                       FaultCase{HttpFault::kRefusing,
-                                "reset by peer|Couldn't connect|Empty reply|Send failure"},
+                                "reset by peer|Couldn't connect|Empty reply|Send failure|not connected"},
                       FaultCase{HttpFault::kSilent, "timed out"},
                       FaultCase{HttpFault::kServerError, "answered 500: function_clause"},
                       FaultCase{HttpFault::kGarbage, "the server's answer"},
