@@ -307,7 +307,11 @@ BENCHMARK(BM_RenderMainScene)
     ->Args({1080, 1920, 2, 1})
     ->Args({1080, 1920, 2, 0})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Args({180, 320, 0, 0})
+    ->Args({180, 320, 0, 1})
+    ->Args({90, 160, 0, 0})
+    ->Args({360, 640, 0, 0});
 
 }  // namespace
 

@@ -16,6 +16,8 @@ namespace table_calibration {
 
 using namespace platform::physics;
 
+/// Radians in a degree.
+inline constexpr float kDegrees = 3.14159265f / 180.0f;
 /// Masses in mass units of 10 g.
 inline constexpr float kPuckMass = 0.6f;
 inline constexpr float kStrikerMass = 1.5f;

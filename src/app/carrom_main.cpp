@@ -45,10 +45,19 @@ int main(int argc, char** argv) {
       cli.add_option("--screenshot", screenshot, "Render a screen off-screen to this PNG file and exit")
           ->excludes(headlessFlag);
   cli.add_option("--screen", screenName,
-                 "With --screenshot: menu, match, pause, loading, gameover, leaderboard or name")
+                 "With --screenshot: splash, menu, settings, feedback, match, pause, loading, gameover, "
+                 "leaderboard, name, stats or equipment")
       ->needs(shotOption)
-      ->check(CLI::IsMember({"menu", "match", "pause", "loading", "gameover", "leaderboard", "name"}))
+      ->check(CLI::IsMember({"splash", "menu", "settings", "feedback", "match", "pause", "loading",
+                             "gameover", "leaderboard", "name", "stats", "equipment"}))
       ->capture_default_str();
+  std::string category = "boards";
+  auto* categoryOption =
+      cli.add_option("--category", category,
+                     "With --screen equipment: the category shown (boards, strikers or pucks)")
+          ->needs(shotOption)
+          ->check(CLI::IsMember({"boards", "strikers", "pucks"}))
+          ->capture_default_str();
   cli.add_option("--size", sizeText,
                  "The window's size in pixels, WxH (default 540x960; 720x1280 for screenshots)");
   cli.add_option("--quality", quality, "Graphics quality level by name (Low, Medium, High, ...)");
@@ -101,6 +110,10 @@ int main(int argc, char** argv) {
       std::cerr << "carrom: there is no mode '" << mode << "' on the menu; the modes are " << names << '\n';
       return 2;
     }
+  }
+  if (categoryOption->count() > 0 && screenName != "equipment") {
+    std::cerr << "carrom: --category is for --screen equipment\n";
+    return 2;
   }
   // A picture that could not be saved is said so now, before the game starts and draws it.
   for (const std::string* picture : {&screenshot, &demoShot}) {
@@ -157,7 +170,7 @@ int main(int argc, char** argv) {
     return 2;
 
   if (headless) {
-    services.engine->LoadScene(content::kMainSceneIndex);
+    services.engine->LoadScene(content::kSplashSceneIndex);  // the splash loads the menu
     const uint64_t frames = app::RunRealTime(*services.engine, limits);
     std::cout << "carrom: ran " << frames << " frames headless\n";
     return 0;
@@ -168,6 +181,7 @@ int main(int argc, char** argv) {
     capture.path = screenshot;
     capture.size = size;
     capture.mode = mode;
+    capture.category = *app::ParseCategory(category);
     return app::CaptureScreen(services, capture);
   }
 
@@ -183,7 +197,8 @@ int main(int argc, char** argv) {
   }
   app::OpenSoundDevice(services);
   platform::audio::RecordingOutput* recording = recordAudio.empty() ? nullptr : &app::RecordSound(services);
-  services.engine->LoadScene(content::kMainSceneIndex);
+  app::PlayMusic(services, options);
+  services.engine->LoadScene(content::kSplashSceneIndex);  // the splash loads the menu
   if (demo) {
     const int result = app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
     if (recording != nullptr) {

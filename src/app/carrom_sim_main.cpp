@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/common/app_options.hpp"
 #include "app/common/game_services.hpp"
@@ -18,6 +19,7 @@
 #include "app/sim/sim_option_checks.hpp"
 #include "app/sim/soak_tool.hpp"
 #include "app/sim/table_printer.hpp"
+#include "app/sim/ui_script_runner.hpp"
 #include "content/mode_table.hpp"
 #include "platform/core/version.hpp"
 #include "platform/render/window.hpp"
@@ -219,6 +221,14 @@ int main(int argc, char** argv) {
       ->needs(soakOption)
       ->check(CLI::Range(1.0, 1e6))
       ->capture_default_str();
+  std::string uiFile;
+  cli.add_option("--ui", uiFile,
+                 "Run the menus from the splash (or the menu) through a UI script's taps, slider moves and "
+                 "waits, and print what they do (see docs/ui-scripts.md)")
+      ->excludes(scenarioOption)
+      ->excludes(quickPlayOption)
+      ->excludes(printOption)
+      ->excludes(modeOption);
   app::CheckSimOptions(cli);
   CLI11_PARSE(cli, argc, argv);
   if (soak && modeOption->count() > 0)
@@ -259,6 +269,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::optional<app::UiScript> uiScript;
+  if (!uiFile.empty()) {
+    app::UiScriptParse parsed = app::LoadUiScript(uiFile);
+    if (!parsed.script) {
+      for (const std::string& error : parsed.errors)
+        std::cerr << "carrom-sim: " << error << '\n';
+      return 2;
+    }
+    uiScript = std::move(parsed.script);
+    options.seed = uiScript->seed;
+  }
+
   // A simulation plays with a fresh store of its own unless --data-dir names one, and makes the
   // game's look only when it is to render a picture.
   app::GameSetup setup = app::MakeGameServices(options, app::PrefsPlace::kInMemory,
@@ -269,6 +291,10 @@ int main(int argc, char** argv) {
   }
   app::GameServices& services = *setup.services;
 
+  if (uiScript) {
+    app::UiScriptRunner runner(*uiScript, services, std::cout, frameTime);
+    return runner.Run();
+  }
   if (printTable)
     return app::PrintTable(services, board, striker, puckSet, std::cout, std::cerr);
   if (benchRebound) {

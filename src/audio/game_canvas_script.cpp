@@ -8,6 +8,7 @@
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/services/address_opener.hpp"
@@ -63,6 +64,7 @@ void GameCanvasScript::OnClickResume() {
 
 void GameCanvasScript::OnClickMenu() {
   record::LeaderBoardScript::SubmitString(GetEngine(), "MENU CLICKED");
+  StartRoutine(FadeMusic());
   // A paused game is resumed so that the loading screen's routine runs.
   GetEngine().SetTimeScale(1.0f);
   if (platform::ui::UiRect* bar = BarRect(loadingBar))
@@ -93,6 +95,16 @@ platform::Routine GameCanvasScript::LoadMenu() {
     co_await platform::EndOfFrame();
     if (platform::ui::UiRect* bar = BarRect(loadingBar)) {
       bar->size.x = std::clamp(load->progress, 0.0f, 1.0f) * kLoadingBarWidth;
+    }
+  }
+}
+
+platform::Routine GameCanvasScript::FadeMusic() {
+  for (;;) {
+    co_await platform::EndOfFrame();
+    if (platform::Object* holder = music.Get()) {
+      if (auto* source = holder->GetComponent<platform::audio::AudioSource>())
+        source->volume *= kMusicFadeKeeps;
     }
   }
 }

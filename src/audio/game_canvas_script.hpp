@@ -21,6 +21,11 @@ class GameCanvasScript : public platform::Component {
   platform::Ref<platform::Object> canvas;
   /// The loading bar; its width (UiRect size x) shows the load's progress.
   platform::Ref<platform::ui::Image> loadingBar;
+  /// The object that carries the music's audio source (the one `MusicScript` plays).
+  platform::Ref<platform::Object> music;
+
+  /// How much of the music's volume each frame of the way back to the menu keeps.
+  static constexpr float kMusicFadeKeeps = 0.9f;
 
   /// The force slider was let go (its value is read by the controller itself).
   void OnSliderPointerUp(float val);
@@ -30,8 +35,8 @@ class GameCanvasScript : public platform::Component {
   void OnClickPause();
   /// Resume: game time runs at normal speed again.
   void OnClickResume();
-  /// Back to the menu: resumes time, shows the loading screen and, a second later, loads the scene
-  /// again from the start, which discards the match. It cannot be cancelled.
+  /// Back to the menu: fades the music, resumes time, shows the loading screen and, a second later,
+  /// loads the scene again from the start, which discards the match. It cannot be cancelled.
   void OnClickMenu();
   /// Quits the application.
   void Quit();
@@ -40,6 +45,9 @@ class GameCanvasScript : public platform::Component {
 
  private:
   platform::Routine LoadMenu();
+  /// Takes the music's volume a tenth of the way toward 0 at the end of every frame, until the scene
+  /// is replaced.
+  platform::Routine FadeMusic();
 };
 
 }  // namespace audio

@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -258,24 +260,34 @@ BoardDimensions BoardDimensionsOf(const BoardSpec& entry) {
 
 platform::Template MakeBoardTemplate(const BoardSpec& entry, int index, const TableMaterials& materials) {
   const BoardDimensions dimensions = BoardDimensionsOf(entry);
-  BoardGeometryResult made = BuildBoardGeometry(dimensions);
-  // The catalogue's loader has checked every value the geometry takes from it.
-  assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");
-  if (!made.Ok())
-    spdlog::error("board {} \"{}\": {}", index, entry.name, made.error);
   platform::Template board;
   board.name = "CarromBoard" + std::to_string(index);
   board.position = {0.0f, dimensions.surfaceTop, 0.0f};
-  board.build = [entry, index, geometry = std::move(made.geometry), top = dimensions.surfaceTop,
-                 materials](Object& root) { BuildBoard(root, entry, index, geometry, top, materials); };
+  // The geometry is worked out when the board is first built (most runs build one or two of the
+  // catalogue's boards), then kept for its later builds.
+  auto geometry = std::make_shared<std::optional<BoardGeometry>>();
+  board.build = [entry, index, dimensions, geometry, materials](Object& root) {
+    if (!geometry->has_value()) {
+      BoardGeometryResult made = BuildBoardGeometry(dimensions);
+      // The catalogue's loader has checked every value the geometry takes from it.
+      assert(made.Ok() && "MakeBoardTemplate: a catalogue board's dimensions do not make a table");
+      if (!made.Ok())
+        spdlog::error("board {} \"{}\": {}", index, entry.name, made.error);
+      *geometry = std::move(made.geometry);
+    }
+    BuildBoard(root, entry, index, **geometry, dimensions.surfaceTop, materials);
+  };
   return board;
 }
 
 /// The player's striker spot on any board (all boards share the baseline's place).
 glm::vec3 PlayerSpot() {
-  BoardDimensions dimensions;
-  dimensions.surfaceTop = match::kBoardHeight;
-  return BuildBoardGeometry(dimensions).geometry.playerSpot;
+  static const glm::vec3 spot = [] {
+    BoardDimensions dimensions;
+    dimensions.surfaceTop = match::kBoardHeight;
+    return BuildBoardGeometry(dimensions).geometry.playerSpot;
+  }();
+  return spot;
 }
 
 }  // namespace content

@@ -1,19 +1,32 @@
 #include "content/game_content.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "audio/fps_script.hpp"
 #include "audio/game_canvas_script.hpp"
 #include "audio/menu_script.hpp"
+#include "audio/music_script.hpp"
 #include "audio/sound_clips.hpp"
 #include "content/board_template.hpp"
+#include "content/equipment_screen.hpp"
 #include "content/free_style_panels.hpp"
+#include "content/json_file.hpp"
 #include "content/leaderboard_panels.hpp"
 #include "content/match_hud.hpp"
+#include "content/menu_screens.hpp"
 #include "content/mode_table.hpp"
 #include "content/piece_templates.hpp"
+#include "content/stats_screen.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
 #include "controls/touch_controls.hpp"
@@ -22,6 +35,7 @@
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
+#include "meta/banner_ad_script.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics_scene/physics_system.hpp"
@@ -40,6 +54,35 @@ namespace content {
 using platform::Object;
 namespace ui = platform::ui;
 
+namespace {
+
+/// "privacyPolicy" from the links file beside the catalogue (assets/links.json); empty, logged, when
+/// the file or the member is not as it should be.
+std::string ReadPrivacyPolicyAddress() {
+  const char* variable = std::getenv("CARROM_ASSET_DIR");
+  const std::filesystem::path file =
+      CatalogueDirectory(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt)
+          .parent_path() /
+      "links.json";
+  const JsonFileResult read = ReadJsonFile(file);
+  if (!read.Ok()) {
+    spdlog::warn("{}: {}; the settings screen opens no privacy policy", file.string(),
+                 read.readFailure ? *read.readFailure : read.syntax->message);
+    return {};
+  }
+  const auto member = read.value.is_object() ? read.value.find("privacyPolicy") : read.value.end();
+  if (!read.value.is_object() || member == read.value.end() || !member->is_string() ||
+      member->get<std::string>().empty()) {
+    spdlog::warn(
+        "{}: \"privacyPolicy\" should be the page's address as a text; the settings screen opens none",
+        file.string());
+    return {};
+  }
+  return member->get<std::string>();
+}
+
+}  // namespace
+
 GameContent GameContent::Make(const Catalogue& catalogue, platform::PhysicsSystem& physics) {
   GameContent content;
   content.catalogue = catalogue;
@@ -55,11 +98,8 @@ GameContent GameContent::Make(const Catalogue& catalogue, platform::PhysicsSyste
     content.puckSets.push_back(
         MakePuckSetTemplate(catalogue.puckSets[i], static_cast<int>(i), content.materials));
   }
+  content.privacyPolicyAddress = ReadPrivacyPolicyAddress();
   return content;
-}
-
-void AddScenes(platform::Engine& engine, const GameContent& content) {
-  engine.AddScene({"Main", {[&content](platform::Scene& scene) { BuildMainScene(scene, content); }}});
 }
 
 namespace {
@@ -67,6 +107,16 @@ namespace {
 /// How far across the camera's view a sound is panned fully to one side: about the half side of the
 /// playing surface (7.4 units square), so a contact at a side rail is heard from that side.
 constexpr float kListenerPanWidth = 4.0f;
+
+/// What the main scene's steps hand on to each other: the camera (which gets the menu side last),
+/// the menu, the overlay, the frame-rate probe and the mode buttons for the menu side to wire.
+struct MainSceneParts {
+  platform::Ref<Object> camera;
+  platform::Ref<Object> menu;
+  platform::Ref<Object> transition;
+  platform::Ref<Object> fpsCounter;
+  std::vector<std::pair<const ModeEntry*, platform::Ref<ui::Button>>> modeButtons;
+};
 
 /// The overlay that covers the screen while the scene comes up, and fades out by itself.
 class FadeOut : public platform::Component {
@@ -184,7 +234,10 @@ class PauseButtonCover : public platform::Component {
 
 }  // namespace
 
-void BuildMainScene(platform::Scene& scene, const GameContent& content) {
+namespace {
+
+/// The camera, the menu with its screens and the overlay that fades as the scene comes up.
+void BuildMenuScreens(platform::Scene& scene, const GameContent& content, MainSceneParts& parts) {
   // The camera and the menu side.
   Object& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.GetTransform().SetPosition({0.0f, 13.0f, -12.0f});
@@ -194,42 +247,37 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   // The player hears from the camera: a contact at a rail's end is heard fully on that side.
   cameraObject.AddComponent<platform::audio::AudioListener>().panWidth = kListenerPanWidth;
 
-  // The menu.
+  // The menu: its title and buttons, the quit click, the feedback offer, and the screens it opens.
   Object& menu = scene.CreateObject("MenuCanvas");
   menu.AddComponent<ui::Canvas>();
-  // A button for each mode of the table that has a button text, in the table's order top to bottom,
-  // as a column about the centre; each is named after its mode, e.g. "QuickPlayButton".
-  std::vector<std::pair<const ModeEntry*, ui::Button*>> modeButtons;
-  for (const ModeEntry& mode : ModeTable()) {
-    if (!mode.buttonText.empty())
-      modeButtons.emplace_back(&mode, nullptr);
-  }
-  constexpr float kModeButtonPitch = 180.0f;  // reference pixels between the buttons' centres
-  const float topOffset = 0.5f * kModeButtonPitch * (static_cast<float>(modeButtons.size()) - 1.0f);
-  for (size_t i = 0; i < modeButtons.size(); ++i) {
-    const ModeEntry& mode = *modeButtons[i].first;
-    const glm::vec2 offset{0.0f, topOffset - kModeButtonPitch * static_cast<float>(i)};
-    Object& button =
-        Widget(scene, (mode.name + "Button").c_str(), &menu, {0.5f, 0.5f}, offset, {600.0f, 140.0f});
-    Label(button, mode.buttonText, 56.0f);
-    modeButtons[i].second = &button.AddComponent<ui::Button>();
-  }
-  // Quit, below the modes: a click, and the game ends a second later.
   auto& menuScript = menu.AddComponent<audio::MenuScript>();
   auto& click = menu.AddComponent<platform::audio::AudioSource>();
   click.clip = audio::kClickClip;
   click.mixerGroup = "ClickSound";
   menuScript.click = click.SelfRef<platform::audio::AudioSource>();
-  Object& quit =
-      Widget(scene, "MenuQuitButton", &menu, {0.5f, 0.5f},
-             {0.0f, topOffset - kModeButtonPitch * static_cast<float>(modeButtons.size())}, {420.0f, 110.0f});
-  Label(quit, "QUIT", 48.0f);
-  quit.AddComponent<ui::Button>().onClick.push_back([script = menuScript.SelfRef<audio::MenuScript>()] {
-    if (auto* target = script.Get())
-      target->invokeQuit();
-  });
-  BuildLeaderBoardPanels(scene, menu);
+  menu.AddComponent<meta::BannerAdScript>();
+  MainMenu mainMenu = BuildMainMenu(scene, menu);
+  // EQUIPMENT and STATISTICS open their screens by name; the equipment screen also hides the menu
+  // while it is up. The world leaderboard's panels open from the statistics screen.
+  const LeaderBoardPanels leaderBoard = BuildLeaderBoardPanels(scene);
+  const std::function<void()> openEquipment = BuildEquipmentScreen(scene, content, menu.SelfRef());
+  if (Object* shop = menu.FindDescendant("ShopButton"))
+    shop->GetComponent<ui::Button>()->onClick.push_back(openEquipment);
+  (void)BuildStatsScreen(scene, leaderBoard.namePanel, leaderBoard.board);
+  if (Object* leaderBoardButton = scene.FindByName("LeaderBoardButton")) {
+    leaderBoardButton->GetComponent<ui::Button>()->onClick.insert(
+        leaderBoardButton->GetComponent<ui::Button>()->onClick.begin(),
+        [ref = menu.GetComponent<meta::BannerAdScript>()->SelfRef<meta::BannerAdScript>()] {
+          if (auto* script = ref.Get())
+            script->IncreasePlayerEngagement(kMenuScreenButtonPoints);
+        });
+  }
+  BuildSettingsScreen(scene, *mainMenu.settingsButton.Get(), content.materials.board,
+                      content.privacyPolicyAddress);
+  BuildFeedBackPanel(scene, menu, mainMenu);
   menu.SetActive(false);
+  parts.menu = menu.SelfRef();
+  parts.modeButtons = mainMenu.modeButtons;
 
   Object& transition = scene.CreateObject("TransitionCanvas");
   transition.AddComponent<ui::Canvas>().sortOrder = 10;
@@ -237,12 +285,19 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   cover.AddComponent<ui::Image>().color = {0.05f, 0.04f, 0.03f, 1.0f};
   cover.AddComponent<ui::OpacityGroup>();
   cover.AddComponent<FadeOut>();
+  parts.camera = cameraObject.SelfRef();
+  parts.transition = transition.SelfRef();
+}
 
+/// The match screen (the HUD, the panels of every mode, pause, game over, the loading screen) and the
+/// frame-rate probe.
+void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   // The match screen.
   Object& game = scene.CreateObject("GameCanvas");
   game.AddComponent<ui::Canvas>();
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
   const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
+  audio::AddMusic(scene, canvasScript);  // the music's object, which the way back to the menu fades
   // The banners (this info banner and Tournament's board banner) under one holder, whose opacity
   // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
   Object& banners = scene.CreateObject("Banners", &game);
@@ -419,12 +474,18 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   Object& fpsCounter = scene.CreateObject("FpsCounter");
   fpsCounter.AddComponent<audio::FpsScript>();
   fpsCounter.SetActive(false);
+  parts.fpsCounter = fpsCounter.SelfRef();
+}
 
-  // The menu side last: its activation builds the table.
-  auto& turnCamera = cameraObject.AddComponent<match::TurnCamera>();
-  turnCamera.menuCanvas = menu.SelfRef();
-  turnCamera.transitionCanvas = transition.SelfRef();
-  turnCamera.fpsCounter = fpsCounter.SelfRef();
+/// The menu side last: its activation builds the table.
+void BuildMenuSide(const GameContent& content, MainSceneParts& parts) {
+  Object* cameraObject = parts.camera.Get();
+  if (cameraObject == nullptr)
+    return;
+  auto& turnCamera = cameraObject->AddComponent<match::TurnCamera>();
+  turnCamera.menuCanvas = parts.menu;
+  turnCamera.transitionCanvas = parts.transition;
+  turnCamera.fpsCounter = parts.fpsCounter;
   turnCamera.allBoards = content.boards;
   turnCamera.strikers = content.strikers;
   turnCamera.puckSets = content.puckSets;
@@ -432,7 +493,10 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
   turnCamera.modeLaunches = ModeLaunches();
   // A mode's button picks it and starts the glide to the table; once a glide has begun, every mode
   // button is ignored (the mode of the first press is the one that starts).
-  for (auto [mode, button] : modeButtons) {
+  for (const auto& [mode, buttonRef] : parts.modeButtons) {
+    ui::Button* button = buttonRef.Get();
+    if (button == nullptr)
+      continue;
     button->onClick.push_back([ref = turnCamera.SelfRef<match::TurnCamera>(), pick = mode->pick] {
       if (auto* menuSide = ref.Get(); menuSide != nullptr && !menuSide->Gliding()) {
         (menuSide->*pick)();
@@ -440,6 +504,32 @@ void BuildMainScene(platform::Scene& scene, const GameContent& content) {
       }
     });
   }
+}
+
+}  // namespace
+
+void BuildMainScene(platform::Scene& scene, const GameContent& content) {
+  MainSceneParts parts;
+  BuildMenuScreens(scene, content, parts);
+  BuildMatchScreen(scene, parts);
+  BuildMenuSide(content, parts);
+}
+
+void AddScenes(platform::Engine& engine, const GameContent& content) {
+  engine.AddScene({"Splash", {[](platform::Scene& scene) { BuildSplashScene(scene); }}});
+  // The main scene in three steps, so that a load in the background (the splash's, the way back to
+  // the menu) shows its progress. The parts one step hands the next are kept by the scene being
+  // built, so that a load at once during a load in the background keeps each build's own.
+  auto parts = std::make_shared<std::map<const platform::Scene*, MainSceneParts>>();
+  engine.AddScene({"Main",
+                   {[&content, parts](platform::Scene& scene) {
+                      BuildMenuScreens(scene, content, (*parts)[&scene] = {});
+                    },
+                    [parts](platform::Scene& scene) { BuildMatchScreen(scene, (*parts)[&scene]); },
+                    [&content, parts](platform::Scene& scene) {
+                      BuildMenuSide(content, (*parts)[&scene]);
+                      parts->erase(&scene);
+                    }}});
 }
 
 }  // namespace content

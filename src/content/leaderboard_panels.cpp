@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/core/engine.hpp"
-#include "platform/prefs/prefs.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -11,7 +9,6 @@
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "record/leader_board_script.hpp"
-#include "record/pref_keys.hpp"
 
 namespace content {
 
@@ -70,7 +67,7 @@ Object& Button(platform::Scene& scene, const char* name, Object& parent, glm::ve
 
 }  // namespace
 
-void BuildLeaderBoardPanels(platform::Scene& scene, Object& menu) {
+LeaderBoardPanels BuildLeaderBoardPanels(platform::Scene& scene) {
   Object& canvas = scene.CreateObject("LeaderBoardCanvas");
   auto& layer = canvas.AddComponent<ui::Canvas>();
   layer.sortOrder = 5;
@@ -135,21 +132,7 @@ void BuildLeaderBoardPanels(platform::Scene& scene, Object& menu) {
       panel->SetActive(false);
   });
 
-  // The menu's button, in the lower right corner, clear of the column of modes and QUIT on a phone
-  // and in a landscape window: the name entry first while no name is stored.
-  Object& open = Box(scene, "LeaderBoardButton", &menu, {0.97f, 0.03f}, {0.0f, 0.0f}, {500.0f, 100.0f});
-  open.AddComponent<ui::Image>().color = kButtonColour;
-  open.AddComponent<ui::TextLabel>().text = "LEADERBOARD";
-  open.GetComponent<ui::TextLabel>()->fontSize = 52.0f;
-  open.AddComponent<ui::Button>().onClick.push_back(
-      [boardRef = board.SelfRef(), nameRef = namePanel.SelfRef(), buttonRef = open.SelfRef()] {
-        Object* button = buttonRef.Get();
-        auto* prefs =
-            button != nullptr ? button->GetScene().GetEngine().FindService<platform::Prefs>() : nullptr;
-        const bool named = prefs != nullptr && prefs->HasKey(record::kPlayerName.name);
-        if (Object* panel = named ? boardRef.Get() : nameRef.Get())
-          panel->SetActive(true);
-      });
+  return {namePanel.SelfRef(), board.SelfRef()};
 }
 
 }  // namespace content

@@ -5,10 +5,15 @@
 
 namespace content {
 
+/// The world leaderboard's two panels.
+struct LeaderBoardPanels {
+  platform::Ref<platform::Object> namePanel;  // the name entry ("NamePanel")
+  platform::Ref<platform::Object> board;      // the world leaderboard ("LeaderBoardPanel")
+};
+
 /// The world leaderboard's panels over the menu: the board (20 rows of rank, name and score, the
 /// player's own row, the loading text, a close button) and the name entry, on a canvas of their own
-/// ("LeaderBoardCanvas"), both hidden. The menu's LEADERBOARD button ("LeaderBoardButton", under
-/// `menu`) opens the name entry when no "PlayerName" is stored, else the board.
-void BuildLeaderBoardPanels(platform::Scene& scene, platform::Object& menu);
+/// ("LeaderBoardCanvas"), both hidden. The statistics screen's LEADERBOARD button opens them.
+[[nodiscard]] LeaderBoardPanels BuildLeaderBoardPanels(platform::Scene& scene);
 
 }  // namespace content

@@ -63,6 +63,13 @@ const RefusalCase kRefusals[] = {
     {"GameNaNSeconds", kGame + " --headless --seconds nan", {"--seconds", "a number from"}},
     // The catalogue holds boards 0 to 9; a board past them is refused before the store is opened.
     {"GameBoardPastTheCatalogue", kGame + " --screenshot x.png --board 10", {"--board", "0 to 9"}},
+    // The equipment screen's category is for that screen only, and one of its three.
+    {"GameCategoryOfAnotherScreen",
+     kGame + " --screenshot x.png --screen stats --category pucks",
+     {"--category", "--screen equipment"}},
+    {"GameUnknownCategory",
+     kGame + " --screenshot x.png --screen equipment --category tables",
+     {"--category", "pucks"}},
     // A mode that is not in the table of modes is named, with the ones that are.
     {"SimUnknownMode",
      kSim + " --mode Practise --seed 1",

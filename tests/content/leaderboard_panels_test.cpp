@@ -1,4 +1,4 @@
-// The menu's LEADERBOARD button in the whole game: the name entry first, then the board, which
+// The statistics screen's LEADERBOARD button in the whole game: the name entry first, then the board, which
 // lists what a win published.
 
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@ class LeaderBoardMenu : public ::testing::Test {
 
 TEST_F(LeaderBoardMenu, WithoutANameTheButtonAsksForOneAndAConfirmedNameOpensTheBoardWithTheOwnRow) {
   record::SetPref(*setup.services->prefs, record::kTarravelScore, 340);
+  Click("StatsButton");
   Click("LeaderBoardButton");
   EXPECT_TRUE(Find("NamePanel").ActiveSelf());
   EXPECT_FALSE(Find("LeaderBoardPanel").ActiveSelf());
@@ -61,6 +62,7 @@ TEST_F(LeaderBoardMenu, WithoutANameTheButtonAsksForOneAndAConfirmedNameOpensThe
 
   Click("LeaderBoardClose");
   EXPECT_FALSE(Find("LeaderBoardPanel").ActiveSelf());
+  Click("StatsButton");
   Click("LeaderBoardButton");  // a name is stored now: straight to the board
   EXPECT_TRUE(Find("LeaderBoardPanel").ActiveSelf());
   EXPECT_FALSE(Find("NamePanel").ActiveSelf());

@@ -95,6 +95,11 @@ class ScreensTest : public ::testing::Test {
     hide(true);
     const platform::render::ImageRgba hidden = Draw();
     hide(false);
+    return ChangedBetween(shown, hidden, rect);
+  }
+  /// How many pixels inside `rect` differ between two pictures of the same size.
+  static int ChangedBetween(const platform::render::ImageRgba& shown,
+                            const platform::render::ImageRgba& hidden, platform::ui::ScreenRect rect) {
     int changed = 0;
     const int x0 = std::max(0, static_cast<int>(rect.min.x));
     const int x1 = std::min(shown.width - 1, static_cast<int>(rect.max.x));
@@ -903,6 +908,126 @@ std::string TableLookName(const ::testing::TestParamInfo<TableLookCase>& shown) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, TableLooksTest, ::testing::ValuesIn(TableLookCases()), TableLookName);
+
+/// One screen of the menu around the table at one window size: the widgets whose text must be drawn
+/// inside its own box (blanking it changes the picture there and nowhere else), the widgets drawn as
+/// a whole, and those that must not show.
+struct MenuScreenCase {
+  const char* name;
+  Screen screen;
+  glm::ivec2 size;
+  std::vector<const char*> texts;
+  std::vector<const char*> widgets;
+  std::vector<const char*> hidden;
+  /// Widgets whose box must lie inside the screen (not drawn one by one).
+  std::vector<const char*> placed;
+};
+
+void PrintTo(const MenuScreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MenuScreensTest : public ScreensTest, public ::testing::WithParamInterface<MenuScreenCase> {
+ protected:
+  [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam().size; }
+};
+
+TEST_P(MenuScreensTest, EveryTextIsDrawnInsideItsBoxAndTheScreen) {
+  const MenuScreenCase& c = GetParam();
+  if (c.screen == Screen::kSplash)
+    Engine().LoadScene(content::kSplashSceneIndex);
+  ASSERT_TRUE(BringToScreen(*window_, c.screen));
+  Save(Draw(), std::string(c.name) + ".png");
+  // The table behind the menu turns a little every frame drawn: stopped, so that only a blanked text
+  // changes the picture.
+  if (match::TurnCamera* menuSide = MenuSide(Engine()))
+    menuSide->StopRoutine(menuSide->rotateCamera);
+  const glm::vec2 screen(size_);
+  const auto inside = [&](const platform::ui::ScreenRect& rect) {
+    return rect.min.x >= 0.0f && rect.min.y >= 0.0f && rect.max.x <= screen.x && rect.max.y <= screen.y;
+  };
+  for (const char* name : c.texts) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*widget, screen);
+    ASSERT_TRUE(rect) << name << " is not shown";
+    EXPECT_TRUE(inside(*rect)) << name << " leaves the screen";
+    auto* label = widget->GetComponent<platform::ui::TextLabel>();
+    ASSERT_NE(label, nullptr) << name;
+    const std::string text = label->text;
+    const platform::render::ImageRgba shown = Draw();
+    label->text.clear();
+    const platform::render::ImageRgba blank = Draw();
+    label->text = text;
+    const int inBox = ChangedBetween(shown, blank, *rect);
+    EXPECT_GT(inBox, 20) << name << "'s text is drawn";
+    EXPECT_EQ(ChangedBetween(shown, blank, {glm::vec2(0.0f), screen}), inBox)
+        << name << "'s text runs out of its box";
+  }
+  for (const char* name : c.widgets) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*widget, screen);
+    ASSERT_TRUE(rect) << name << " is not shown";
+    EXPECT_TRUE(inside(*rect)) << name << " leaves the screen";
+    EXPECT_GT(ChangedWhenInactive(*widget, *rect), 100) << name << " is drawn";
+  }
+  for (const char* name : c.hidden) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_FALSE(platform::ui::ScreenRectOf(*widget, screen)) << name << " shows";
+  }
+  for (const char* name : c.placed) {
+    platform::Object* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    std::optional<platform::ui::ScreenRect> rect = platform::ui::ScreenRectOf(*widget, screen);
+    ASSERT_TRUE(rect) << name << " is not shown";
+    EXPECT_TRUE(inside(*rect)) << name << " leaves the screen";
+  }
+}
+
+std::vector<MenuScreenCase> MenuScreenCases() {
+  const std::vector<const char*> splash = {"SplashTitle", "SplashLoadingText"};
+  const std::vector<const char*> splashParts = {"SplashBoard", "SplashBarBack"};
+  const std::vector<const char*> menu = {"MenuTitle",       "TournamentButton", "QuickPlayButton",
+                                         "FreeStyleButton", "TimeTrialButton",  "ShopButton",
+                                         "StatsButton",     "SettingsButton",   "MenuQuitButton"};
+  const std::vector<const char*> settings = {
+      "SettingsTitle",           "QualityCaption",           "MusicSliderCaption",  "SoundSliderCaption",
+      "SmoothnessSliderCaption", "SensitivitySliderCaption", "PrivacyPolicyButton", "SettingsBack"};
+  const std::vector<const char*> settingsParts = {"QualityDropdown", "MusicSlider", "SoundSlider",
+                                                  "SmoothnessSlider", "SensitivitySlider"};
+  const std::vector<const char*> feedback = {"FeedBackTitle", "FeedBackHint", "FeedBackAnswer",
+                                             "FeedBackClose"};
+  const std::vector<const char*> feedbackHides = {"MenuTitle", "QuickPlayButton", "MenuQuitButton",
+                                                  "LeaderBoardButton"};
+  const glm::ivec2 phone{360, 640};
+  const glm::ivec2 landscape{1280, 720};
+  // In a landscape window the layouts are the phone's, scaled by the height or laid out in two columns
+  // (the menu): its pictures check a few texts and that every text's box lies inside the screen (the
+  // drawing of each text is the phone's cases' work, at a quarter of the pixels).
+  return {
+      {"splash", Screen::kSplash, phone, splash, splashParts, {}, {}},
+      {"splash_landscape", Screen::kSplash, landscape, {"SplashTitle"}, {}, {}, splash},
+      {"menu_buttons", Screen::kMenu, phone, menu, {}, {}, {}},
+      {"menu_landscape", Screen::kMenu, landscape, {"MenuTitle", "MenuQuitButton"}, {}, {}, menu},
+      {"settings", Screen::kSettings, phone, settings, settingsParts, {}, {}},
+      {"settings_landscape",
+       Screen::kSettings,
+       landscape,
+       {"SettingsTitle", "SettingsBack"},
+       {},
+       {},
+       settings},
+      {"feedback", Screen::kFeedback, phone, feedback, {"FeedBackPanel"}, feedbackHides, {}},
+      {"feedback_landscape", Screen::kFeedback, landscape, {"FeedBackTitle"}, {}, feedbackHides, feedback},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuScreensTest, ::testing::ValuesIn(MenuScreenCases()),
+                         [](const ::testing::TestParamInfo<MenuScreenCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace app

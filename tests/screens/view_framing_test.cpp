@@ -212,6 +212,9 @@ TEST_P(ViewFraming, TheStraightAheadButtonIsReadableAndClearOfTheOtherControls) 
 
 TEST_P(ViewFraming, ATapOnStraightAheadAfterASidewaysTurnAimsUpTheBoard) {
   window_->SetDrawing(true);  // the screen was reached undrawn; the widgets take touches in drawn frames
+  // What is drawn does not matter here, only that the frames are drawn: the cheapest level will do
+  // (at High a frame of the tall phone costs the software renderer two seconds).
+  services_->quality->SetLevel(0);
   platform::input::ScriptedTouches* finger = window_->Script();
   ASSERT_NE(finger, nullptr);
   auto* input = Engine().FindService<platform::input::Input>();

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <random>
+
 #include "audio/sound_clips.hpp"
 #include "content/visuals/visual_assets.hpp"
 #include "platform/db/http_backend.hpp"
@@ -98,6 +100,28 @@ platform::audio::RecordingOutput& RecordSound(GameServices& services) {
     services.mixer->AddOutput(*services.soundRecording);
   }
   return *services.soundRecording;
+}
+
+void PlayMusic(GameServices& services, const CommonOptions& options) {
+  if (services.music != nullptr)
+    return;
+  const bool heard = (services.soundDevice != nullptr && services.soundDevice->Driver() != "dummy") ||
+                     services.soundRecording != nullptr;
+  if (!heard)
+    return;
+  std::vector<audio::MusicTrack> tracks = audio::ComposedTracks();
+  const std::filesystem::path dataDir = platform::ResolveDataDir(options.dataDir);
+  if (!dataDir.empty()) {
+    std::vector<audio::MusicTrack> own = audio::FolderTracks(dataDir / "music");
+    if (!own.empty())
+      spdlog::info("music: {} of the player's own files join the playlist", own.size());
+    for (audio::MusicTrack& track : own)
+      tracks.push_back(std::move(track));
+  }
+  // The first piece is drawn from a source of the music's own, seeded afresh each run.
+  services.music =
+      std::make_unique<audio::MusicPlaylist>(*services.clips, std::move(tracks), std::random_device{}());
+  services.engine->ProvideService(services.music.get());
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/common/app_options.hpp"
+#include "audio/music_playlist.hpp"
 #include "content/game_content.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/device_output.hpp"
@@ -33,6 +34,9 @@ struct GameServices {
   std::unique_ptr<platform::audio::RecordingOutput> soundRecording;
   std::unique_ptr<platform::audio::ClipLibrary> clips;
   std::unique_ptr<platform::audio::Mixer> mixer;
+  /// The music's playlist, when PlayMusic gave one. Declared after the clips and the mixer, so it
+  /// goes first: it waits for its workers, which put their clips into the library.
+  std::unique_ptr<audio::MusicPlaylist> music;
   std::unique_ptr<platform::Prefs> prefs;
   /// The leaderboard's database (after the store: its worker thread ends before the store goes).
   std::unique_ptr<platform::db::Database> database;
@@ -77,5 +81,10 @@ enum class Looks { kDrawn, kNone };
 bool OpenSoundDevice(GameServices& services);
 /// Records everything the mixer plays from now on (the recording is services.soundRecording).
 platform::audio::RecordingOutput& RecordSound(GameServices& services);
+/// Gives the game its music: the composed pieces and the player's files in the data folder's
+/// "music" folder, each made on a worker when its turn comes. Only where someone hears it (a sound
+/// device other than SDL's silent one, or a recording): elsewhere the music's script finds no playlist
+/// and stays silent, and no piece is made. Call before the main scene is loaded.
+void PlayMusic(GameServices& services, const CommonOptions& options);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "content/game_content.hpp"
 #include "match/game_manager.hpp"
 #include "match/turn_camera.hpp"
+#include "meta/banner_ad_script.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/db/database.hpp"
 #include "platform/ui/button.hpp"
@@ -65,8 +66,14 @@ bool Press(platform::Engine& engine, const std::string& name) {
 }  // namespace
 
 std::optional<Screen> ParseScreen(std::string_view name) {
+  if (name == "splash")
+    return Screen::kSplash;
   if (name == "menu")
     return Screen::kMenu;
+  if (name == "settings")
+    return Screen::kSettings;
+  if (name == "feedback")
+    return Screen::kFeedback;
   if (name == "match")
     return Screen::kMatch;
   if (name == "gameover")
@@ -79,6 +86,20 @@ std::optional<Screen> ParseScreen(std::string_view name) {
     return Screen::kLeaderboard;
   if (name == "name")
     return Screen::kName;
+  if (name == "stats")
+    return Screen::kStats;
+  if (name == "equipment")
+    return Screen::kEquipment;
+  return std::nullopt;
+}
+
+std::optional<EquipmentCategory> ParseCategory(std::string_view name) {
+  if (name == "boards")
+    return EquipmentCategory::kBoards;
+  if (name == "strikers")
+    return EquipmentCategory::kStrikers;
+  if (name == "pucks")
+    return EquipmentCategory::kPucks;
   return std::nullopt;
 }
 
@@ -101,19 +122,24 @@ std::optional<glm::ivec2> ParseSize(std::string_view text) {
   return glm::ivec2(w, h);
 }
 
-bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
+bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode, EquipmentCategory category) {
   platform::Engine& engine = window.Engine();
   // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
   // the time (drawing is nearly all of the work of the frames on the way).
   window.SetDrawing(false);
+  if (screen == Screen::kSplash) {
+    // A moment of the splash's wait, before the main scene starts loading.
+    RunUntil(window, 1.0f, [] { return false; });
+    return engine.ActiveSceneIndex() == content::kSplashSceneIndex;
+  }
   if (!RunUntil(window, 10.0f, [&] { return MenuShown(engine); })) {
     std::cerr << "carrom: the menu did not come up within 10 game seconds\n";
     return false;
   }
   if (screen == Screen::kLeaderboard || screen == Screen::kName) {
-    // The name entry is what the button opens without a name; the board is opened as a confirmed
-    // name would open it.
-    if (!Press(engine, "LeaderBoardButton"))
+    // The name entry is what the statistics screen's button opens without a name; the board is
+    // opened as a confirmed name would open it.
+    if (!Press(engine, "StatsButton") || !Press(engine, "LeaderBoardButton"))
       return false;
     if (screen == Screen::kLeaderboard) {
       platform::Object* name = engine.CurrentScene().FindByName("NamePanel");
@@ -130,9 +156,40 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode) {
     RunUntil(window, 0.25f, [] { return false; });
     return true;
   }
+  if (screen == Screen::kStats)
+    return Press(engine, "StatsButton");
+  if (screen == Screen::kEquipment) {
+    if (!Press(engine, "ShopButton"))
+      return false;
+    for (int press = 0; press < static_cast<int>(category); ++press) {
+      if (!Press(engine, "CategoryButton"))
+        return false;
+      RunUntil(window, 0.1f, [] { return false; });
+    }
+    // The striker rises out of the table and the board drops onto it in well under a second.
+    RunUntil(window, 1.0f, [] { return false; });
+    return true;
+  }
   if (screen == Screen::kMenu) {
     // A moment of the table's slow orbit behind the menu.
     RunUntil(window, 1.0f, [] { return false; });
+    return true;
+  }
+  if (screen == Screen::kSettings) {
+    if (!Press(engine, "SettingsButton"))
+      return false;
+    RunUntil(window, 0.25f, [] { return false; });
+    return true;
+  }
+  if (screen == Screen::kFeedback) {
+    // Shown as it is offered, without using up the offer of the store the picture is taken with.
+    auto scripts = engine.CurrentScene().FindComponents<meta::BannerAdScript>();
+    if (scripts.empty()) {
+      std::cerr << "carrom: the menu has no feedback panel\n";
+      return false;
+    }
+    scripts.front()->OpenFeedBackPanel();
+    RunUntil(window, 0.25f, [] { return false; });
     return true;
   }
   if (!Press(engine, std::string(mode) + "Button"))
@@ -196,8 +253,9 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
     std::cerr << "carrom: cannot render off-screen: " << error << '\n';
     return 1;
   }
-  services.engine->LoadScene(content::kMainSceneIndex);
-  if (!BringToScreen(*window, def.screen, def.mode))
+  services.engine->LoadScene(def.screen == Screen::kSplash ? content::kSplashSceneIndex
+                                                           : content::kMainSceneIndex);
+  if (!BringToScreen(*window, def.screen, def.mode, def.category))
     return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {
     std::cerr << "carrom: " << error << '\n';

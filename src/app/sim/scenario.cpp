@@ -465,6 +465,21 @@ ScenarioParse ParseScenario(const json& document) {
   return {scenario, {}};
 }
 
+std::map<std::string, json> ParsePrefs(const json& prefs, std::vector<std::string>& errors) {
+  Checker check;
+  std::map<std::string, json> presets;
+  if (!prefs.is_object()) {
+    check.Fail("prefs", "expected an object of stored keys");
+  } else {
+    for (const auto& [key, value] : prefs.items()) {
+      if (std::optional<json> stored = CheckPref(check, key, value))
+        presets[key] = *stored;
+    }
+  }
+  errors.insert(errors.end(), check.errors.begin(), check.errors.end());
+  return presets;
+}
+
 ScenarioParse LoadScenario(const std::string& path) {
   const content::JsonFileResult file = content::ReadJsonFile(path);
   if (file.readFailure) {

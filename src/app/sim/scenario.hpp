@@ -98,4 +98,10 @@ struct [[nodiscard]] ScenarioParse {
 /// than content::kMaxJsonFileBytes or nests deeper than content::kMaxJsonDepth is refused.
 [[nodiscard]] ScenarioParse LoadScenario(const std::string& path);
 
+/// A "prefs" object as a scenario takes it (the UI scripts too): each member a stored key of the game
+/// with a value of the key's type, as the store will hold it. Refusals are added to `errors`, each
+/// naming its field ("prefs.MusicVolume: ...").
+[[nodiscard]] std::map<std::string, nlohmann::json> ParsePrefs(const nlohmann::json& prefs,
+                                                               std::vector<std::string>& errors);
+
 }  // namespace app

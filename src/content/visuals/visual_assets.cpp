@@ -2,7 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,47 +34,73 @@ BoardDimensions LookDimensions(const BoardSpec& board) {
   return dimensions;
 }
 
-struct Pictures {
-  ImageRgba surface;
-  ImageRgba frame;
-  ImageRgba net;
+/// A board's look geometry, built once, the first time one of its meshes is made.
+class LookGeometry {
+ public:
+  LookGeometry(const BoardSpec& board, int index)
+      : name_(board.name), index_(index), dimensions_(LookDimensions(board)) {}
+  [[nodiscard]] const BoardDimensions& Dimensions() const { return dimensions_; }
+  /// The geometry, or null (with one message) when the board has none.
+  [[nodiscard]] const BoardGeometry* Get() {
+    std::call_once(built_, [this] {
+      made_ = BuildBoardGeometry(dimensions_);
+      // The catalogue's loader checks every value the geometry takes; this is a programmer's slip.
+      if (!made_.Ok())
+        spdlog::error("board {} \"{}\" has no look: {}", index_, name_, made_.error);
+    });
+    return made_.Ok() ? &made_.geometry : nullptr;
+  }
+
+ private:
+  std::string name_;
+  int index_;
+  BoardDimensions dimensions_;
+  std::once_flag built_;
+  BoardGeometryResult made_;
 };
 
-Pictures PaintBoard(const BoardSpec& board, const BoardDimensions& dimensions) {
-  return {PaintBoardSurface(board, dimensions), PaintFrameWood(board.look, SeedOf(board.name.c_str(), 2)),
-          PaintPocketNet(board.look)};
+void RegisterBoardMeshes(AssetLibrary& library, const BoardSpec& board, int index) {
+  auto look = std::make_shared<LookGeometry>(board, index);
+  // Each mesh from the shared geometry; an empty mesh (drawn as nothing) when the board has none.
+  const auto add = [&library, &look](const std::string& name, auto build) {
+    library.AddMeshMaker(name, [look, build] {
+      const BoardGeometry* geometry = look->Get();
+      return geometry != nullptr ? build(*geometry, look->Dimensions()) : platform::render::MeshData{};
+    });
+  };
+  add(BoardSurfaceName(index),
+      [](const BoardGeometry& g, const BoardDimensions& d) { return BuildSurfaceMesh(g, d); });
+  add(BoardBodyName(index),
+      [](const BoardGeometry& g, const BoardDimensions& d) { return BuildBodyMesh(g, d); });
+  for (RailSide side : {RailSide::kNear, RailSide::kFar, RailSide::kLeft, RailSide::kRight}) {
+    add(BoardRailName(index, side),
+        [side](const BoardGeometry& g, const BoardDimensions& d) { return BuildRailMesh(g, d, side); });
+  }
+  add(PocketNetName(index),
+      [](const BoardGeometry& g, const BoardDimensions& d) { return BuildPocketNetMesh(g, d); });
 }
 
-void RegisterBoardMeshes(AssetLibrary& library, const BoardSpec& board, int index,
-                         const BoardDimensions& dimensions) {
-  const BoardGeometryResult made = BuildBoardGeometry(dimensions);
-  if (!made.Ok()) {
-    // The catalogue's loader checks every value the geometry takes; this is a programmer's slip.
-    spdlog::error("board {} \"{}\" has no look: {}", index, board.name, made.error);
-    return;
-  }
-  const BoardGeometry& geometry = made.geometry;
-  library.AddMesh(BoardSurfaceName(index), BuildSurfaceMesh(geometry, dimensions));
-  library.AddMesh(BoardBodyName(index), BuildBodyMesh(geometry, dimensions));
-  for (RailSide side : {RailSide::kNear, RailSide::kFar, RailSide::kLeft, RailSide::kRight}) {
-    library.AddMesh(BoardRailName(index, side), BuildRailMesh(geometry, dimensions, side));
-  }
-  library.AddMesh(PocketNetName(index), BuildPocketNetMesh(geometry, dimensions));
-  if (index == 0)
-    library.AddMesh(kRoomFloorName, BuildRoomFloorMesh(geometry));
+/// A piece's round sprite, cut from its face picture (made first if it has not been).
+AssetLibrary::TextureMaker SpriteFrom(const AssetLibrary& library, std::string faceName) {
+  return [&library, faceName = std::move(faceName)] {
+    const std::shared_ptr<const ImageRgba> face = library.FindTexture(faceName);
+    return face != nullptr ? MakeRoundSprite(*face) : ImageRgba{};
+  };
 }
 
 }  // namespace
 
 void PaintBoardPictures(AssetLibrary& library, const BoardSpec& board, int index) {
-  if (library.FindTexture(BoardSurfaceName(index)) && library.FindTexture(BoardFrameName(index)) &&
-      library.FindTexture(PocketNetName(index))) {
+  if (library.HasTexture(BoardSurfaceName(index)) && library.HasTexture(BoardFrameName(index)) &&
+      library.HasTexture(PocketNetName(index))) {
     return;
   }
-  Pictures pictures = PaintBoard(board, LookDimensions(board));
-  library.AddTexture(BoardSurfaceName(index), std::move(pictures.surface));
-  library.AddTexture(BoardFrameName(index), std::move(pictures.frame));
-  library.AddTexture(PocketNetName(index), std::move(pictures.net));
+  library.AddTextureMaker(BoardSurfaceName(index),
+                          [board] { return PaintBoardSurface(board, LookDimensions(board)); });
+  library.AddTextureMaker(BoardFrameName(index), [look = board.look, seed = SeedOf(board.name.c_str(), 2)] {
+    return PaintFrameWood(look, seed);
+  });
+  library.AddTextureMaker(PocketNetName(index), [look = board.look] { return PaintPocketNet(look); });
 }
 
 void PaintBoardPicturesFor(platform::Object& boardRoot, const BoardSpec& board, int index) {
@@ -82,74 +109,41 @@ void PaintBoardPicturesFor(platform::Object& boardRoot, const BoardSpec& board, 
 }
 
 void RegisterVisualAssets(AssetLibrary& library, const Catalogue& catalogue, BoardPictures boards) {
-  // The pictures are most of the work: paint them side by side, a task for each board, striker and
-  // puck set, while this thread builds the meshes. The default launch policy runs a task on a
-  // thread of its own, or (where no thread can be had) on this one when its result is asked for.
-  std::vector<BoardDimensions> dimensions;
-  dimensions.reserve(catalogue.boards.size());  // the tasks hold references into it
-  std::vector<std::future<Pictures>> boardPictures;
-  for (const BoardSpec& board : catalogue.boards) {
-    dimensions.push_back(LookDimensions(board));
-    if (boards == BoardPictures::kAll) {
-      boardPictures.push_back(std::async(PaintBoard, std::cref(board), std::cref(dimensions.back())));
-    }
-  }
-  using Named = std::vector<std::pair<std::string, ImageRgba>>;
-  std::vector<std::future<Named>> piecePictures;
+  // Every entry is a maker: nothing is painted or built until something looks it up. The makers
+  // hold copies of what they are made from, so the catalogue may go before the library.
   for (size_t i = 0; i < catalogue.strikers.size(); ++i) {
-    piecePictures.push_back(std::async([&look = catalogue.strikers[i].look, index = static_cast<int>(i)] {
-      ImageRgba face = PaintStrikerFace(look);
-      ImageRgba sprite = MakeRoundSprite(face);
-      return Named{{StrikerFaceName(index), std::move(face)}, {StrikerName(index), std::move(sprite)}};
-    }));
+    const int index = static_cast<int>(i);
+    library.AddTextureMaker(StrikerFaceName(index),
+                            [look = catalogue.strikers[i].look] { return PaintStrikerFace(look); });
+    library.AddTextureMaker(StrikerName(index), SpriteFrom(library, StrikerFaceName(index)));
+    library.AddMeshMaker(StrikerName(index), [] { return BuildPieceMesh(StrikerShape()); });
   }
   for (size_t i = 0; i < catalogue.puckSets.size(); ++i) {
-    piecePictures.push_back(std::async([&look = catalogue.puckSets[i].look, index = static_cast<int>(i)] {
-      Named pictures;
-      const std::pair<PuckColour, const PuckLook*> colours[] = {{PuckColour::kWhite, &look.whitePuck},
-                                                                {PuckColour::kBlack, &look.blackPuck},
-                                                                {PuckColour::kRed, &look.redPuck}};
-      for (const auto& [colour, puckLook] : colours) {
-        ImageRgba face = PaintPuckFace(*puckLook, look.ringStyle);
-        pictures.emplace_back(PuckName(colour, index), MakeRoundSprite(face));
-        pictures.emplace_back(PuckFaceName(colour, index), std::move(face));
-      }
-      return pictures;
-    }));
-  }
-  piecePictures.push_back(std::async([] {
-    return Named{{kRoomFloorName, PaintRoomFloor()},
-                 {kUiRoundName, PaintUiRound()},
-                 {kUiPanelName, PaintUiPanel()},
-                 {kUiButtonName, PaintUiButton()}};
-  }));
-
-  const platform::render::MeshData striker = BuildPieceMesh(StrikerShape());
-  for (size_t i = 0; i < catalogue.strikers.size(); ++i)
-    library.AddMesh(StrikerName(static_cast<int>(i)), striker);
-  const platform::render::MeshData puck = BuildPieceMesh(PuckShape());
-  for (size_t i = 0; i < catalogue.puckSets.size(); ++i) {
-    for (PuckColour colour : {PuckColour::kWhite, PuckColour::kBlack, PuckColour::kRed}) {
-      library.AddMesh(PuckName(colour, static_cast<int>(i)), puck);
+    const int index = static_cast<int>(i);
+    const PuckSetLook& look = catalogue.puckSets[i].look;
+    const std::pair<PuckColour, const PuckLook*> colours[] = {{PuckColour::kWhite, &look.whitePuck},
+                                                              {PuckColour::kBlack, &look.blackPuck},
+                                                              {PuckColour::kRed, &look.redPuck}};
+    for (const auto& [colour, puckLook] : colours) {
+      library.AddTextureMaker(PuckFaceName(colour, index), [puck = *puckLook, ring = look.ringStyle] {
+        return PaintPuckFace(puck, ring);
+      });
+      library.AddTextureMaker(PuckName(colour, index), SpriteFrom(library, PuckFaceName(colour, index)));
+      library.AddMeshMaker(PuckName(colour, index), [] { return BuildPieceMesh(PuckShape()); });
     }
   }
+  library.AddTextureMaker(kRoomFloorName, [] { return PaintRoomFloor(); });
+  library.AddTextureMaker(kUiRoundName, [] { return PaintUiRound(); });
+  library.AddTextureMaker(kUiPanelName, [] { return PaintUiPanel(); });
+  library.AddTextureMaker(kUiButtonName, [] { return PaintUiButton(); });
+
   for (size_t i = 0; i < catalogue.boards.size(); ++i) {
-    RegisterBoardMeshes(library, catalogue.boards[i], static_cast<int>(i), dimensions[i]);
+    RegisterBoardMeshes(library, catalogue.boards[i], static_cast<int>(i));
+    if (boards == BoardPictures::kAll)
+      PaintBoardPictures(library, catalogue.boards[i], static_cast<int>(i));
   }
   // The floor is every board's: the standard table's.
-  library.AddMesh(kRoomFloorName, BuildRoomFloorMesh(BuildBoardGeometry().geometry));
-
-  for (size_t i = 0; i < boardPictures.size(); ++i) {
-    Pictures pictures = boardPictures[i].get();
-    const int index = static_cast<int>(i);
-    library.AddTexture(BoardSurfaceName(index), std::move(pictures.surface));
-    library.AddTexture(BoardFrameName(index), std::move(pictures.frame));
-    library.AddTexture(PocketNetName(index), std::move(pictures.net));
-  }
-  for (auto& task : piecePictures) {
-    for (auto& [name, image] : task.get())
-      library.AddTexture(name, std::move(image));
-  }
+  library.AddMeshMaker(kRoomFloorName, [] { return BuildRoomFloorMesh(BuildBoardGeometry().geometry); });
 }
 
 }  // namespace content

@@ -76,6 +76,11 @@ bool ClipLibrary::Has(const std::string& name) const {
   return clips_.contains(name) || generators_.contains(name);
 }
 
+void ClipLibrary::Remove(const std::string& name) {
+  clips_.erase(name);
+  generators_.erase(name);
+}
+
 void ClipLibrary::MakeAll() {
   std::vector<std::string> names;
   for (const auto& [name, generator] : generators_)

@@ -51,6 +51,8 @@ class ClipLibrary {
   /// The clip of that name (made now if it was added as a generator), or nullptr.
   [[nodiscard]] std::shared_ptr<const AudioClip> Find(const std::string& name);
   [[nodiscard]] bool Has(const std::string& name) const;
+  /// Forgets the clip of that name, made or not (a voice that plays it keeps it until it ends).
+  void Remove(const std::string& name);
   /// Makes every generated clip that is not made yet.
   void MakeAll();
 

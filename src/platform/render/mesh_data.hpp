@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,33 +33,102 @@ struct ImageRgba {
 
 /// The generated meshes, textures and UI sprites by name, filled by the game's content at start-up
 /// and read by the renderer and the UI (which upload what they use). Registered as an engine service.
+/// An entry is either made at once (AddMesh, AddTexture) or given as a maker that runs the first time
+/// its name is looked up (AddMeshMaker, AddTextureMaker): a run that draws nothing (a test, the
+/// simulator) never paints a picture, and a window paints only what it shows. A maker may look up
+/// other names of the library. Lookups may come from any thread.
 class AssetLibrary {
  public:
+  using MeshMaker = std::function<MeshData()>;
+  using TextureMaker = std::function<ImageRgba()>;
+
   void AddMesh(const std::string& name, MeshData mesh) {
+    const std::lock_guard lock(mutex_);
+    meshMakers_.erase(name);
     meshes_[name] = std::make_shared<const MeshData>(std::move(mesh));
   }
   void AddTexture(const std::string& name, ImageRgba image) {
+    const std::lock_guard lock(mutex_);
+    textureMakers_.erase(name);
     textures_[name] = std::make_shared<const ImageRgba>(std::move(image));
   }
-  /// The mesh or texture, or null when none has that name.
+  /// `make` is run once, on the first lookup of `name`; it replaces what the name held.
+  void AddMeshMaker(const std::string& name, MeshMaker make) {
+    const std::lock_guard lock(mutex_);
+    meshes_.erase(name);
+    meshMakers_[name] = std::move(make);
+  }
+  void AddTextureMaker(const std::string& name, TextureMaker make) {
+    const std::lock_guard lock(mutex_);
+    textures_.erase(name);
+    textureMakers_[name] = std::move(make);
+  }
+  /// Whether the library has, or can make, that name (nothing is made).
+  [[nodiscard]] bool HasMesh(const std::string& name) const {
+    const std::lock_guard lock(mutex_);
+    return meshes_.count(name) > 0 || meshMakers_.count(name) > 0;
+  }
+  [[nodiscard]] bool HasTexture(const std::string& name) const {
+    const std::lock_guard lock(mutex_);
+    return textures_.count(name) > 0 || textureMakers_.count(name) > 0;
+  }
+  /// The mesh or texture (made now if its maker has not run yet), or null when none has that name.
   [[nodiscard]] std::shared_ptr<const MeshData> FindMesh(const std::string& name) const {
-    auto found = meshes_.find(name);
-    return found == meshes_.end() ? nullptr : found->second;
+    return Find(name, meshes_, meshMakers_);
   }
   [[nodiscard]] std::shared_ptr<const ImageRgba> FindTexture(const std::string& name) const {
-    auto found = textures_.find(name);
-    return found == textures_.end() ? nullptr : found->second;
+    return Find(name, textures_, textureMakers_);
   }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<const MeshData>>& Meshes() const {
-    return meshes_;
+  /// Every mesh or texture, each maker run first.
+  [[nodiscard]] std::map<std::string, std::shared_ptr<const MeshData>> Meshes() const {
+    return All(meshes_, meshMakers_);
   }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<const ImageRgba>>& Textures() const {
-    return textures_;
+  [[nodiscard]] std::map<std::string, std::shared_ptr<const ImageRgba>> Textures() const {
+    return All(textures_, textureMakers_);
   }
 
  private:
-  std::map<std::string, std::shared_ptr<const MeshData>> meshes_;
-  std::map<std::string, std::shared_ptr<const ImageRgba>> textures_;
+  template <class Item, class Maker>
+  std::shared_ptr<const Item> Find(const std::string& name,
+                                   std::map<std::string, std::shared_ptr<const Item>>& made,
+                                   std::map<std::string, Maker>& makers) const {
+    Maker make;
+    {
+      const std::lock_guard lock(mutex_);
+      if (auto found = made.find(name); found != made.end())
+        return found->second;
+      auto maker = makers.find(name);
+      if (maker == makers.end())
+        return nullptr;
+      make = maker->second;
+    }
+    // Made without the lock, so that a maker may look up what it is made from.
+    auto item = std::make_shared<const Item>(make());
+    const std::lock_guard lock(mutex_);
+    makers.erase(name);
+    // Two threads may have made it at once: the first one stored wins.
+    return made.emplace(name, std::move(item)).first->second;
+  }
+  template <class Item, class Maker>
+  std::map<std::string, std::shared_ptr<const Item>> All(
+      std::map<std::string, std::shared_ptr<const Item>>& made, std::map<std::string, Maker>& makers) const {
+    std::vector<std::string> pending;
+    {
+      const std::lock_guard lock(mutex_);
+      for (const auto& [name, maker] : makers)
+        pending.push_back(name);
+    }
+    for (const std::string& name : pending)
+      (void)Find(name, made, makers);
+    const std::lock_guard lock(mutex_);
+    return made;
+  }
+
+  mutable std::mutex mutex_;
+  mutable std::map<std::string, std::shared_ptr<const MeshData>> meshes_;
+  mutable std::map<std::string, std::shared_ptr<const ImageRgba>> textures_;
+  mutable std::map<std::string, MeshMaker> meshMakers_;
+  mutable std::map<std::string, TextureMaker> textureMakers_;
 };
 
 }  // namespace platform::render

@@ -1,11 +1,12 @@
 // The game's own music: each piece is long enough, never clips, repeats no bar, differs from the
-// other pieces and comes out the same every time; the shelf makes a piece only when asked.
+// other pieces and comes out the same every time; the playlist makes a piece only when asked.
 
 #include "audio/music_pieces.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -13,9 +14,11 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/music_compose.hpp"
+#include "audio/music_playlist.hpp"
 
 // Named: the tests of a folder are compiled in combined batches.
 namespace music_pieces_test {
@@ -23,7 +26,8 @@ namespace music_pieces_test {
 using audio::MusicPcm;
 using audio::MusicScore;
 
-/// Each piece made once for the whole program (a few hundred milliseconds each).
+/// Each piece made once for the whole program (a few hundred milliseconds each), which runs as one
+/// process (tests/CMakeLists.txt), so every test of every piece shares it.
 const MusicPcm& PieceSamples(size_t index) {
   static std::map<size_t, MusicPcm> made;
   auto found = made.find(index);
@@ -128,6 +132,16 @@ std::vector<std::vector<double>> BarResiduals(const MusicPcm& pcm) {
   return flat;
 }
 
+/// A piece's bar residuals, worked out once for the whole program (their spectra are most of what
+/// these tests cost).
+const std::vector<std::vector<double>>& PieceResiduals(size_t index) {
+  static std::map<size_t, std::vector<std::vector<double>>> worked;
+  auto found = worked.find(index);
+  if (found == worked.end())
+    found = worked.emplace(index, BarResiduals(PieceSamples(index))).first;
+  return found->second;
+}
+
 /// How alike two bars are: the correlation of their residuals over the cells both have (1: the same
 /// pattern, 0: unrelated).
 double Likeness(const std::vector<double>& a, const std::vector<double>& b) {
@@ -213,8 +227,7 @@ TEST_P(EveryPiece, LastsOverAMinuteInBarsAndNeverClips) {
 }
 
 TEST_P(EveryPiece, NoTwoBarsAlike) {
-  const MusicPcm& pcm = PieceSamples(GetParam());
-  const ClosestBars closest = Closest(BarResiduals(pcm));
+  const ClosestBars closest = Closest(PieceResiduals(GetParam()));
   EXPECT_LT(closest.likeness, kAlike)
       << "bars " << closest.first << " and " << closest.second << " sound alike";
   // And in the score: no two bars hold the same notes.
@@ -283,22 +296,22 @@ TEST(MusicBars, ThePiecesDifferFromEachOther) {
   const size_t count = audio::MusicPieces().size();
   ASSERT_GE(count, 3u);
   std::set<std::string> titles;
+  std::vector<std::vector<double>> spectra;
   for (size_t a = 0; a < count; ++a) {
     EXPECT_TRUE(titles.insert(PieceSamples(a).title).second) << PieceSamples(a).title;
-    const auto barsA = BarResiduals(PieceSamples(a));
-    const std::vector<double> spectrumA = LongTermSpectrum(PieceSamples(a));
+    spectra.push_back(LongTermSpectrum(PieceSamples(a)));
+  }
+  for (size_t a = 0; a < count; ++a) {
     for (size_t b = a + 1; b < count; ++b) {
-      const auto barsB = BarResiduals(PieceSamples(b));
       double nearest = -1.0;
-      for (const auto& x : barsA) {
-        for (const auto& y : barsB)
+      for (const auto& x : PieceResiduals(a)) {
+        for (const auto& y : PieceResiduals(b))
           nearest = std::max(nearest, Likeness(x, y));
       }
       EXPECT_LT(nearest, kAlike) << PieceSamples(a).title << " and " << PieceSamples(b).title;
-      const std::vector<double> spectrumB = LongTermSpectrum(PieceSamples(b));
       double difference = 0.0;
-      for (size_t k = 0; k < spectrumA.size(); ++k)
-        difference += std::abs(spectrumA[k] - spectrumB[k]) / static_cast<double>(spectrumA.size());
+      for (size_t k = 0; k < spectra[a].size(); ++k)
+        difference += std::abs(spectra[a][k] - spectra[b][k]) / static_cast<double>(spectra[a].size());
       EXPECT_GT(difference, kDifferentSpectra) << PieceSamples(a).title << " and " << PieceSamples(b).title;
     }
   }
@@ -365,24 +378,35 @@ TEST(MusicRender, ImpossibleScoreGivesNoSamples) {
   EXPECT_TRUE(audio::RenderMusicScore(score, audio::kMusicSampleRate).samples.empty());
 }
 
-TEST(MusicShelf, MakesAPieceOnlyWhenAskedAndOnce) {
-  audio::MusicShelf shelf;
-  ASSERT_EQ(shelf.Count(), audio::MusicPieces().size());
-  for (size_t i = 0; i < shelf.Count(); ++i)
-    EXPECT_FALSE(shelf.Ready(i)) << "nothing is made at start-up";
-  shelf.Prepare(1);
-  const std::shared_ptr<const MusicPcm> first = shelf.Get(1);
-  ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(shelf.Ready(1));
-  EXPECT_FALSE(shelf.Ready(0));
-  EXPECT_EQ(shelf.Get(1), first) << "made once";
+// The playlist makes a composed piece only when it is asked for, once, and the piece it plays is
+// the piece, sample for sample.
+TEST(MusicPlaylist, MakesAPieceOnlyWhenAskedAndOnce) {
+  platform::audio::ClipLibrary clips;
+  audio::MusicPlaylist playlist(clips, audio::ComposedTracks(), 1);
+  ASSERT_EQ(playlist.Count(), audio::MusicPieces().size());
+  for (size_t i = 0; i < playlist.Count(); ++i) {
+    EXPECT_EQ(playlist.Title(i), audio::MusicPieces()[i].title);
+    EXPECT_EQ(playlist.Poll(i), audio::MusicPlaylist::State::kNotMade) << "nothing is made at start-up";
+  }
+  playlist.Prepare(1);
+  playlist.Prepare(1);  // once
+  while (playlist.Poll(1) == audio::MusicPlaylist::State::kMaking)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(playlist.Poll(1), audio::MusicPlaylist::State::kReady);
+  EXPECT_EQ(playlist.Poll(0), audio::MusicPlaylist::State::kNotMade);
+  const std::shared_ptr<const platform::audio::AudioClip> clip = clips.Find(playlist.ClipName(1));
+  ASSERT_NE(clip, nullptr);
   const MusicPcm& direct = PieceSamples(1);
-  ASSERT_EQ(first->samples.size(), direct.samples.size());
-  EXPECT_EQ(std::memcmp(first->samples.data(), direct.samples.data(), direct.samples.size() * sizeof(float)),
+  EXPECT_EQ(clip->sampleRate, direct.sampleRate);
+  EXPECT_EQ(clip->channels, direct.channels);
+  ASSERT_EQ(clip->samples.size(), direct.samples.size());
+  EXPECT_EQ(std::memcmp(clip->samples.data(), direct.samples.data(), direct.samples.size() * sizeof(float)),
             0);
-  EXPECT_EQ(shelf.Get(shelf.Count()), nullptr);
-  shelf.Prepare(shelf.Count());  // ignored
-  shelf.Prepare(2);              // still composing when the shelf goes: the destructor waits
+  // Let go, it leaves the library; asked for again, it is made again.
+  playlist.KeepOnly({});
+  EXPECT_FALSE(clips.Has(playlist.ClipName(1)));
+  EXPECT_EQ(playlist.Poll(1), audio::MusicPlaylist::State::kNotMade);
+  playlist.Prepare(2);  // still being made when the playlist goes: its destructor waits
 }
 
 }  // namespace music_pieces_test

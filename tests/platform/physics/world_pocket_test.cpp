@@ -18,7 +18,6 @@ namespace {
 
 using namespace table_calibration;
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
 constexpr int kStepsPerSecond = 50;
 constexpr float kGravity = 98.1f;
 

@@ -14,8 +14,6 @@ namespace {
 
 using namespace table_calibration;
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
-
 struct BankCase {
   float incidence;  // degrees from the rail's normal
   float speed;      // units/s

@@ -8,9 +8,6 @@
 namespace platform::physics::internal {
 namespace {
 
-// A motion counts as level when it climbs less than this share of its length.
-constexpr btScalar kLevelSlope = 1e-4f;
-
 // First t in [0, 1] at which p + t d reaches distance `radius` from the origin (2-D, x and z).
 bool CircleTime(btScalar px, btScalar pz, btScalar dx, btScalar dz, btScalar radius, btScalar& t) {
   const btScalar a = dx * dx + dz * dz;

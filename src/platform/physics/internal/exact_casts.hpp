@@ -11,6 +11,9 @@
 
 namespace platform::physics::internal {
 
+/// A motion counts as level when it climbs less than this share of its length.
+inline constexpr btScalar kLevelSlope = 1e-4f;
+
 /// A level disc that is cast: a cylinder's body (`halfHeight` > 0) or a sphere's equator (0).
 struct CastDisc {
   btVector3 centre;

@@ -9,9 +9,8 @@
 namespace platform::physics::internal {
 namespace {
 
-// A motion is level when it climbs less than this share of its length; a mesh is level when its
-// bounds are thinner than this (world units).
-constexpr btScalar kLevelSlope = 1e-4f;
+// A mesh is level when its bounds are thinner than this (world units); a motion is level by
+// kLevelSlope.
 constexpr btScalar kLevelMeshThickness = 1e-4f;
 // How far (world units) outside an object's bounds a cast may still report meeting it. Bullet's
 // cast reports a hit once the shapes are within 0.001 of each other; the rest covers its distance
