@@ -49,21 +49,44 @@ void DatabaseLeaderBoard::SubmitScore() {
   User user;
   user.userName = name;
   user.score = GetPref(prefs_, kTarravelScore);
-  const std::string key = GetPref(prefs_, kPlayerKey);
+  std::string key = GetPref(prefs_, kPlayerKey);
+  std::string password = GetPref(prefs_, kPlayerPassword);
   platform::db::Reference board = database_.GetReference(kLeaderBoardNode);
-  if (!key.empty()) {
-    board.Child(key).SetRawJsonValue(user.ToJson());
+  platform::Prefs* prefs = &prefs_;
+  if (!key.empty() && !password.empty()) {
+    database_.SignIn(key, password);
+    board.Child(key).SetRawJsonValue(user.ToJson(),
+                                     [prefs, key, password](const platform::db::WriteResult& result) {
+                                       // A server that no longer knows the user (a server started afresh):
+                                       // the next submission signs up again under the same key.
+                                       if (result.unknownUser && GetPref(*prefs, kPlayerKey) == key &&
+                                           GetPref(*prefs, kPlayerPassword) == password)
+                                         prefs->DeleteKey(kPlayerPassword.name);
+                                     });
     return;
   }
-  platform::db::Reference record = board.Push();
-  const std::string newKey = record.Key();
-  SetPref(prefs_, kPlayerKey, newKey);
-  platform::Prefs* prefs = &prefs_;
-  record.SetRawJsonValue(user.ToJson(), [prefs, newKey](const platform::db::WriteResult& result) {
-    // The next submission starts over with a new key; a key stored since then is left alone.
-    if (!result.ok && GetPref(*prefs, kPlayerKey) == newKey)
-      prefs->DeleteKey(kPlayerKey.name);
-  });
+  // The record's owner is the database user its key names: signed up now with a new password,
+  // before the write (on a server without users this changes nothing).
+  const bool firstWrite = key.empty();
+  platform::db::Reference record = firstWrite ? board.Push() : board.Child(key);
+  key = record.Key();
+  password = platform::db::Database::NewPassword();
+  if (firstWrite)
+    SetPref(prefs_, kPlayerKey, key);
+  SetPref(prefs_, kPlayerPassword, password);
+  database_.SignUp(key, password);
+  database_.SignIn(key, password);
+  record.SetRawJsonValue(user.ToJson(),
+                         [prefs, key, password, firstWrite](const platform::db::WriteResult& result) {
+                           if (result.ok || GetPref(*prefs, kPlayerKey) != key)
+                             return;  // a key stored since then is left alone
+                           // The next submission starts over: with a new key after a failed first write, else
+                           // with a new sign-up under the same key.
+                           if (GetPref(*prefs, kPlayerPassword) == password)
+                             prefs->DeleteKey(kPlayerPassword.name);
+                           if (firstWrite)
+                             prefs->DeleteKey(kPlayerKey.name);
+                         });
 }
 
 void DatabaseLeaderBoard::RequestRank() {

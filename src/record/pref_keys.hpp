@@ -58,6 +58,9 @@ inline constexpr IntPrefKey kMyPuckSet{"MyPuckSet", 0};
 // "PlayerKey" (the player's own record) is deleted when the first write of that record fails.
 inline constexpr StringPrefKey kPlayerName{"PlayerName", ""};
 inline constexpr StringPrefKey kPlayerKey{"PlayerKey", ""};
+// The password of the database user named by "PlayerKey", who alone may write that record on a
+// shared server. A secret: it is not in kAllPrefKeys, so no tool lists it.
+inline constexpr StringPrefKey kPlayerPassword{"PlayerPassword", ""};
 
 // Settings: the values of the settings sliders. "BoardSmoothness" is the board's friction.
 inline constexpr FloatPrefKey kMusicVolume{"MusicVolume", 0.3f};

@@ -7,12 +7,14 @@
 #include "platform/core/object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/db/embedded_backend.hpp"
+#include "platform/db/http_backend.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/text_label.hpp"
 #include "record/leader_board_script.hpp"
 #include "record/pref_keys.hpp"
+#include "support/fake_http_server.hpp"
 
 namespace record {
 namespace {
@@ -40,7 +42,9 @@ std::vector<std::string> Texts(Object& row) {
 // text, as the game builds it.
 class Panel : public ::testing::Test {
  protected:
-  Panel() {
+  explicit Panel(
+      std::unique_ptr<platform::db::Backend> backend = platform::db::OpenEmbeddedBackend({}).backend)
+      : database(std::move(backend)) {
     engine.ProvideService(&prefs);
     engine.ProvideService(&database);
     engine.AddSubsystem(database);
@@ -71,7 +75,7 @@ class Panel : public ::testing::Test {
     }
   }
   platform::Prefs prefs = platform::Prefs::OpenInMemory();
-  platform::db::Database database{platform::db::OpenEmbeddedBackend({}).backend};
+  platform::db::Database database;
   SharedText rank{"UNKNOWN"};
   DatabaseLeaderBoard board{database, prefs, rank};
   platform::Engine engine;
@@ -154,6 +158,73 @@ TEST_F(Panel, TheNameEntryTakesTwoCharactersOrMoreThenOpensTheBoard) {
   EXPECT_FALSE(namePanel.ActiveSelf());
   EXPECT_TRUE(root->ActiveSelf());
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The panel and the game's submissions on a server with each fault (tests/support/fake_http_server):
+// the frames go on, the loading text or the last good rows stay, nothing is retried, the rank keeps
+// its value, and "PlayerKey" is deleted for a failed first write only.
+
+struct FaultyServerHolder {
+  explicit FaultyServerHolder(test::HttpFault fault) : server(fault) {}
+  test::FakeHttpServer server;
+};
+
+std::unique_ptr<platform::db::Backend> OnServer(const std::string& url) {
+  platform::db::HttpOptions options;
+  options.url = url;
+  options.requestTimeout = std::chrono::milliseconds(300);  // a silent server costs that, not 10 s
+  options.changesTimeout = std::chrono::milliseconds(300);
+  std::string error;
+  return platform::db::OpenHttpBackend(options, error);
+}
+
+class PanelOnAFaultyServer : public ::testing::WithParamInterface<test::HttpFault>,
+                             public FaultyServerHolder,
+                             public Panel {
+ protected:
+  PanelOnAFaultyServer() : FaultyServerHolder(GetParam()), Panel(OnServer(server.Url())) {}
+};
+
+TEST_P(PanelOnAFaultyServer, KeepsWhatItShowsTheRankAndAKeyThatWasWrittenBefore) {
+  SetPref(prefs, kPlayerName, std::string("Me"));
+  SetPref(prefs, kTarravelScore, 50);
+  root->SetActive(true);  // the first submission, then the listener
+  Settle();
+  EXPECT_TRUE(loading->ActiveSelf());
+  EXPECT_FALSE(own->ActiveSelf());
+  EXPECT_EQ(Texts(*rowObjects[0]), (std::vector<std::string>{"1", "name", "0"}));
+  EXPECT_FALSE(prefs.HasKey(kPlayerKey.name));  // the first write failed: the next one starts over
+  EXPECT_FALSE(prefs.HasKey(kPlayerPassword.name));
+
+  // Rows from an earlier good answer stay; a key written before stays; the rank keeps its value.
+  platform::db::Snapshot good;
+  good.children.push_back({"k1", User{"Ann", 70}.ToJson()});
+  script->HandleValueChanged(platform::db::ValueEvent{{}, good});
+  SetPref(prefs, kPlayerKey, std::string("-Written000000000000"));
+  SetPref(prefs, kPlayerPassword, std::string("secret"));
+  rank = std::string("12");
+  const int requestsBefore = server.Requests();
+  board.SubmitScore();
+  board.RequestRank();
+  Settle();
+  EXPECT_EQ(Texts(*rowObjects[0]), (std::vector<std::string>{"1", "Ann", "70"}));
+  EXPECT_EQ(GetPref(prefs, kPlayerKey), "-Written000000000000");
+  EXPECT_EQ(rank.Get(), "12");
+  if (GetParam() == test::HttpFault::kServerError) {
+    // One write (refused once: no retry of it) and one read of the record for the rank; the
+    // listener's feed may ask again after its pause, never sooner.
+    EXPECT_LE(server.Requests() - requestsBefore, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, PanelOnAFaultyServer,
+                         ::testing::Values(test::HttpFault::kDown, test::HttpFault::kRefusing,
+                                           test::HttpFault::kSilent, test::HttpFault::kServerError,
+                                           test::HttpFault::kGarbage, test::HttpFault::kHuge,
+                                           test::HttpFault::kDropsHalfway),
+                         [](const ::testing::TestParamInfo<test::HttpFault>& param) {
+                           return std::string(test::FaultName(param.param));
+                         });
 
 }  // namespace
 }  // namespace record

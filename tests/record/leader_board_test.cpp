@@ -152,10 +152,31 @@ TEST_F(LeaderBoard, AFailedFirstWriteDeletesTheKeyAndTheNextSubmissionUsesANewOn
   ValueEvent event = ReadNow(database->GetReference(kLeaderBoardNode).OrderByChild(kScoreMember));
   ASSERT_EQ(event.snapshot->ChildrenCount(), 1u);
   EXPECT_EQ(event.snapshot->children[0].key, key);
-  // A failed write of a record that already has its key keeps the key.
+  // A failed write of a record that already has its key keeps the key and its password.
+  const std::string password = GetPref(prefs, kPlayerPassword);
+  EXPECT_EQ(password.size(), 24u);
   writes->failing = true;
   board->SubmitScore();
   EXPECT_EQ(GetPref(prefs, kPlayerKey), key);
+  EXPECT_EQ(GetPref(prefs, kPlayerPassword), password);
+}
+
+TEST_F(LeaderBoard, AKeyKeptWithoutAPasswordIsSignedUpAgainUnderTheSameKey) {
+  // A key from a run on the embedded file, before the game knew passwords: a new one is made, and a
+  // failed write forgets only the password, so that the next submission signs up again.
+  SetPref(prefs, kPlayerName, std::string("Ann"));
+  SetPref(prefs, kPlayerKey, std::string("-OldKey0000000000000"));
+  writes->failing = true;
+  board->SubmitScore();
+  EXPECT_EQ(GetPref(prefs, kPlayerKey), "-OldKey0000000000000");
+  EXPECT_FALSE(prefs.HasKey(kPlayerPassword.name));
+  writes->failing = false;
+  board->SubmitScore();
+  database->Flush();
+  EXPECT_EQ(GetPref(prefs, kPlayerPassword).size(), 24u);
+  ValueEvent event = ReadNow(database->GetReference(kLeaderBoardNode).OrderByChild(kScoreMember));
+  ASSERT_EQ(event.snapshot->ChildrenCount(), 1u);
+  EXPECT_EQ(event.snapshot->children[0].key, "-OldKey0000000000000");
 }
 
 TEST_F(LeaderBoard, FiftySevenRecordsWithThePlayerTwelfth) {

@@ -6,7 +6,7 @@
 
 #include "audio/sound_clips.hpp"
 #include "content/visuals/visual_assets.hpp"
-#include "platform/db/embedded_backend.hpp"
+#include "platform/db/http_backend.hpp"
 #include "record/leader_board_script.hpp"
 
 namespace app {
@@ -29,8 +29,10 @@ GameSetup MakeGameServices(const CommonOptions& options, PrefsPlace place, Looks
   }
   // The leaderboard's file lies beside the preferences (in memory when they are).
   const std::filesystem::path prefsFile = services.prefs->FilePath();
+  // CARROM_DB_URL puts it on a server instead (docs/leaderboard.md).
   services.database = std::make_unique<platform::db::Database>(
-      platform::db::OpenEmbeddedBackend(prefsFile.empty() ? std::filesystem::path() : prefsFile.parent_path())
+      platform::db::OpenConfiguredBackend(prefsFile.empty() ? std::filesystem::path()
+                                                            : prefsFile.parent_path())
           .backend);
   services.leaderBoard = std::make_unique<record::DatabaseLeaderBoard>(*services.database, *services.prefs,
                                                                        record::LeaderBoardScript::myRank);

@@ -90,6 +90,14 @@ std::string KeyGenerator::Next(std::int64_t nowMs) {
   return key;
 }
 
+std::string Database::NewPassword() {
+  std::random_device device;
+  std::string password(24, ' ');
+  for (char& c : password)
+    c = kKeyAlphabet[device() % 64];
+  return password;
+}
+
 std::string Reference::Key() const {
   const std::size_t slash = path_.rfind('/');
   return slash == std::string::npos ? path_ : path_.substr(slash + 1);

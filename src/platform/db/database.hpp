@@ -51,6 +51,8 @@ struct ValueEvent {
 struct WriteResult {
   bool ok = false;
   std::string error;
+  /// The server did not know the user the write was made as, or its password (HTTP 401).
+  bool unknownUser = false;
 };
 
 /// How a count went: the count, or nullopt with a reason (`error`), or nullopt with no reason when
@@ -99,6 +101,15 @@ class Backend {
   virtual void Unlisten(ListenId id) = 0;
   /// Waits until every operation asked for so far has completed (tests, the end of the game).
   virtual void Flush() = 0;
+  /// Makes `user` a user of the database with `password`, in the order of the writes: on a shared
+  /// server, the records under a key are written by the user of that name alone. A backend without
+  /// users (the embedded one) completes at once with success.
+  virtual void SignUp(std::string /*user*/, std::string /*password*/, WriteCompletion done) {
+    if (done)
+      done(WriteResult{true, {}});
+  }
+  /// The writes asked for after this one are made as `user`. A backend without users ignores it.
+  virtual void SignIn(std::string /*user*/, std::string /*password*/) {}
 };
 
 /// The game's path rules: non-empty segments separated by "/", without ".", "#", "$", "[", "]"
@@ -177,6 +188,16 @@ class Database : public Subsystem {
 
   [[nodiscard]] Reference GetReference(std::string path = {});
   [[nodiscard]] std::string NewChildKey() { return keys_.Next(); }
+  /// A new random password: 24 characters of the key alphabet (144 bits from `std::random_device`).
+  [[nodiscard]] static std::string NewPassword();
+  /// Signs `user` up on the backend (`Backend::SignUp`); `done` runs on the worker thread.
+  void SignUp(std::string user, std::string password, WriteCompletion done = {}) {
+    backend_->SignUp(std::move(user), std::move(password), std::move(done));
+  }
+  /// Makes the writes asked for from now on as `user` (`Backend::SignIn`).
+  void SignIn(std::string user, std::string password) {
+    backend_->SignIn(std::move(user), std::move(password));
+  }
 
   /// Runs `work` on the main thread at the next drain. Safe from any thread.
   void PostToMain(std::function<void()> work);

@@ -1,6 +1,5 @@
 #include "platform/db/embedded_backend.hpp"
 
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
@@ -12,6 +11,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/db/db_log.hpp"
 
 namespace platform::db {
 
@@ -30,24 +31,19 @@ CREATE TABLE IF NOT EXISTS children (
   json TEXT NOT NULL CHECK (json_valid(json)),
   PRIMARY KEY (node, key)
 ) WITHOUT ROWID;
+-- The value of each ordered member of every child, kept by triggers (made the first time a member
+-- is ordered by, so that every program writing the file keeps it): a count of the children above
+-- one reads this table's own key instead of each child's JSON.
+-- (A child without the member has a NULL value, which a key of a table without row ids cannot
+-- hold: the order is this table's index.)
+CREATE TABLE IF NOT EXISTS children_order (
+  node   TEXT NOT NULL,
+  member TEXT NOT NULL,
+  value,
+  key    TEXT NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS children_order_by_value ON children_order (node, member, value, key);
 )sql";
-
-spdlog::logger& DbLog() {
-  static const std::shared_ptr<spdlog::logger> logger = [] {
-    if (auto existing = spdlog::get("db"))
-      return existing;
-    auto created =
-        std::make_shared<spdlog::logger>("db", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
-    try {
-      spdlog::initialize_logger(created);
-    } catch (const spdlog::spdlog_ex&) {
-      if (auto existing = spdlog::get("db"))
-        return existing;
-    }
-    return created;
-  }();
-  return *logger;
-}
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -161,8 +157,9 @@ class EmbeddedBackend : public Backend {
     const std::uint64_t target = posted_;
     wake_.notify_all();
     idle_.wait(lock, [&] {
-      return done_ >= target && std::none_of(listeners_.begin(), listeners_.end(),
-                                             [](const auto& entry) { return entry.second.dirty; });
+      return done_ >= target && !telling_ &&
+             std::none_of(listeners_.begin(), listeners_.end(),
+                          [](const auto& entry) { return entry.second.dirty; });
     });
   }
 
@@ -207,6 +204,7 @@ class EmbeddedBackend : public Backend {
         for (auto& [id, listener] : listeners_)
           listener.dirty = true;
       TellListeners(lock);
+      telling_ = false;
       idle_.notify_all();
     }
   }
@@ -237,6 +235,7 @@ class EmbeddedBackend : public Backend {
           continue;
         found = true;
         listener.dirty = false;
+        telling_ = true;  // until told: Flush waits for it
         const ListenId listenId = id;
         const QueryShape query = listener.query;
         lock.unlock();
@@ -291,7 +290,8 @@ class EmbeddedBackend : public Backend {
     return {true, {}};
   }
 
-  // The SQL expression of a member's value, with its index made the first time it is asked for.
+  // The SQL expression of a member's value, with its index and the triggers that keep its values in
+  // children_order made the first time it is asked for.
   std::optional<std::string> OrderExpression(const std::string& member, std::string& error) {
     if (member.empty())
       return std::string("NULL");
@@ -300,16 +300,55 @@ class EmbeddedBackend : public Backend {
       return std::nullopt;
     }
     std::string expression = "json_extract(json, '$." + member + "')";
-    if (indexed_.insert(member).second) {
-      const std::string sql =
-          "CREATE INDEX IF NOT EXISTS children_by_" + member + " ON children (node, " + expression + ", key)";
-      if (int rc = sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-        // Without the index the answers are the same, only slower.
-        DbLog().warn("db: cannot index the member \"{}\": {}", member, ErrorText(db_.get(), rc));
-        indexed_.erase(member);
-      }
+    if (indexed_.insert(member).second && !IndexMember(member, expression)) {
+      // Without the index the answers are the same, only slower.
+      DbLog().warn("db: cannot index the member \"{}\": {}", member,
+                   ErrorText(db_.get(), sqlite3_errcode(db_.get())));
+      indexed_.erase(member);
     }
     return expression;
+  }
+
+  bool IndexMember(const std::string& member, const std::string& expression) {
+    const std::string trigger = "children_order_" + member;
+    DbStatement known = Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+    if (!known)
+      return false;
+    const std::string insertTrigger = trigger + "_insert";
+    sqlite3_bind_text(known.get(), 1, insertTrigger.c_str(), -1, SQLITE_TRANSIENT);
+    const bool kept = sqlite3_step(known.get()) == SQLITE_ROW && sqlite3_column_int(known.get(), 0) > 0;
+    std::string sql =
+        "CREATE INDEX IF NOT EXISTS children_by_" + member + " ON children (node, " + expression + ", key);";
+    if (!kept) {
+      const std::string of = "json_extract(NEW.json, '$." + member + "')";
+      const std::string old = "json_extract(OLD.json, '$." + member + "')";
+      const std::string remove = "DELETE FROM children_order WHERE node = OLD.node AND member = '" + member +
+                                 "' AND value IS " + old + " AND key = OLD.key;";
+      const std::string add =
+          "INSERT OR REPLACE INTO children_order VALUES (NEW.node, '" + member + "', " + of + ", NEW.key);";
+      sql +=
+          "BEGIN IMMEDIATE;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          insertTrigger + " AFTER INSERT ON children BEGIN " + add +
+          " END;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          trigger + "_update AFTER UPDATE ON children BEGIN " + remove + add +
+          " END;"
+          "CREATE TRIGGER IF NOT EXISTS " +
+          trigger + "_delete AFTER DELETE ON children BEGIN " + remove +
+          " END;"
+          "DELETE FROM children_order WHERE member = '" +
+          member +
+          "';"
+          "INSERT OR REPLACE INTO children_order SELECT node, '" +
+          member + "', " + expression +
+          ", key FROM children;"
+          "COMMIT;";
+    }
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+      return true;
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
   }
 
   ValueEvent DoRead(const QueryShape& query) {
@@ -358,13 +397,18 @@ class EmbeddedBackend : public Backend {
     // The child's value first, then two ranges of the member's index: a higher value, and the same
     // value with a higher key. SQLite orders NULL (a missing member) below every number and numbers
     // below text, as the ordered read does.
+    // The counts read children_order, whose key holds the values (an index on the expression would
+    // have SQLite 3.40 read each child's JSON again); without the member's triggers, the children.
     const std::string& e = *expression;
+    const bool ordered = indexed_.count(query.orderBy) > 0;
+    const std::string from = ordered
+                                 ? "children_order WHERE node = ?1 AND member = '" + query.orderBy + "' AND "
+                                 : "children WHERE node = ?1 AND ";
+    const std::string valueColumn = ordered ? "value" : e;
     DbStatement mine = Prepare("SELECT " + e + " FROM children WHERE node = ?1 AND key = ?2");
-    DbStatement higher = Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " > ?2");
-    DbStatement higherThanNull =
-        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS NOT NULL");
-    DbStatement tiedAbove =
-        Prepare("SELECT count(*) FROM children WHERE node = ?1 AND " + e + " IS ?2 AND key > ?3");
+    DbStatement higher = Prepare("SELECT count(*) FROM " + from + valueColumn + " > ?2");
+    DbStatement higherThanNull = Prepare("SELECT count(*) FROM " + from + valueColumn + " IS NOT NULL");
+    DbStatement tiedAbove = Prepare("SELECT count(*) FROM " + from + valueColumn + " IS ?2 AND key > ?3");
     if (!mine || !higher || !higherThanNull || !tiedAbove) {
       result.error = ErrorText(db_.get(), sqlite3_errcode(db_.get()));
       return result;
@@ -422,6 +466,7 @@ class EmbeddedBackend : public Backend {
   std::uint64_t posted_ = 0;
   std::uint64_t done_ = 0;
   ListenId calling_ = 0;
+  bool telling_ = false;  // a listener's state is being read or told
   bool stopping_ = false;
   std::thread worker_;
 };
@@ -462,6 +507,14 @@ EmbeddedOpenResult OpenEmbeddedBackend(const fs::path& directory) {
     }
     if (rc == SQLITE_OK) {
       result.path = file;
+      // The player's alone, as the preferences beside it (SQLite gives its journal the same).
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path part = file;
+        part += suffix;
+        if (fs::exists(part, ec))
+          fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                          ec);
+      }
     } else {
       const std::string message = "db: cannot use the leaderboard file " + file.string() + " (" + reason +
                                   "); this run keeps its leaderboard in memory";

@@ -525,6 +525,18 @@ PrefsOpenResult ReadOnly(fs::path path, const std::string& why) {
       Prefs(std::move(copy.store)), PrefsOpenOutcome::kReadOnly, std::move(path), {}, std::move(message)};
 }
 
+// The file and its journal are readable and writable by the player alone (SQLite makes a new
+// journal with the file's permissions).
+void KeepToOwner(const fs::path& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path file = path;
+    file += suffix;
+    if (fs::exists(file, ec))
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  }
+}
+
 }  // namespace
 
 Prefs Prefs::OpenInMemory() {
@@ -538,10 +550,16 @@ PrefsOpenResult Prefs::Open(const fs::path& directory) {
                     "and HOME is set");
   }
   std::error_code ec;
+  const bool folderExisted = fs::exists(directory, ec);
   fs::create_directories(directory, ec);
   if (ec) {
     return InMemory({}, {},
                     "Cannot create the data folder " + directory.string() + " (" + ec.message() + ")");
+  }
+  if (!folderExisted) {
+    // A folder the game made is the player's alone (it holds the leaderboard password); a folder
+    // the player named is left as they set it.
+    fs::permissions(directory, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   fs::path path = directory / kFileName;
   const bool existed = fs::exists(fs::symlink_status(path, ec)) || ec;
@@ -554,6 +572,7 @@ PrefsOpenResult Prefs::Open(const fs::path& directory) {
 
   Attempt first = OpenFileRetrying(path);
   if (first.failure == Failure::kNone) {
+    KeepToOwner(path);
     return PrefsOpenResult{Prefs(std::move(first.store)), PrefsOpenOutcome::kOpened, std::move(path), {}, {}};
   }
   if (existed && (first.code & 0xff) == SQLITE_READONLY) {
@@ -577,6 +596,7 @@ PrefsOpenResult Prefs::Open(const fs::path& directory) {
                         ") was moved to " + movedAside->string() +
                         ", but a new one cannot be made: " + fresh.reason);
   }
+  KeepToOwner(path);
   std::string message = "The preferences file " + path.string() + " is damaged (" + first.reason +
                         "). It was moved to " + movedAside->string() +
                         " and the game starts with default settings and statistics.";

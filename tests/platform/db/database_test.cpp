@@ -156,6 +156,33 @@ TEST_F(EmbeddedDatabase, CountAboveIsThePositionFromTheHighestMinusOne) {
   EXPECT_TRUE(missing.error.empty());
 }
 
+TEST(EmbeddedCounts, StayRightThroughChangesRemovalsAndAnotherConnectionsWrites) {
+  // The counts read a table of each child's score that triggers in the file keep: made, for the
+  // records already there, at the first ordered query.
+  ScratchDir dir;
+  Database database(OpenEmbeddedBackend(dir.Path()).backend);
+  Reference board = database.GetReference("LeaderBoard");
+  for (const char* key : {"a", "b", "c", "d"})
+    WriteAndWait(board.Child(key), R"({"score":10})");
+  const Query query = board.OrderByChild("score");
+  EXPECT_EQ(CountAndWait(query, "a").count, 3);
+  WriteAndWait(board.Child("a"), R"({"score":30})");  // raised: first
+  WriteAndWait(board.Child("d"), R"({"score":5})");   // lowered: last
+  WriteAndWait(board.Child("e"), R"({"name":"x"})");  // no score: below everyone
+  std::promise<WriteResult> removed;
+  board.Child("b").RemoveValue([&](const WriteResult& r) { removed.set_value(r); });
+  ASSERT_TRUE(removed.get_future().get().ok);
+  {
+    Database other(OpenEmbeddedBackend(dir.Path()).backend);
+    WriteAndWait(other.GetReference("LeaderBoard").Child("f"), R"({"score":20})");
+  }
+  // a 30, f 20, c 10, d 5, e (none)
+  const std::pair<const char*, int> expected[] = {{"a", 0}, {"f", 1}, {"c", 2}, {"d", 3}, {"e", 4}};
+  for (const auto& [key, above] : expected)
+    EXPECT_EQ(CountAndWait(query, key).count, above) << key;
+  EXPECT_FALSE(CountAndWait(query, "b").count.has_value());
+}
+
 TEST_F(EmbeddedDatabase, RefusesWhatIsNotJsonABadPathOrAMemberThatIsNotPlain) {
   Reference board = database.GetReference("LeaderBoard");
   EXPECT_FALSE(WriteAndWait(board.Child("a"), "{not json").ok);

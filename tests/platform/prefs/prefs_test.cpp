@@ -235,5 +235,35 @@ TEST(PrefsThreadTest, WritesFromAnotherThreadWhileTheMainThreadReadsAndWrites) {
   EXPECT_EQ(reopened.GetInt("TotalPucksPocketed", -1), kRounds - 1);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The store holds the leaderboard password: the folder the game makes and the file are the player's
+// alone, also a file that an older version left readable by others. A folder the player named keeps
+// its permissions.
+
+TEST(PrefsPermissionTest, TheFolderItMakesAndTheFileAreReadableByThePlayerAlone) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path made = dir.path() / "made" / "here";
+  {
+    Prefs prefs = OpenFileStore(made);
+    ASSERT_TRUE(prefs.SetString("PlayerPassword", "secret"));
+  }
+  EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(made / "prefs.db").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  fs::permissions(made / "prefs.db", fs::perms::others_read, fs::perm_options::add);
+  {
+    Prefs prefs = OpenFileStore(dir.path() / "made" / "here");
+    EXPECT_EQ(prefs.GetString("PlayerPassword", ""), "secret");
+  }
+  EXPECT_EQ(fs::status(made / "prefs.db").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  { Prefs named = OpenFileStore(dir.path()); }
+  EXPECT_EQ(fs::status(dir.path()).permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(fs::status(dir.path() / "prefs.db").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace platform
