@@ -23,10 +23,14 @@ platform::Routine SplashScript::LoadGame() {
   platform::Engine& engine = GetEngine();
   if (auto* prefs = engine.FindService<platform::Prefs>();
       prefs != nullptr && record::GetPref(*prefs, record::kTimesOpened) == 1) {
-    // The first launch: the first board, striker and puck set of the catalogue.
-    record::SetPref(*prefs, record::kMyCarromBoard, 0);
-    record::SetPref(*prefs, record::kMyStriker, 0);
-    record::SetPref(*prefs, record::kMyPuckSet, 0);
+    // The first launch: the first board, striker and puck set of the catalogue. A choice already
+    // stored before the first launch came to this (`carrom --board N` stores one as the game
+    // starts) is the player's and stays.
+    for (const record::IntPrefKey& choice :
+         {record::kMyCarromBoard, record::kMyStriker, record::kMyPuckSet}) {
+      if (!prefs->HasKey(choice.name))
+        record::SetPref(*prefs, choice, 0);
+    }
   }
   const int next = engine.ActiveSceneIndex() + 1;
   const std::shared_ptr<const platform::SceneLoad> load = engine.LoadSceneAsync(next);

@@ -85,6 +85,12 @@ TEST(Splash, TheFirstLaunchKeysComeAfterFourSecondsOnlyAndOnlyOnTheFirstLaunch) 
   for (const char* key : {"MyCarromBoard", "MyStriker", "MyPuckSet"})
     EXPECT_TRUE(later.Prefs(key).empty()) << key << " was written on a later launch";
   EXPECT_EQ(later.state["screen"], "menu");
+
+  // A board chosen before the first launch came to the splash (`carrom --board 9`) stays chosen.
+  const UiRun chosen = RunUiScript({{"prefs", {{"MyCarromBoard", 9}}}, {"actions", {{{"wait", 5}}}}});
+  EXPECT_TRUE(chosen.Prefs("MyCarromBoard").empty()) << "the stored choice was overwritten";
+  ASSERT_EQ(chosen.Prefs("MyStriker").size(), 1u);
+  EXPECT_EQ(chosen.Prefs("MyStriker")[0]["value"], 0);
 }
 
 // The bar follows the main scene's load in the layout's units: empty through the wait, then a third
