@@ -58,6 +58,9 @@ class ScreensTest : public ::testing::Test {
   [[nodiscard]] virtual glm::ivec2 WindowSize() const { return kSize; }
   /// The equipment chosen before the game starts: the first of each unless a test says otherwise.
   virtual void ChooseEquipment(platform::Prefs& /*prefs*/) {}
+  /// Whether two states are compared in frames at the cheapest level (DrawToCompare): yes, unless a
+  /// test compares what the level itself draws (shadows, edges).
+  [[nodiscard]] virtual bool CompareAtTheCheapestLevel() const { return true; }
 
   void SetUp() override {
     size_ = WindowSize();
@@ -81,6 +84,19 @@ class ScreensTest : public ::testing::Test {
 
   platform::Engine& Engine() { return *services_->engine; }
   platform::render::ImageRgba Draw() { return window_->FrameToImage(0.0f); }
+  /// A frame for telling two states of the screen apart: what is drawn matters there, not how
+  /// finely, so it is drawn at the cheapest level (a fraction of High's time in the software
+  /// renderer) and the test's level is put back.
+  platform::render::ImageRgba DrawToCompare() {
+    if (!CompareAtTheCheapestLevel())
+      return Draw();
+    platform::render::GraphicsQuality& quality = *services_->quality;
+    const int level = quality.CurrentLevel();
+    quality.SetLevel(0);
+    platform::render::ImageRgba image = Draw();
+    quality.SetLevel(level);
+    return image;
+  }
 
   void Save(const platform::render::ImageRgba& image, const std::string& name) {
     std::filesystem::create_directories(CARROM_SCREENS_DIR);
@@ -91,9 +107,9 @@ class ScreensTest : public ::testing::Test {
 
   /// How many pixels inside `rect` (pixels, y upward) change when `hide` is applied (and undone).
   int ChangedPixels(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
-    const platform::render::ImageRgba shown = Draw();
+    const platform::render::ImageRgba shown = DrawToCompare();
     hide(true);
-    const platform::render::ImageRgba hidden = Draw();
+    const platform::render::ImageRgba hidden = DrawToCompare();
     hide(false);
     return ChangedBetween(shown, hidden, rect);
   }
@@ -123,9 +139,9 @@ class ScreensTest : public ::testing::Test {
   /// applied (and undone): a thing drawn over the rest changes some pixels fully, one drawn under a
   /// near-opaque panel only by what shows through it.
   int LargestChange(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
-    const platform::render::ImageRgba shown = Draw();
+    const platform::render::ImageRgba shown = DrawToCompare();
     hide(true);
-    const platform::render::ImageRgba hidden = Draw();
+    const platform::render::ImageRgba hidden = DrawToCompare();
     hide(false);
     int largest = 0;
     const int x0 = std::max(0, static_cast<int>(rect.min.x));
@@ -949,6 +965,8 @@ float ContrastRatio(float a, float b) {
 class TableLooksTest : public ScreensTest, public ::testing::WithParamInterface<TableLookCase> {
  protected:
   [[nodiscard]] glm::ivec2 WindowSize() const override { return GetParam().size; }
+  // The pieces' shadows are High's.
+  [[nodiscard]] bool CompareAtTheCheapestLevel() const override { return false; }
   void ChooseEquipment(platform::Prefs& prefs) override {
     record::SetPref(prefs, record::kMyCarromBoard, GetParam().board);
     record::SetPref(prefs, record::kMyStriker, GetParam().striker);
