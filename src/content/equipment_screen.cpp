@@ -24,7 +24,7 @@ namespace {
 constexpr glm::vec4 kShopButtonColour{0.55f, 0.32f, 0.12f, 1.0f};
 constexpr glm::vec4 kShopPanelColour{0.08f, 0.06f, 0.05f, 0.82f};
 constexpr glm::vec4 kShopStatusColour{0.98f, 0.78f, 0.42f, 1.0f};
-/// The specification's text: 14 pixels on a 360 × 640 phone, and in a landscape window small enough
+/// The details panel's text: 14 pixels on a 360 × 640 phone, and in a landscape window small enough
 /// for its longest line ("Estimated Difficulty: ...") to fit the panel beside the table.
 constexpr float kSpecPortraitFont = 42.0f;
 constexpr float kSpecLandscapeFont = 36.0f;
@@ -74,8 +74,8 @@ void ShopPlace(const platform::Ref<Object>& ref, glm::vec2 anchor, glm::vec2 piv
   rect->size = size;
 }
 
-/// Arranges the screen for the window's shape each frame (portrait: the specification above the
-/// table, the buttons in two rows below it, the arrows at the sides; landscape: the specification
+/// Arranges the screen for the window's shape each frame (portrait: the details panel above the
+/// table, the buttons in two rows below it, the arrows at the sides; landscape: the details panel
 /// left of the table, the buttons in a column right of it, the arrows under it) and keeps the
 /// heading on the category shown.
 class EquipmentLayout : public platform::Component {

@@ -45,7 +45,7 @@ std::string ShopManager::SpecNumber(float value) {
   return std::string(text, written.ptr);
 }
 
-std::string ShopManager::BoardSpecification(const match::BoardFeatures& features, bool capitalised) {
+std::string ShopManager::BoardDetails(const match::BoardFeatures& features, bool capitalised) {
   return "Dimension: " + features.boardDimen + (capitalised ? "\nPocket Diameter: " : "\nPocket diameter: ") +
          SpecNumber(features.pocketDiameter) +
          (capitalised ? " cm\nEstimated Difficulty: " : " cm\nEstimated difficulty: ") + features.difficulty +
@@ -78,7 +78,7 @@ void ShopManager::OnEnable() {
   RemoveStrikerOnDisplay();
   RemoveTagged(tags::kDummyStriker);
   RemoveTagged(tags::kAllPucks);
-  // A screen left while a board was dropping has its specification hidden: show it again.
+  // A screen left while a board was dropping has its details hidden: show them again.
   SetShown(specParent, true);
   if (Object* label = categoryText.Get()) {
     if (auto* text = label->GetComponent<platform::ui::TextLabel>())
@@ -86,7 +86,7 @@ void ShopManager::OnEnable() {
   }
   shownCarromBoard = StoredIndex(record::kMyCarromBoard, allCarromBoards.size());
   UpdateStatus(shownCarromBoard, record::kMyCarromBoard);
-  WriteBoardSpecification(true);
+  WriteBoardDetails(true);
   shownStriker = StoredIndex(record::kMyStriker, allStrikers.size());
   shownPuckSet = StoredIndex(record::kMyPuckSet, puckSets.size());
 }
@@ -96,20 +96,20 @@ void ShopManager::OnClickBoard(platform::ui::TextLabel& txt) {
     case kBoards:
       itemShow = kStrikers;
       txt.text = kPuckSetsLabel;
-      WriteSpecification(kStrikerSpecification);
+      WriteDetails(kStrikerDetails);
       OnClickStriker();
       break;
     case kStrikers:
       itemShow = kPuckSets;
       txt.text = kBoardsLabel;
-      WriteSpecification(kPuckSetSpecification);
+      WriteDetails(kPuckSetDetails);
       OnClickPuckSet();
       break;
     default:
       itemShow = kBoards;
       txt.text = kStrikersLabel;
       RemoveTagged(tags::kAllPucks);
-      WriteBoardSpecification(false);
+      WriteBoardDetails(false);
       UpdateStatus(shownCarromBoard, record::kMyCarromBoard);
       break;
   }
@@ -259,17 +259,17 @@ void ShopManager::SetStatusLabel(std::string_view text) {
     label->text = text;
 }
 
-void ShopManager::WriteSpecification(std::string_view text) {
+void ShopManager::WriteDetails(std::string_view text) {
   Object* object = specTxt.Get();
   if (auto* label = object != nullptr ? object->GetComponent<platform::ui::TextLabel>() : nullptr)
     label->text = text;
 }
 
-void ShopManager::WriteBoardSpecification(bool capitalised) {
+void ShopManager::WriteBoardDetails(bool capitalised) {
   Object* board = GetScene().FindWithTag(tags::kFullBoard);
   const auto* features = board != nullptr ? board->GetComponent<match::BoardFeatures>() : nullptr;
   if (features != nullptr)
-    WriteSpecification(BoardSpecification(*features, capitalised));
+    WriteDetails(BoardDetails(*features, capitalised));
 }
 
 platform::Routine ShopManager::StrikerAnimation(platform::Template gm1) {
@@ -324,7 +324,7 @@ platform::Routine ShopManager::CarromBoardAnimation(platform::Template gm1) {
   glm::vec3 current = target + glm::vec3(0.0f, kBoardDrop, 0.0f);
   clone.GetTransform().SetPositionAndRotation(current, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   if (features != nullptr)
-    WriteSpecification(BoardSpecification(*features, false));
+    WriteDetails(BoardDetails(*features, false));
   SetShown(specParent, true);
   const platform::Ref<Object> shown = clone.SelfRef();
   co_await platform::EndOfFrame();

@@ -39,8 +39,8 @@ class ShopManager : public platform::Component {
   static constexpr std::string_view kPuckSetsLabel = "PUCK SETS";
   static constexpr std::string_view kBoardsLabel = "BOARDS";
   /// Every striker and every puck set is of one size and weight.
-  static constexpr std::string_view kStrikerSpecification = "Dimension:\n 4.2x4.2x.7 cm\n\nWeight: 15 gm";
-  static constexpr std::string_view kPuckSetSpecification = "Dimension:\n 3.2x3.2x.7 cm\n\nWeight: 6 gm";
+  static constexpr std::string_view kStrikerDetails = "Dimension:\n 4.2x4.2x.7 cm\n\nWeight: 15 gm";
+  static constexpr std::string_view kPuckSetDetails = "Dimension:\n 3.2x3.2x.7 cm\n\nWeight: 6 gm";
   /// Where a striker on display rises to from the table's centre (world units).
   static constexpr glm::vec3 kStrikerRise{0.0f, 4.0f, 0.0f};
 
@@ -51,9 +51,9 @@ class ShopManager : public platform::Component {
   platform::Ref<platform::Object> useButton;
   /// An object with a text label: the status of the item shown.
   platform::Ref<platform::Object> statusText;
-  /// An object with a text label: the specification of the item shown.
+  /// An object with a text label: the details of the item shown.
   platform::Ref<platform::Object> specTxt;
-  /// The panel that holds the specification (not this component's object).
+  /// The panel that holds the details (not this component's object).
   platform::Ref<platform::Object> specParent;
   /// The category button's text label, set back to kStrikersLabel each time the screen opens (the
   /// screen always opens on the boards).
@@ -84,10 +84,10 @@ class ShopManager : public platform::Component {
   /// Shows the puck-set category's item (called by OnClickBoard).
   void OnClickPuckSet();
 
-  /// The specification of a board; `capitalised` gives "Pocket Diameter" and "Estimated Difficulty"
+  /// The details of a board; `capitalised` gives "Pocket Diameter" and "Estimated Difficulty"
   /// (as the screen opens), else "Pocket diameter" and "Estimated difficulty".
-  [[nodiscard]] static std::string BoardSpecification(const match::BoardFeatures& features, bool capitalised);
-  /// A number of a specification: general decimal form, at most 7 significant digits, no trailing
+  [[nodiscard]] static std::string BoardDetails(const match::BoardFeatures& features, bool capitalised);
+  /// A number of the details: general decimal form, at most 7 significant digits, no trailing
   /// zeros, a point as the separator whatever the device's language (4.45, 1, 0.5).
   [[nodiscard]] static std::string SpecNumber(float value);
   /// The striker on display: the nearest object with a mesh renderer at or above the first object
@@ -112,8 +112,8 @@ class ShopManager : public platform::Component {
   void StartStrikerAnimation();
   void StartBoardAnimation();
   void UpdateStatus(int shown, record::IntPrefKey key);
-  void WriteSpecification(std::string_view text);
-  void WriteBoardSpecification(bool capitalised);
+  void WriteDetails(std::string_view text);
+  void WriteBoardDetails(bool capitalised);
   void SetStatusLabel(std::string_view text);
   [[nodiscard]] int StoredIndex(record::IntPrefKey key, size_t count) const;
 

@@ -43,15 +43,15 @@ TEST(SpecNumber, GeneralFormUpToSevenDigitsWithoutTrailingZeros) {
     EXPECT_EQ(ShopManager::SpecNumber(entry.value), entry.text) << entry.value;
 }
 
-TEST(BoardSpecification, CapitalisedOnOpeningLowerCaseAfter) {
+TEST(BoardDetails, CapitalisedOnOpeningLowerCaseAfter) {
   match::BoardFeatures features;
   features.boardDimen = "89x89 cm";
   features.pocketDiameter = 4.45f;
   features.difficulty = "50%";
   features.scoreBonus = 1.0f;
-  EXPECT_EQ(ShopManager::BoardSpecification(features, true),
+  EXPECT_EQ(ShopManager::BoardDetails(features, true),
             "Dimension: 89x89 cm\nPocket Diameter: 4.45 cm\nEstimated Difficulty: 50%\nScore bonus: x1");
-  EXPECT_EQ(ShopManager::BoardSpecification(features, false),
+  EXPECT_EQ(ShopManager::BoardDetails(features, false),
             "Dimension: 89x89 cm\nPocket diameter: 4.45 cm\nEstimated difficulty: 50%\nScore bonus: x1");
 }
 
@@ -89,7 +89,7 @@ class EquipmentScreen : public MenuGame {
   }
 };
 
-TEST_F(EquipmentScreen, OpensOnTheChosenBoardAloneWithItsCapitalisedSpecification) {
+TEST_F(EquipmentScreen, OpensOnTheChosenBoardAloneWithItsCapitalisedDetails) {
   Open();
   EXPECT_FALSE(Shown("MenuCanvas"));
   EXPECT_EQ(BoardName(), "CarromBoard0");
@@ -111,7 +111,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   Tap("CategoryButton");
   Frames(60);
   EXPECT_EQ(TextOf("CategoryButton"), "PUCK SETS");
-  EXPECT_EQ(Spec(), ShopManager::kStrikerSpecification);
+  EXPECT_EQ(Spec(), ShopManager::kStrikerDetails);
   ASSERT_NE(Displayed(), nullptr);
   EXPECT_EQ(Displayed()->Name(), "Striker0");
   EXPECT_EQ(TextOf("StatusText"), "ACTIVE");
@@ -119,7 +119,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   Tap("CategoryButton");
   Frames(2);
   EXPECT_EQ(TextOf("CategoryButton"), "BOARDS");
-  EXPECT_EQ(Spec(), ShopManager::kPuckSetSpecification);
+  EXPECT_EQ(Spec(), ShopManager::kPuckSetDetails);
   EXPECT_EQ(Displayed(), nullptr);
   ASSERT_NE(Pucks(), nullptr);
   EXPECT_EQ(Pucks()->Name(), "PuckSet0");
@@ -146,7 +146,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   EXPECT_EQ(Pucks(), nullptr);
 }
 
-TEST_F(EquipmentScreen, BrowsingABoardDropsItOntoTheTableWithTheLowerCaseSpecification) {
+TEST_F(EquipmentScreen, BrowsingABoardDropsItOntoTheTableWithTheLowerCaseDetails) {
   Open();
   Tap("RightArrow");
   Frames(1);

@@ -247,7 +247,7 @@ TEST_P(EquipmentPictures, DrawsItsControlsApartAndTheItemShown) {
       controls.push_back(Find(name));
     std::vector<ScreenRect> placed = ExpectTextsDrawn(controls, 8);
     ASSERT_EQ(placed.size(), controls.size());
-    placed.back() = *RectOf(*Find("SpecPanel"));  // the specification is checked by its panel
+    placed.back() = *RectOf(*Find("SpecPanel"));  // the details are checked by their panel
     for (size_t i = 0; i < placed.size(); ++i) {
       for (size_t j = i + 1; j < placed.size(); ++j)
         EXPECT_TRUE(Apart(placed[i], placed[j]))
