@@ -29,6 +29,7 @@
 #include "content/stats_screen.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "content/ui_boxes.hpp"
 #include "controls/touch_controls.hpp"
 #include "controls/view_framing.hpp"
 #include "match/game_manager.hpp"
@@ -132,18 +133,6 @@ class FadeOut : public platform::Component {
   }
 };
 
-Object& Widget(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor, glm::vec2 position,
-               glm::vec2 size) {
-  Object& object = scene.CreateObject(name, parent);
-  auto& rect = object.AddComponent<ui::UiRect>();
-  rect.anchorMin = anchor;
-  rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.position = position;
-  rect.size = size;
-  return object;
-}
-
 ui::TextLabel& Label(Object& object, std::string text, float fontSize) {
   auto& label = object.AddComponent<ui::TextLabel>();
   label.text = std::move(text);
@@ -155,7 +144,7 @@ ui::TextLabel& Label(Object& object, std::string text, float fontSize) {
 Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor,
                      glm::vec2 size, const char* text, platform::Ref<audio::GameCanvasScript> script,
                      void (audio::GameCanvasScript::*action)()) {
-  Object& object = Widget(scene, name, parent, anchor, {0.0f, 0.0f}, size);
+  Object& object = AnchoredBox(scene, name, parent, anchor, {0.0f, 0.0f}, size);
   object.AddComponent<ui::Image>().color = {0.55f, 0.32f, 0.12f, 1.0f};
   Label(object, text, 54.0f);
   object.AddComponent<ui::Button>().onClick.push_back([script, action] {
@@ -296,7 +285,7 @@ void BuildMenuScreens(platform::Scene& scene, const GameContent& content, MainSc
 
   Object& transition = scene.CreateObject("TransitionCanvas");
   transition.AddComponent<ui::Canvas>().sortOrder = 10;
-  Object& cover = Widget(scene, "Cover", &transition, {0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f, 1920.0f});
+  Object& cover = AnchoredBox(scene, "Cover", &transition, {0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f, 1920.0f});
   cover.AddComponent<ui::Image>().color = {0.05f, 0.04f, 0.03f, 1.0f};
   cover.AddComponent<ui::OpacityGroup>();
   cover.AddComponent<FadeOut>();
@@ -317,15 +306,15 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
   Object& banners = scene.CreateObject("Banners", &game);
   banners.AddComponent<ui::OpacityGroup>();
-  Object& banner = Widget(scene, "GameInfo", &banners, {0.5f, 1.0f}, {0.0f, -6.0f}, {640.0f, 58.0f});
+  Object& banner = AnchoredBox(scene, "GameInfo", &banners, {0.5f, 1.0f}, {0.0f, -6.0f}, {640.0f, 58.0f});
   banner.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
-  Object& bannerText = Widget(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Object& bannerText = AnchoredBox(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
   bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
   Label(bannerText, "", 40.0f);
   banner.SetActive(false);
 
-  Object& slider = Widget(scene, "SpeedSlider", &game, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
+  Object& slider = AnchoredBox(scene, "SpeedSlider", &game, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
   auto& speed = slider.AddComponent<ui::Slider>();
   speed.minValue = 0.0f;
   speed.maxValue = match::GameManager::kMaxStrokeStrength;
@@ -335,29 +324,29 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
     if (auto* script = ref.Get())
       script->OnSliderPointerUp(value);
   });
-  Object& handle = Widget(scene, "SliderHandle", &slider, {0.5f, 1.0f}, {0.0f, 0.0f}, {140.0f, 140.0f});
+  Object& handle = AnchoredBox(scene, "SliderHandle", &slider, {0.5f, 1.0f}, {0.0f, 0.0f}, {140.0f, 140.0f});
   auto& handleImage = handle.AddComponent<ui::Image>();
   handleImage.round = true;
   speed.handleRect = handle.GetComponent<ui::UiRect>()->SelfRef<ui::UiRect>();
   slider.SetActive(false);
 
-  Object& puckImage = Widget(scene, "PuckImage", &game, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});
+  Object& puckImage = AnchoredBox(scene, "PuckImage", &game, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});
   puckImage.AddComponent<ui::Image>();
   puckImage.SetActive(false);
   const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
   MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
 
-  Object& over = Widget(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
+  Object& over = AnchoredBox(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
-  Object& title = Widget(scene, "Title", &over, {0.5f, 0.85f}, {0.0f, 0.0f}, {800.0f, 130.0f});
+  Object& title = AnchoredBox(scene, "Title", &over, {0.5f, 0.85f}, {0.0f, 0.0f}, {800.0f, 130.0f});
   Label(title, "", 90.0f);
-  Object& underline = Widget(scene, "Underline", &over, {0.5f, 0.75f}, {0.0f, 0.0f}, {600.0f, 12.0f});
+  Object& underline = AnchoredBox(scene, "Underline", &over, {0.5f, 0.75f}, {0.0f, 0.0f}, {600.0f, 12.0f});
   underline.AddComponent<ui::Image>();
-  Object& scoreText = Widget(scene, "Score", &over, {0.5f, 0.55f}, {0.0f, 0.0f}, {800.0f, 100.0f});
+  Object& scoreText = AnchoredBox(scene, "Score", &over, {0.5f, 0.55f}, {0.0f, 0.0f}, {800.0f, 100.0f});
   Label(scoreText, "", 64.0f);
-  Object& rankText = Widget(scene, "Rank", &over, {0.5f, 0.42f}, {0.0f, 0.0f}, {800.0f, 80.0f});
+  Object& rankText = AnchoredBox(scene, "Rank", &over, {0.5f, 0.42f}, {0.0f, 0.0f}, {800.0f, 80.0f});
   Label(rankText, "", 44.0f);
-  Object& again = Widget(scene, "PlayAgain", &over, {0.5f, 0.25f}, {0.0f, 0.0f}, {520.0f, 130.0f});
+  Object& again = AnchoredBox(scene, "PlayAgain", &over, {0.5f, 0.25f}, {0.0f, 0.0f}, {520.0f, 130.0f});
   Label(again, "PLAY AGAIN", 54.0f);
   again.AddComponent<ui::Button>().onClick.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()] {
     if (auto* script = ref.Get())
@@ -376,7 +365,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   BuildTournamentPanels(scene, game, banners, refs);
 
   // Pause: a button in the top corner, and the menu it opens (hidden until paused).
-  Object& pauseButton = Widget(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
+  Object& pauseButton =
+      AnchoredBox(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
   pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f,
                                                  0.8f};  // takes touches: not on the table
   Label(pauseButton, "II", 60.0f);
@@ -384,15 +374,16 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   pauseButton.SetActive(false);
   // The pause menu is a shade over the whole match screen that takes every touch, so that nothing
   // under it (the force slider, the table's gestures) is reached while paused, with its panel on it.
-  Object& pauseMenu = Widget(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Object& pauseMenu = AnchoredBox(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   pauseMenu.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
   pauseMenu.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
   auto& pauseShade = pauseMenu.AddComponent<ui::Image>();
   pauseShade.color = {0.0f, 0.0f, 0.0f, 0.35f};
   pauseShade.raycastTarget = true;
-  Object& pausePanel = Widget(scene, "PausePanel", &pauseMenu, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
+  Object& pausePanel =
+      AnchoredBox(scene, "PausePanel", &pauseMenu, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
   pausePanel.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
-  Label(Widget(scene, "PauseTitle", &pausePanel, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
+  Label(AnchoredBox(scene, "PauseTitle", &pausePanel, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
         80.0f);
   Object& resume = ScriptButton(scene, "ResumeButton", &pausePanel, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME",
                                 canvasRef, &audio::GameCanvasScript::OnClickResume);
@@ -418,7 +409,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   // Straight ahead: a button in the bottom left corner, below the board in portrait and beside it in
   // landscape, clear of the slider and the pause button. It turns the view back up the board.
   Object& straight =
-      Widget(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
+      AnchoredBox(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
   straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
   Label(straight, "STRAIGHT", 44.0f).bold = true;
   straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
@@ -442,7 +433,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   loadingLayer.sortOrder = 20;
   loadingLayer.referenceSize = {1600.0f, 2844.44f};
   // Anchored on the canvas's corners with no size of its own: it fills the screen.
-  Object& loadingPanel = Widget(scene, "LoadingPanel", &loading, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Object& loadingPanel =
+      AnchoredBox(scene, "LoadingPanel", &loading, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   auto& panelRect = *loadingPanel.GetComponent<ui::UiRect>();
   panelRect.anchorMin = {0.0f, 0.0f};
   panelRect.anchorMax = {1.0f, 1.0f};
@@ -450,15 +442,16 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   loadingCover.color = {0.05f, 0.04f, 0.03f, 1.0f};
   loadingCover.raycastTarget = true;  // nothing under the loading screen takes a touch
   loadingPanel.AddComponent<ui::OpacityGroup>();
-  Label(Widget(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
+  Label(AnchoredBox(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
         "LOADING", 72.0f);
   const float barLeft =
       0.5f - 0.5f * audio::GameCanvasScript::kLoadingBarWidth / loadingLayer.referenceSize.x;
-  Object& barBack = Widget(scene, "LoadingBarBack", &loadingPanel, {0.5f, 0.45f}, {0.0f, 0.0f},
-                           {audio::GameCanvasScript::kLoadingBarWidth, 40.0f});
+  Object& barBack = AnchoredBox(scene, "LoadingBarBack", &loadingPanel, {0.5f, 0.45f}, {0.0f, 0.0f},
+                                {audio::GameCanvasScript::kLoadingBarWidth, 40.0f});
   barBack.AddComponent<ui::Image>().color = {0.25f, 0.2f, 0.15f, 1.0f};
   // Anchored and pivoted on its left end, so that its width grows to the right.
-  Object& bar = Widget(scene, "LoadingBar", &loadingPanel, {barLeft, 0.45f}, {0.0f, 0.0f}, {0.0f, 40.0f});
+  Object& bar =
+      AnchoredBox(scene, "LoadingBar", &loadingPanel, {barLeft, 0.45f}, {0.0f, 0.0f}, {0.0f, 40.0f});
   bar.GetComponent<ui::UiRect>()->pivot = {0.0f, 0.5f};
   auto& barImage = bar.AddComponent<ui::Image>();
   barImage.color = {0.95f, 0.7f, 0.3f, 1.0f};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui_boxes.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
@@ -23,21 +24,9 @@ constexpr glm::vec4 kOwnRowColour{0.55f, 0.32f, 0.12f, 1.0f};
 constexpr glm::vec4 kButtonColour{0.55f, 0.32f, 0.12f, 1.0f};
 constexpr float kRowPitch = 66.0f;  // reference pixels between the rows' centres
 
-Object& Box(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor, glm::vec2 position,
-            glm::vec2 size) {
-  Object& object = scene.CreateObject(name, parent);
-  auto& rect = object.AddComponent<ui::UiRect>();
-  rect.anchorMin = anchor;
-  rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.position = position;
-  rect.size = size;
-  return object;
-}
-
 ui::TextLabel& Text(platform::Scene& scene, Object& parent, const char* name, glm::vec2 position,
                     glm::vec2 size, std::string text, float fontSize, ui::TextAlign align) {
-  Object& object = Box(scene, name, &parent, {0.5f, 0.5f}, position, size);
+  Object& object = AnchoredBox(scene, name, &parent, {0.5f, 0.5f}, position, size);
   auto& label = object.AddComponent<ui::TextLabel>();
   label.text = std::move(text);
   label.fontSize = fontSize;
@@ -48,7 +37,7 @@ ui::TextLabel& Text(platform::Scene& scene, Object& parent, const char* name, gl
 // A row: an image with its rank, name and score labels, in that order.
 Object& Row(platform::Scene& scene, Object& parent, const char* name, float y, const std::string& rank,
             glm::vec4 colour) {
-  Object& row = Box(scene, name, &parent, {0.5f, 0.5f}, {0.0f, y}, {900.0f, 58.0f});
+  Object& row = AnchoredBox(scene, name, &parent, {0.5f, 0.5f}, {0.0f, y}, {900.0f, 58.0f});
   row.AddComponent<ui::Image>().color = colour;
   Text(scene, row, "RowRank", {-380.0f, 0.0f}, {110.0f, 58.0f}, rank, 40.0f, ui::TextAlign::Centre);
   Text(scene, row, "RowName", {-20.0f, 0.0f}, {560.0f, 58.0f}, "-", 40.0f, ui::TextAlign::Left);
@@ -58,7 +47,7 @@ Object& Row(platform::Scene& scene, Object& parent, const char* name, float y, c
 
 Object& Button(platform::Scene& scene, const char* name, Object& parent, glm::vec2 anchor, glm::vec2 size,
                const char* text, glm::vec2 position = {0.0f, 0.0f}) {
-  Object& object = Box(scene, name, &parent, anchor, position, size);
+  Object& object = AnchoredBox(scene, name, &parent, anchor, position, size);
   object.AddComponent<ui::Image>().color = kButtonColour;
   object.AddComponent<ui::TextLabel>().text = text;
   object.GetComponent<ui::TextLabel>()->fontSize = 52.0f;
@@ -74,21 +63,23 @@ LeaderBoardPanels BuildLeaderBoardPanels(platform::Scene& scene) {
   layer.matchWidthOrHeight = 1.0f;  // the tall board fits a landscape screen's height too
 
   // The board.
-  Object& board = Box(scene, "LeaderBoardPanel", &canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 1840.0f});
+  Object& board =
+      AnchoredBox(scene, "LeaderBoardPanel", &canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 1840.0f});
   board.AddComponent<ui::Image>().color = kPanelColour;
   board.GetComponent<ui::Image>()->raycastTarget = true;  // the menu's buttons under it take no touch
   board.SetActive(false);
   Text(scene, board, "LeaderBoardTitle", {0.0f, 830.0f}, {900.0f, 100.0f}, "WORLD LEADERBOARD", 64.0f,
        ui::TextAlign::Centre)
       .bold = true;
-  Object& rows = Box(scene, "LeaderBoardRows", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1400.0f});
+  Object& rows = AnchoredBox(scene, "LeaderBoardRows", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1400.0f});
   const float top = 740.0f;
   for (int i = 0; i < record::kTopListSize; ++i)
     Row(scene, rows, "LeaderBoardRow", top - kRowPitch * static_cast<float>(i), std::to_string(i + 1),
         kRowColour);
   Object& own = Row(scene, board, "MyScore", top - kRowPitch * 20.0f - 30.0f, "", kOwnRowColour);
   own.SetActive(false);
-  Object& loading = Box(scene, "LeaderBoardLoading", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 120.0f});
+  Object& loading =
+      AnchoredBox(scene, "LeaderBoardLoading", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 120.0f});
   loading.AddComponent<ui::Image>().color = kPanelColour;
   loading.AddComponent<ui::TextLabel>().text = "Loading...";
   loading.GetComponent<ui::TextLabel>()->fontSize = 56.0f;
@@ -103,7 +94,7 @@ LeaderBoardPanels BuildLeaderBoardPanels(platform::Scene& scene) {
   });
 
   // The name entry.
-  Object& namePanel = Box(scene, "NamePanel", &canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 700.0f});
+  Object& namePanel = AnchoredBox(scene, "NamePanel", &canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 700.0f});
   namePanel.AddComponent<ui::Image>().color = kPanelColour;
   namePanel.GetComponent<ui::Image>()->raycastTarget = true;
   namePanel.SetActive(false);
@@ -112,7 +103,7 @@ LeaderBoardPanels BuildLeaderBoardPanels(platform::Scene& scene) {
       .bold = true;
   Text(scene, namePanel, "NameHint", {0.0f, 160.0f}, {900.0f, 70.0f},
        "2 to 24 characters, shown to every player", 36.0f, ui::TextAlign::Centre);
-  Object& field = Box(scene, "NameField", &namePanel, {0.5f, 0.5f}, {0.0f, 20.0f}, {820.0f, 120.0f});
+  Object& field = AnchoredBox(scene, "NameField", &namePanel, {0.5f, 0.5f}, {0.0f, 20.0f}, {820.0f, 120.0f});
   field.AddComponent<ui::Image>().color = {0.95f, 0.92f, 0.85f, 1.0f};
   auto& input = field.AddComponent<ui::TextInput>();
   input.placeholder = "Your name";

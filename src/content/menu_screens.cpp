@@ -7,6 +7,7 @@
 #include <set>
 
 #include "audio/menu_script.hpp"
+#include "content/ui_boxes.hpp"
 #include "meta/banner_ad_script.hpp"
 #include "meta/settings_script.hpp"
 #include "meta/splash_script.hpp"
@@ -46,21 +47,9 @@ constexpr float kLandscapeColumnX = 340.0f;
 constexpr float kMinTouchSensitivity = 0.25f;
 constexpr float kMaxTouchSensitivity = 3.0f;
 
-Object& ScreenBox(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor,
-                  glm::vec2 position, glm::vec2 size) {
-  Object& object = scene.CreateObject(name, parent);
-  auto& rect = object.AddComponent<ui::UiRect>();
-  rect.anchorMin = anchor;
-  rect.anchorMax = anchor;
-  rect.pivot = anchor;
-  rect.position = position;
-  rect.size = size;
-  return object;
-}
-
 /// A box that fills its parent.
 Object& ScreenFill(platform::Scene& scene, const char* name, Object* parent) {
-  Object& object = ScreenBox(scene, name, parent, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Object& object = AnchoredBox(scene, name, parent, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   auto& rect = *object.GetComponent<ui::UiRect>();
   rect.anchorMin = {0.0f, 0.0f};
   rect.anchorMax = {1.0f, 1.0f};
@@ -69,7 +58,7 @@ Object& ScreenFill(platform::Scene& scene, const char* name, Object* parent) {
 
 ui::TextLabel& ScreenText(platform::Scene& scene, Object& parent, const char* name, glm::vec2 position,
                           glm::vec2 size, std::string text, float fontSize, bool bold = false) {
-  Object& object = ScreenBox(scene, name, &parent, {0.5f, 0.5f}, position, size);
+  Object& object = AnchoredBox(scene, name, &parent, {0.5f, 0.5f}, position, size);
   auto& label = object.AddComponent<ui::TextLabel>();
   label.text = std::move(text);
   label.fontSize = fontSize;
@@ -80,7 +69,7 @@ ui::TextLabel& ScreenText(platform::Scene& scene, Object& parent, const char* na
 /// A labelled button on a plain plate, centred at `position` in its parent.
 ui::Button& ScreenButton(platform::Scene& scene, Object& parent, const char* name, glm::vec2 position,
                          glm::vec2 size, const char* text, float fontSize = 52.0f) {
-  Object& object = ScreenBox(scene, name, &parent, {0.5f, 0.5f}, position, size);
+  Object& object = AnchoredBox(scene, name, &parent, {0.5f, 0.5f}, position, size);
   object.AddComponent<ui::Image>().color = kScreenButtonColour;
   auto& label = object.AddComponent<ui::TextLabel>();
   label.text = text;
@@ -164,7 +153,7 @@ MainMenu BuildMainMenu(platform::Scene& scene, Object& menu) {
   auto& layout = menu.AddComponent<MainMenuLayout>();
   // The title on a band of shade, readable over the orbiting table.
   Object& title =
-      ScreenBox(scene, "MenuTitle", &menu, {0.5f, 0.5f}, {0.0f, kPortraitTitleY}, {900.0f, 180.0f});
+      AnchoredBox(scene, "MenuTitle", &menu, {0.5f, 0.5f}, {0.0f, kPortraitTitleY}, {900.0f, 180.0f});
   title.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.45f};
   auto& titleText = title.AddComponent<ui::TextLabel>();
   titleText.text = "CARROM";
@@ -187,8 +176,8 @@ MainMenu BuildMainMenu(platform::Scene& scene, Object& menu) {
   for (const ModeEntry& mode : ModeTable()) {
     if (mode.buttonText.empty())
       continue;
-    Object& button =
-        ScreenBox(scene, (mode.name + "Button").c_str(), &menu, {0.5f, 0.5f}, {0.0f, 0.0f}, kMenuButtonSize);
+    Object& button = AnchoredBox(scene, (mode.name + "Button").c_str(), &menu, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                 kMenuButtonSize);
     auto& label = button.AddComponent<ui::TextLabel>();
     label.text = mode.buttonText;
     label.fontSize = 56.0f;
@@ -221,7 +210,7 @@ MainMenu BuildMainMenu(platform::Scene& scene, Object& menu) {
                 [](audio::MenuScript& script) { script.invokeQuit(); })},
   };
   for (const Entry& entry : entries) {
-    Object& button = ScreenBox(scene, entry.name, &menu, {0.5f, 0.5f}, {0.0f, 0.0f}, kMenuButtonSize);
+    Object& button = AnchoredBox(scene, entry.name, &menu, {0.5f, 0.5f}, {0.0f, 0.0f}, kMenuButtonSize);
     auto& label = button.AddComponent<ui::TextLabel>();
     label.text = entry.text;
     label.fontSize = 56.0f;
@@ -251,7 +240,7 @@ void BuildSettingsScreen(platform::Scene& scene, Object& openButton, platform::p
   auto& shade = screen.AddComponent<ui::Image>();
   shade.color = kScreenShadeColour;
   shade.raycastTarget = true;
-  Object& panel = ScreenBox(scene, "SettingsPanel", &screen, {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 1700.0f});
+  Object& panel = AnchoredBox(scene, "SettingsPanel", &screen, {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 1700.0f});
   auto& panelImage = panel.AddComponent<ui::Image>();
   panelImage.color = kScreenPanelColour;
   panelImage.raycastTarget = true;
@@ -266,7 +255,7 @@ void BuildSettingsScreen(platform::Scene& scene, Object& openButton, platform::p
   // Graphics quality: the renderer's levels, filled by the script.
   ScreenText(scene, panel, "QualityCaption", {0.0f, 600.0f}, {860.0f, 70.0f}, "GRAPHICS QUALITY", 44.0f);
   Object& quality =
-      ScreenBox(scene, "QualityDropdown", &panel, {0.5f, 0.5f}, {0.0f, 505.0f}, {700.0f, 100.0f});
+      AnchoredBox(scene, "QualityDropdown", &panel, {0.5f, 0.5f}, {0.0f, 505.0f}, {700.0f, 100.0f});
   quality.AddComponent<ui::Image>().color = {0.96f, 0.94f, 0.90f, 1.0f};
   auto& dropdown = quality.AddComponent<ui::Dropdown>();
   dropdown.fontSize = 44.0f;
@@ -298,7 +287,7 @@ void BuildSettingsScreen(platform::Scene& scene, Object& openButton, platform::p
   for (const SliderRow& row : rows) {
     ScreenText(scene, panel, (std::string(row.name) + "Caption").c_str(), {0.0f, y}, {860.0f, 70.0f},
                row.caption, 44.0f);
-    Object& object = ScreenBox(scene, row.name, &panel, {0.5f, 0.5f}, {0.0f, y - 85.0f}, {760.0f, 70.0f});
+    Object& object = AnchoredBox(scene, row.name, &panel, {0.5f, 0.5f}, {0.0f, y - 85.0f}, {760.0f, 70.0f});
     auto& slider = object.AddComponent<ui::Slider>();
     slider.minValue = row.min;
     slider.maxValue = row.max;
@@ -336,7 +325,7 @@ void BuildFeedBackPanel(platform::Scene& scene, Object& menu, const MainMenu& pa
   auto& layer = holder.AddComponent<ui::Canvas>();
   layer.sortOrder = 6;
   layer.matchWidthOrHeight = 1.0f;
-  Object& panel = ScreenBox(scene, "FeedBackPanel", &holder, {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 1500.0f});
+  Object& panel = AnchoredBox(scene, "FeedBackPanel", &holder, {0.5f, 0.5f}, {0.0f, 0.0f}, {980.0f, 1500.0f});
   auto& image = panel.AddComponent<ui::Image>();
   image.color = kScreenPanelColour;
   image.raycastTarget = true;
@@ -381,11 +370,11 @@ void BuildSplashScene(platform::Scene& scene) {
   layer.matchWidthOrHeight = 1.0f;
   Object& back = ScreenFill(scene, "SplashBack", &canvas);
   back.AddComponent<ui::Image>().color = {0.2f, 0.12f, 0.06f, 1.0f};
-  Object& board = ScreenBox(scene, "SplashBoard", &canvas, {0.5f, 0.5f}, {0.0f, 260.0f}, {900.0f, 900.0f});
+  Object& board = AnchoredBox(scene, "SplashBoard", &canvas, {0.5f, 0.5f}, {0.0f, 260.0f}, {900.0f, 900.0f});
   board.AddComponent<ui::Image>().color = {0.93f, 0.8f, 0.57f, 1.0f};
   for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
     Object& pocket =
-        ScreenBox(scene, "SplashPocket", &board, {0.5f, 0.5f}, corner * 380.0f, {110.0f, 110.0f});
+        AnchoredBox(scene, "SplashPocket", &board, {0.5f, 0.5f}, corner * 380.0f, {110.0f, 110.0f});
     auto& disc = pocket.AddComponent<ui::Image>();
     disc.color = {0.08f, 0.05f, 0.03f, 1.0f};
     disc.round = true;
@@ -393,25 +382,25 @@ void BuildSplashScene(platform::Scene& scene) {
   // The rack: six pucks round the red, white and black in turn.
   for (int i = 0; i < 6; ++i) {
     const float angle = glm::radians(30.0f + 60.0f * static_cast<float>(i));
-    Object& puck = ScreenBox(scene, "SplashPuck", &board, {0.5f, 0.5f},
-                             glm::vec2(std::cos(angle), std::sin(angle)) * 132.0f, {126.0f, 126.0f});
+    Object& puck = AnchoredBox(scene, "SplashPuck", &board, {0.5f, 0.5f},
+                               glm::vec2(std::cos(angle), std::sin(angle)) * 132.0f, {126.0f, 126.0f});
     auto& disc = puck.AddComponent<ui::Image>();
     disc.color = i % 2 == 0 ? glm::vec4(0.97f, 0.94f, 0.86f, 1.0f) : glm::vec4(0.12f, 0.1f, 0.09f, 1.0f);
     disc.round = true;
   }
-  Object& red = ScreenBox(scene, "SplashRed", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f});
+  Object& red = AnchoredBox(scene, "SplashRed", &board, {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f});
   red.AddComponent<ui::Image>().color = {0.78f, 0.1f, 0.1f, 1.0f};
   red.GetComponent<ui::Image>()->round = true;
   ScreenText(scene, canvas, "SplashTitle", {0.0f, -420.0f}, {1400.0f, 220.0f}, "CARROM", 200.0f, true).color =
       kCaptionColour;
   ScreenText(scene, canvas, "SplashLoadingText", {0.0f, -640.0f}, {1200.0f, 100.0f}, "LOADING", 64.0f);
   const float barLeft = 0.5f - 0.5f * meta::SplashScript::kLoadingBarWidth / layer.referenceSize.x;
-  Object& barBack = ScreenBox(scene, "SplashBarBack", &canvas, {0.5f, 0.5f}, {0.0f, -760.0f},
-                              {meta::SplashScript::kLoadingBarWidth, 40.0f});
+  Object& barBack = AnchoredBox(scene, "SplashBarBack", &canvas, {0.5f, 0.5f}, {0.0f, -760.0f},
+                                {meta::SplashScript::kLoadingBarWidth, 40.0f});
   barBack.AddComponent<ui::Image>().color = {0.35f, 0.24f, 0.14f, 1.0f};
   // Anchored and pivoted on its left end, so that its width grows to the right.
   Object& bar =
-      ScreenBox(scene, "SplashLoadingBar", &canvas, {barLeft, 0.5f}, {0.0f, -760.0f}, {0.0f, 40.0f});
+      AnchoredBox(scene, "SplashLoadingBar", &canvas, {barLeft, 0.5f}, {0.0f, -760.0f}, {0.0f, 40.0f});
   bar.GetComponent<ui::UiRect>()->pivot = {0.0f, 0.5f};
   auto& barImage = bar.AddComponent<ui::Image>();
   barImage.color = {0.95f, 0.7f, 0.3f, 1.0f};
