@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "match/equipment_choice.hpp"
-#include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
+#include "match/striker_controller.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -97,7 +97,7 @@ Object& TurnCamera::MakeDummyStriker(platform::Scene& scene, const platform::Tem
       component->Remove();
   };
   removeAll.operator()<platform::render::MeshRenderer>();
-  removeAll.operator()<GameManager>();  // the mode controllers and the tutorial are all match controllers
+  removeAll.operator()<StrikerController>();  // the mode controllers and the tutorial
   removeAll.operator()<platform::audio::AudioSource>();
   if (auto* body = dummy.GetComponentInParent<platform::RigidBody>()) {
     body->SetConstraints(platform::physics::Constraints::kFrozen);
@@ -190,7 +190,7 @@ platform::Routine TurnCamera::RotateCamera() {
       if (mode.flag == nullptr || !(this->*mode.flag))
         continue;
       this->*mode.flag = false;
-      if (GameManager* controller = mode.controllerOn != nullptr ? mode.controllerOn(*object) : nullptr)
+      if (StrikerController* controller = mode.controllerOn ? mode.controllerOn(*object) : nullptr)
         controller->SetEnabled(true);
       break;
     }
