@@ -135,15 +135,18 @@ void TurnCamera::OnClickTutorial() {
 }
 
 platform::Routine TurnCamera::RotateCamera() {
+  if (rotateCamera) {
+    StopRoutine(rotateCamera);
+    rotateCamera = {};
+  }
+  // The table is looked up once the frame is over: on a phone's first run the glide starts as the
+  // scene comes up, before the table just cloned can be found in it.
+  co_await platform::EndOfFrame();
   platform::Scene& scene = GetScene();
   Object* playing = nullptr;
   if (Object* tagged = scene.FindWithTag(tags::kStriker)) {
     if (auto* body = tagged->GetComponentInParent<platform::RigidBody>())
       playing = &body->GetObject();
-  }
-  if (rotateCamera) {
-    StopRoutine(rotateCamera);
-    rotateCamera = {};
   }
   if (Object* board = scene.FindWithTag(tags::kFullBoard)) {
     for (Object* controls : board->GetScene().FindAllWithTag(tags::kCameraControls)) {
@@ -167,7 +170,6 @@ platform::Routine TurnCamera::RotateCamera() {
     }
   }
   const platform::Ref<Object> strikerRef = playing != nullptr ? playing->SelfRef() : platform::Ref<Object>{};
-  co_await platform::EndOfFrame();
   for (;;) {
     Object* target = dummyCamera.Get();
     if (target == nullptr)
