@@ -38,6 +38,13 @@ constexpr glm::vec2 kHandSize{150.0f, 188.0f};
 constexpr float kHandSweep = 70.0f;
 constexpr float kPinchApart = 110.0f;
 constexpr float kHandPress = 14.0f;
+/// The instruction's plate: across the top on a phone; in a landscape window in the column left of
+/// the table, clear of the board (layout pixels).
+constexpr glm::vec2 kPortraitInfoAt{0.0f, -24.0f};
+constexpr glm::vec2 kPortraitInfoSize{1000.0f, 230.0f};
+constexpr glm::vec2 kLandscapeInfoAt{30.0f, -30.0f};
+constexpr glm::vec2 kLandscapeInfoSize{440.0f, 420.0f};
+constexpr float kInfoMargin = 40.0f;
 /// The canvas's order: over the match screen, under the loading screen.
 constexpr int kTutorialCanvasOrder = 2;
 
@@ -55,7 +62,21 @@ float TutorialSliderMaximum() {
   return match::GameManager::kMaxStrokeStrength * (0.009f / platform::Time::kFixedStep) / viewAlongTable;
 }
 
-void TutorialHands::Update() {
+void TutorialLayout::ArrangeInfo(bool landscape) {
+  Object* plate = infoPlate.Get();
+  Object* text = infoText.Get();
+  auto* plateRect = plate != nullptr ? plate->GetComponent<ui::UiRect>() : nullptr;
+  auto* textRect = text != nullptr ? text->GetComponent<ui::UiRect>() : nullptr;
+  if (plateRect == nullptr || textRect == nullptr)
+    return;
+  const glm::vec2 anchor = landscape ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.5f, 1.0f);
+  plateRect->anchorMin = plateRect->anchorMax = plateRect->pivot = anchor;
+  plateRect->position = landscape ? kLandscapeInfoAt : kPortraitInfoAt;
+  plateRect->size = landscape ? kLandscapeInfoSize : kPortraitInfoSize;
+  textRect->size = plateRect->size - glm::vec2(kInfoMargin);
+}
+
+void TutorialLayout::Update() {
   platform::Engine& engine = GetEngine();
   const auto* input = engine.FindService<platform::input::Input>();
   const auto* canvas = GetObject().GetComponentInParent<ui::Canvas>();
@@ -65,6 +86,7 @@ void TutorialHands::Update() {
   const float scale = ui::UiLayout::CanvasScale(canvas->referenceSize, screen, canvas->matchWidthOrHeight);
   if (!(scale > 0.0f))
     return;
+  ArrangeInfo(screen.x > screen.y);
   platform::render::Camera* camera = nullptr;
   for (auto* candidate : GetScene().FindComponents<platform::render::Camera>()) {
     if (candidate->isMain)
@@ -160,7 +182,7 @@ void BuildTutorialScreen(platform::Scene& scene, audio::GameCanvasScript& canvas
   slider.SetActive(false);
 
   // The hands, over everything else of the panel; their fingertip (the top middle) is their place.
-  auto& placer = panel.AddComponent<TutorialHands>();
+  auto& placer = panel.AddComponent<TutorialLayout>();
   for (size_t i = 0; i < placer.hands.size(); ++i) {
     const std::string name = "TutorialHand" + std::to_string(i + 1);
     Object& hand = AnchoredBox(scene, name.c_str(), &panel, {0.0f, 0.0f}, {0.0f, 0.0f}, kHandSize);
@@ -169,6 +191,8 @@ void BuildTutorialScreen(platform::Scene& scene, audio::GameCanvasScript& canvas
     hand.SetActive(false);
     placer.hands[i] = hand.SelfRef();
   }
+  placer.infoPlate = info.SelfRef();
+  placer.infoText = infoText.SelfRef();
   placer.sliderKnob = knob.SelfRef();
   placer.slider = slider.SelfRef();
   canvas.SetActive(false);

@@ -27,14 +27,18 @@ namespace content {
 /// same stroke.
 [[nodiscard]] float TutorialSliderMaximum();
 
-/// Puts the hands where their gestures are made, every frame, and moves each a little as its
-/// gesture goes: the first on the striker and the second on the rack (each pressing down on it), the
-/// third on open board away from the striker (sweeping sideways), the fourth and the fifth either
+/// Lays the tutorial's screen out every frame: the instruction's plate at the top on a phone, in the
+/// column left of the table in a landscape window; and the hands where their gestures are made, and moves
+/// each a little as its gesture goes: the first on the striker and the second on the rack (each pressing down
+/// on it), the third on open board away from the striker (sweeping sideways), the fourth and the fifth either
 /// side of the board's middle (spreading apart), the sixth on the slider's knob (resting on it, then
 /// pulling it down). Hidden hands are placed too, so that one shows where it belongs.
-class TutorialHands : public platform::Component {
+class TutorialLayout : public platform::Component {
  public:
   std::array<platform::Ref<platform::Object>, 6> hands;
+  /// The instruction's plate and its label.
+  platform::Ref<platform::Object> infoPlate;
+  platform::Ref<platform::Object> infoText;
   /// Where each hand's gesture starts this frame (screen pixels, y upward): the point its fingertip
   /// rests on. Empty while that place is not on the screen.
   std::array<std::optional<glm::vec2>, 6> targets;
@@ -47,6 +51,9 @@ class TutorialHands : public platform::Component {
 
  protected:
   void Update() override;
+
+ private:
+  void ArrangeInfo(bool landscape);
 };
 
 /// Builds the tutorial's layer (hidden; the tutorial shows it), fills its references in `refs`

@@ -37,8 +37,8 @@ constexpr float kPull = 0.6f;
 /// The tutorial's gestures: the striker, the rack, the view, the pinch and the stroke.
 constexpr int kTutorialGestures = 5;
 
-content::TutorialHands* Hands(platform::Engine& engine) {
-  auto hands = engine.CurrentScene().FindComponents<content::TutorialHands>();
+content::TutorialLayout* Hands(platform::Engine& engine) {
+  auto hands = engine.CurrentScene().FindComponents<content::TutorialLayout>();
   return hands.empty() ? nullptr : hands.front();
 }
 
@@ -92,7 +92,7 @@ void TutorialPlayer::Step() {
 }
 
 void TutorialPlayer::PlanGesture(int step) {
-  content::TutorialHands* hands = Hands(engine_);
+  content::TutorialLayout* hands = Hands(engine_);
   auto* input = engine_.FindService<platform::input::Input>();
   controls::TutorialScript2* tutorial = RunningTutorial(engine_);
   if (hands == nullptr || input == nullptr || tutorial == nullptr)
