@@ -162,8 +162,11 @@ void TouchControls::DragStriker(GameManager& manager, float dx, float k) {
   if (camera == nullptr || body == nullptr)
     return;
   // A camera facing the far side sees the baseline mirrored: the striker still follows the finger.
-  const float yaw = camera->GetTransform().EulerAngles().y;
-  if (yaw > 90.0f && 360.0f - yaw > 90.0f)
+  // The side is told by the camera's right, which is the screen's: for an upright camera it points
+  // to −x exactly when its heading is more than 90 degrees from +z, and a tilt (about that axis)
+  // leaves it as it is, also past straight down, where the heading read from the camera's angles
+  // turns round.
+  if (camera->GetTransform().Right().x < 0.0f)
     dx = -dx;
   dx = ClampPixels(dx, kMaxDragPixels);
   if (dx == 0.0f)
