@@ -1,6 +1,7 @@
 // The player's stroke: the aim line that shows where the stroke will go, and the push of the
 // striker when the force slider is released.
 
+#include "controls/aim_line.hpp"
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
@@ -8,7 +9,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics_scene/rigid_body.hpp"
-#include "platform/render/line_renderer.hpp"
 #include "platform/ui/slider.hpp"
 #include "record/setting_values.hpp"
 
@@ -16,18 +16,8 @@ namespace controls {
 
 using match::GameManager;
 
-namespace {
-
-/// The aim line's arrow: the shader keyword and vector property that set how its arrows tile.
-constexpr const char* kArrowProperty = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
-
-}  // namespace
-
 void TouchControls::SetArrowLength(GameManager& manager) {
-  if (!manager.movingArrow)
-    return;
-  manager.movingArrow->EnableKeyword(kArrowProperty);
-  manager.movingArrow->SetVector(kArrowProperty, {16.0f, 1.0f, 0.0f, 0.0f});
+  TileAimArrows(manager.movingArrow);
 }
 
 void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {
@@ -38,13 +28,8 @@ void TouchControls::ShowStrikerDirection(GameManager& manager, int len) {
   // camera's own heading agrees with it after every turn and glide, but not once a quick tilt has
   // taken the view past straight down (the tilt's limit is tested before its step), when the camera
   // faces back toward the player while the stroke still goes up the board.
-  const std::optional<glm::vec3> direction = StrokeDirection(manager);
-  if (!direction)
-    return;
-  if (auto* renderer = line->GetComponent<platform::render::LineRenderer>()) {
-    const float length = static_cast<float>(len);
-    renderer->SetPosition(1, {length * direction->x, length * direction->z, 0.0f});
-  }
+  if (const std::optional<glm::vec3> direction = StrokeDirection(manager))
+    PointAimLine(*line, {direction->x, direction->z}, static_cast<float>(len));
 }
 
 std::optional<glm::vec3> TouchControls::StrokeDirection(const GameManager& manager) {

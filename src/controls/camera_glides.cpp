@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "controls/follow_glide.hpp"
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -13,21 +14,28 @@ namespace controls {
 using match::GameManager;
 using platform::Object;
 
-platform::Routine TouchControls::followStrikerMet(GameManager& manager) {
-  if (manager.isFollowingStriker)
+platform::Routine FollowTarget(platform::Engine& engine, platform::Ref<Object> camera,
+                               platform::Ref<Object> target, bool& following) {
+  if (following)
     co_return;
-  manager.isFollowingStriker = true;
+  following = true;
   for (;;) {
     co_await platform::EndOfFrame();
-    Object* camera = manager.MainCamera();
-    Object* target = manager.followStriker.Get();
-    if (camera == nullptr || target == nullptr)
+    Object* mover = camera.Get();
+    Object* goal = target.Get();
+    if (mover == nullptr || goal == nullptr)
       break;
-    const float fraction = std::min(1.0f, 4.0f * manager.GetEngine().GetTime().deltaTime);
-    if (platform::GlideStep(camera->GetTransform(), target->GetTransform().Position(), fraction))
+    const float fraction = std::min(1.0f, 4.0f * engine.GetTime().deltaTime);
+    if (platform::GlideStep(mover->GetTransform(), goal->GetTransform().Position(), fraction))
       break;
   }
-  manager.isFollowingStriker = false;
+  following = false;
+}
+
+platform::Routine TouchControls::followStrikerMet(GameManager& manager) {
+  Object* camera = manager.MainCamera();
+  return FollowTarget(manager.GetEngine(), camera != nullptr ? camera->SelfRef() : platform::Ref<Object>{},
+                      manager.followStriker, manager.isFollowingStriker);
 }
 
 platform::Routine TouchControls::TranslateCam(GameManager& manager) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/aim_line.hpp"
+#include "controls/follow_glide.hpp"
 #include "controls/gesture_scale.hpp"
 #include "controls/gesture_steps.hpp"
 #include "match/striker_features.hpp"
@@ -12,7 +14,6 @@
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/glide.hpp"
 #include "platform/core/object_walk.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -38,8 +39,6 @@ namespace tags = match::tags;
 namespace {
 
 constexpr glm::vec3 kUpAxis{0.0f, 1.0f, 0.0f};
-/// The aim line's arrow: the shader keyword and vector property that set how its arrows tile.
-constexpr const char* kArrowTiling = "Vector2_e77b53755d144db08dcb9aa1afaaa78a";
 /// Largest finger movement taken in one frame (layout pixels): the striker drag, and the view turn.
 constexpr float kMaxStrikerPixels = 100.0f;
 constexpr float kMaxViewPixels = 300.0f;
@@ -158,10 +157,7 @@ void TutorialScript2::Start() {
 }
 
 void TutorialScript2::SetArrowLength() {
-  if (!movingArrow)
-    return;
-  movingArrow->EnableKeyword(kArrowTiling);
-  movingArrow->SetVector(kArrowTiling, {16.0f, 1.0f, 0.0f, 0.0f});
+  TileAimArrows(movingArrow);
 }
 
 // ---- Every frame ----------------------------------------------------------------------------
@@ -230,14 +226,7 @@ void TutorialScript2::ShowStrikerDirection() {
     return;
   // The camera's horizontal view, which is where the stroke goes.
   const glm::vec3 f = camera->GetTransform().Forward();
-  const glm::vec2 flat{f.x, f.z};
-  const float length = glm::length(flat);
-  if (!(length > 0.0f))
-    return;
-  if (auto* renderer = line->GetComponent<platform::render::LineRenderer>()) {
-    const glm::vec2 point = flat / length * static_cast<float>(kAimLineLength);
-    renderer->SetPosition(1, {point.x, point.y, 0.0f});
-  }
+  PointAimLine(*line, {f.x, f.z}, static_cast<float>(kAimLineLength));
 }
 
 // ---- The gestures ---------------------------------------------------------------------------
@@ -386,20 +375,9 @@ void TutorialScript2::OrbitView(float degrees) {
 }
 
 platform::Routine TutorialScript2::followStrikerMet() {
-  if (isFollowingStriker)
-    co_return;
-  isFollowingStriker = true;
-  for (;;) {
-    co_await platform::EndOfFrame();
-    Object* camera = MainCamera();
-    Object* target = followStriker.Get();
-    if (camera == nullptr || target == nullptr)
-      break;
-    const float fraction = std::min(1.0f, 4.0f * GetEngine().GetTime().deltaTime);
-    if (platform::GlideStep(camera->GetTransform(), target->GetTransform().Position(), fraction))
-      break;
-  }
-  isFollowingStriker = false;
+  Object* camera = MainCamera();
+  return FollowTarget(GetEngine(), camera != nullptr ? camera->SelfRef() : platform::Ref<Object>{},
+                      followStriker, isFollowingStriker);
 }
 
 // ---- The stroke and the end -----------------------------------------------------------------
