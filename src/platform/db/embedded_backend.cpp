@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/db/db_log.hpp"
+#include "platform/db/listener_table.hpp"
 
 namespace platform::db {
 
@@ -141,36 +142,24 @@ class EmbeddedBackend : public Backend {
 
   void Listen(ListenId id, QueryShape query, ValueHandler onChange) override {
     std::lock_guard lock(mutex_);
-    listeners_[id] = Listener{std::move(query), std::move(onChange), true, {}};
+    listeners_.Add(id, std::move(query), std::move(onChange));
     wake_.notify_all();
   }
 
   void Unlisten(ListenId id) override {
     std::unique_lock lock(mutex_);
-    listeners_.erase(id);
     // A listener being called right now finishes before Unlisten returns.
-    idle_.wait(lock, [&] { return calling_ != id; });
+    listeners_.Remove(id, lock, idle_);
   }
 
   void Flush() override {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = posted_;
     wake_.notify_all();
-    idle_.wait(lock, [&] {
-      return done_ >= target && !telling_ &&
-             std::none_of(listeners_.begin(), listeners_.end(),
-                          [](const auto& entry) { return entry.second.dirty; });
-    });
+    idle_.wait(lock, [&] { return done_ >= target && listeners_.Quiet(); });
   }
 
  private:
-  struct Listener {
-    QueryShape query;
-    ValueHandler onChange;
-    bool dirty = true;
-    std::string lastState;  // what it was last told, to tell only changes
-  };
-
   void Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(work));
@@ -180,15 +169,14 @@ class EmbeddedBackend : public Backend {
 
   void MarkNodeChanged(const std::string& node) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, listener] : listeners_)
-      if (listener.query.node == node)
-        listener.dirty = true;
+    listeners_.MarkNode(node);
   }
 
   void Run() {
     std::unique_lock lock(mutex_);
     while (true) {
-      wake_.wait_for(lock, kForeignChangePoll, [&] { return stopping_ || !tasks_.empty() || AnyDirty(); });
+      wake_.wait_for(lock, kForeignChangePoll,
+                     [&] { return stopping_ || !tasks_.empty() || listeners_.AnyMarked(); });
       // Writes asked for before the end are done before the worker stops.
       while (!tasks_.empty()) {
         auto task = std::move(tasks_.front());
@@ -200,18 +188,12 @@ class EmbeddedBackend : public Backend {
       }
       if (stopping_)
         return;
-      if (!listeners_.empty() && ForeignChange(lock))
-        for (auto& [id, listener] : listeners_)
-          listener.dirty = true;
-      TellListeners(lock);
-      telling_ = false;
-      idle_.notify_all();
+      if (!listeners_.Empty() && ForeignChange(lock))
+        listeners_.Mark();
+      listeners_.Tell(
+          lock, idle_, [this](const QueryShape& query) { return DoRead(query); },
+          ListenerTable::Clock::duration::zero(), [] { return true; });
     }
-  }
-
-  bool AnyDirty() const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [](const auto& entry) { return entry.second.dirty; });
   }
 
   // Whether another connection wrote to the file since the last look (PRAGMA data_version).
@@ -225,43 +207,6 @@ class EmbeddedBackend : public Backend {
     const bool changed = dataVersion_ >= 0 && version != dataVersion_;
     dataVersion_ = version;
     return changed;
-  }
-
-  void TellListeners(std::unique_lock<std::mutex>& lock) {
-    for (bool found = true; found;) {
-      found = false;
-      for (auto& [id, listener] : listeners_) {
-        if (!listener.dirty)
-          continue;
-        found = true;
-        listener.dirty = false;
-        telling_ = true;  // until told: Flush waits for it
-        const ListenId listenId = id;
-        const QueryShape query = listener.query;
-        lock.unlock();
-        ValueEvent event = DoRead(query);
-        lock.lock();
-        auto it = listeners_.find(listenId);
-        if (it == listeners_.end())
-          break;
-        std::string state = event.error;
-        if (event.snapshot)
-          for (const Child& child : event.snapshot->children)
-            state += child.key + '\n' + child.rawJson + '\n';
-        state.insert(0, event.Ok() ? "ok\n" : "error\n");
-        if (state == it->second.lastState)
-          break;
-        it->second.lastState = state;
-        ValueHandler handler = it->second.onChange;
-        calling_ = listenId;
-        lock.unlock();
-        handler(event);
-        lock.lock();
-        calling_ = 0;
-        idle_.notify_all();
-        break;  // the map may have changed meanwhile: look again from the start
-      }
-    }
   }
 
   DbStatement Prepare(const std::string& sql) {
@@ -462,11 +407,9 @@ class EmbeddedBackend : public Backend {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> tasks_;
-  std::map<ListenId, Listener> listeners_;
+  ListenerTable listeners_;
   std::uint64_t posted_ = 0;
   std::uint64_t done_ = 0;
-  ListenId calling_ = 0;
-  bool telling_ = false;  // a listener's state is being read or told
   bool stopping_ = false;
   std::thread worker_;
 };

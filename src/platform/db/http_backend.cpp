@@ -17,6 +17,7 @@
 
 #include "platform/db/db_log.hpp"
 #include "platform/db/embedded_backend.hpp"
+#include "platform/db/listener_table.hpp"
 
 namespace platform::db {
 
@@ -344,15 +345,14 @@ class HttpBackend : public Backend {
 
   void Listen(ListenId id, QueryShape query, ValueHandler onChange) override {
     std::lock_guard lock(mutex_);
-    listeners_[id] = Listener{std::move(query), std::move(onChange), true, Clock::time_point(), {}};
+    listeners_.Add(id, std::move(query), std::move(onChange));
     wake_.notify_all();
     feedWake_.notify_all();
   }
 
   void Unlisten(ListenId id) override {
     std::unique_lock lock(mutex_);
-    listeners_.erase(id);
-    idle_.wait(lock, [&] { return calling_ != id; });
+    listeners_.Remove(id, lock, idle_);
   }
 
   void Flush() override {
@@ -361,9 +361,7 @@ class HttpBackend : public Backend {
     wake_.notify_all();
     const std::uint64_t countTarget = countsPosted_;
     idle_.wait(lock, [&] {
-      return stopping_ || (done_ >= target && countsDone_ >= countTarget && !telling_ &&
-                           std::none_of(listeners_.begin(), listeners_.end(),
-                                        [](const auto& e) { return e.second.dirty; }));
+      return stopping_ || (done_ >= target && countsDone_ >= countTarget && listeners_.Quiet());
     });
   }
 
@@ -386,14 +384,6 @@ class HttpBackend : public Backend {
   }
 
  private:
-  struct Listener {
-    QueryShape query;
-    ValueHandler onChange;
-    bool dirty = true;
-    Clock::time_point nextRead;  // not read again before this
-    std::string lastState;
-  };
-
   void Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(work));
@@ -403,9 +393,7 @@ class HttpBackend : public Backend {
 
   void MarkNodeChanged(const std::string& node) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, listener] : listeners_)
-      if (listener.query.node == node)
-        listener.dirty = true;
+    listeners_.MarkNode(node);
     wake_.notify_all();
   }
 
@@ -612,25 +600,12 @@ class HttpBackend : public Backend {
     return result;
   }
 
-  bool AnyDue(Clock::time_point now) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const auto& entry) { return entry.second.dirty && entry.second.nextRead <= now; });
-  }
-
-  Clock::time_point NextDue() const {
-    Clock::time_point next = Clock::now() + std::chrono::hours(1);
-    for (const auto& [id, listener] : listeners_)
-      if (listener.dirty)
-        next = std::min(next, listener.nextRead);
-    return next;
-  }
-
   void Run() {
     std::unique_lock lock(mutex_);
     while (true) {
       // The next read that falls due changes as listeners are marked: it is looked at on every wake.
-      while (!stopping_ && tasks_.empty() && !AnyDue(Clock::now()))
-        wake_.wait_until(lock, NextDue());
+      while (!stopping_ && tasks_.empty() && !listeners_.AnyDue(Clock::now()))
+        wake_.wait_until(lock, listeners_.NextDue(Clock::now() + std::chrono::hours(1)));
       while (!tasks_.empty()) {
         auto task = std::move(tasks_.front());
         tasks_.pop_front();
@@ -642,47 +617,9 @@ class HttpBackend : public Backend {
       }
       if (stopping_)
         return;
-      TellListeners(lock);
-      telling_ = false;
-      idle_.notify_all();
-    }
-  }
-
-  void TellListeners(std::unique_lock<std::mutex>& lock) {
-    for (bool found = true; found && !stopping_ && tasks_.empty();) {
-      found = false;
-      const Clock::time_point now = Clock::now();
-      for (auto& [id, listener] : listeners_) {
-        if (!listener.dirty || listener.nextRead > now)
-          continue;
-        found = true;
-        listener.dirty = false;
-        listener.nextRead = now + options_.rereadInterval;
-        telling_ = true;  // until told: Flush waits for it
-        const ListenId listenId = id;
-        const QueryShape query = listener.query;
-        lock.unlock();
-        ValueEvent event = DoRead(query);
-        lock.lock();
-        auto it = listeners_.find(listenId);
-        if (it == listeners_.end())
-          break;
-        std::string state = event.Ok() ? "ok\n" : "error\n" + event.error;
-        if (event.snapshot)
-          for (const Child& child : event.snapshot->children)
-            state += child.key + '\n' + child.rawJson + '\n';
-        if (state == it->second.lastState)
-          break;
-        it->second.lastState = state;
-        ValueHandler handler = it->second.onChange;
-        calling_ = listenId;
-        lock.unlock();
-        handler(event);
-        lock.lock();
-        calling_ = 0;
-        idle_.notify_all();
-        break;  // the map may have changed meanwhile: look again from the start
-      }
+      listeners_.Tell(
+          lock, idle_, [this](const QueryShape& query) { return DoRead(query); }, options_.rereadInterval,
+          [this] { return !stopping_ && tasks_.empty(); });
     }
   }
 
@@ -710,7 +647,7 @@ class HttpBackend : public Backend {
     auto backoff = std::chrono::milliseconds(kFirstFeedBackoff);
     std::unique_lock lock(mutex_);
     while (true) {
-      feedWake_.wait(lock, [&] { return stopping_ || !listeners_.empty(); });
+      feedWake_.wait(lock, [&] { return stopping_ || !listeners_.Empty(); });
       if (stopping_)
         return;
       lock.unlock();
@@ -756,16 +693,13 @@ class HttpBackend : public Backend {
         continue;
       }
       backoff = kFirstFeedBackoff;
-      for (auto& [id, listener] : listeners_) {
-        const std::string prefix = listener.query.node + "/";
-        const bool changed =
-            failing || std::any_of(changedIds.begin(), changedIds.end(), [&](const std::string& doc) {
-              return doc.compare(0, prefix.size(), prefix) == 0 &&
-                     doc.find('/', prefix.size()) == std::string::npos;
-            });
-        if (changed)
-          listener.dirty = true;
-      }
+      listeners_.Mark([&](const QueryShape& query) {
+        const std::string prefix = query.node + "/";
+        return failing || std::any_of(changedIds.begin(), changedIds.end(), [&](const std::string& doc) {
+                 return doc.compare(0, prefix.size(), prefix) == 0 &&
+                        doc.find('/', prefix.size()) == std::string::npos;
+               });
+      });
       failing = false;
       wake_.notify_all();
     }
@@ -787,15 +721,13 @@ class HttpBackend : public Backend {
   std::condition_variable feedWake_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> tasks_;
-  std::map<ListenId, Listener> listeners_;
+  ListenerTable listeners_;
   std::uint64_t posted_ = 0;
   std::uint64_t done_ = 0;
   std::deque<std::function<void()>> counts_;
   std::condition_variable countWake_;
   std::uint64_t countsPosted_ = 0;
   std::uint64_t countsDone_ = 0;
-  ListenId calling_ = 0;
-  bool telling_ = false;  // a listener's state is being read or told
   bool stopping_ = false;
   std::thread worker_;
   std::thread counter_;
