@@ -101,7 +101,7 @@ WorldState::WorldState(const WorldDef& worldDef) : def(worldDef) {
                            {TRIANGLE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE}};
   for (const auto& pair : pairs) {
     uprightPieces.push_back(std::make_unique<UprightPieceAlgorithm::CreateFunc>(
-        *configuration->getCollisionAlgorithmCreateFunc(pair[0], pair[1])));
+        *configuration->getCollisionAlgorithmCreateFunc(pair[0], pair[1]), stillContacts));
     dispatcher->registerCollisionCreateFunc(pair[0], pair[1], uprightPieces.back().get());
   }
   for (const bool meshSecond : {true, false}) {

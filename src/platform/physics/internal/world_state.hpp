@@ -124,6 +124,8 @@ struct WorldState {
   // Bullet's machinery, in construction order (destroyed in reverse).
   WorldDef def;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  /// Answers of still pairs kept from one sub-step to the next (upright_piece_algorithm.hpp).
+  StillContacts stillContacts;
   /// Exact contacts for upright pieces (cylinder with cylinder, box or mesh triangle).
   std::vector<std::unique_ptr<UprightPieceAlgorithm::CreateFunc>> uprightPieces;
   /// Pieces standing on a level mesh clear of its open edges, without its per-triangle walk.
