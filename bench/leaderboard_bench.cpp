@@ -9,7 +9,9 @@
 //   scripts/leaderboard-server --stop /tmp/lb.state
 //
 // The server's databases "bench-100" and "bench-100000" are filled once (in batches, as its
-// administrator) and kept for later runs of the same server.
+// administrator) and kept for later runs of the same server (also across its restarts with
+// `--data DIR`). The server cases also take the rank from the view's "offset"
+// (BM_ServerRankByOffset...), to show whether a server answers that from its index.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -128,6 +130,8 @@ struct ServerBoard {
   std::unique_ptr<platform::db::Database> database;
   std::string lowestKey;
   std::string middleKey;
+  std::string url;       // the server's database of these records
+  std::string password;  // its administrator's
 };
 
 std::string StateValue(const std::string& file, const std::string& name) {
@@ -226,6 +230,8 @@ ServerBoard& ServerBoardOf(int records) {
         nullptr, false);
     board.middleKey = middle["rows"][0]["id"].get<std::string>().substr(12);
   }
+  board.url = database;
+  board.password = password;
   platform::db::HttpOptions options;
   options.url = database;
   options.requestTimeout = std::chrono::minutes(10);  // the first query builds the view
@@ -274,6 +280,56 @@ void BM_ServerRankInTheMiddle(benchmark::State& state) {
   ServerRank(state, false);
 }
 
+// The rank from the view's "offset" instead of a count: a descending read of no rows from the
+// player's own row. CouchDB works the offset (the rows before the start key) out from its view
+// B-tree's reductions; a server that answers it truly gives the count's rank here too (counter
+// "rank"), one that does not (PouchDB answers the "skip" asked for, 0) gives 1 whatever the
+// records. The request is the benchmark's own: the game does not make it.
+void ServerRankByOffset(benchmark::State& state, bool lowest) {
+  ServerBoard& board = ServerBoardOf(static_cast<int>(state.range(0)));
+  const std::string key = lowest ? board.lowestKey : board.middleKey;
+  CURL* curl = curl_easy_init();
+  const auto escape = [&](const std::string& text) {
+    char* escaped = curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
+    std::string out = escaped;
+    curl_free(escaped);
+    return out;
+  };
+  const nlohmann::json doc = nlohmann::json::parse(
+      AdminRequest(board.url + "/" + escape(std::string(record::kLeaderBoardNode) + "/" + key), "GET", "",
+                   board.password),
+      nullptr, false);
+  if (!doc.is_object() || !doc.contains("value") || !doc["value"].is_object() ||
+      !doc["value"].contains("score")) {
+    curl_easy_cleanup(curl);
+    state.SkipWithError("the player's record cannot be read from the server");
+    return;
+  }
+  const std::string start = nlohmann::json::array({doc["value"]["score"], key}).dump();
+  const std::string url = board.url +
+                          "/_design/carrom/_view/LeaderBoard_by_score?reduce=false&descending=true" +
+                          "&limit=0&startkey=" + escape(start);
+  curl_easy_cleanup(curl);
+  std::int64_t offset = -1;
+  for (auto _ : state) {
+    const nlohmann::json rows =
+        nlohmann::json::parse(AdminRequest(url, "GET", "", board.password), nullptr, false);
+    if (!rows.is_object() || !rows.contains("offset") || !rows["offset"].is_number_integer()) {
+      state.SkipWithError("the server's answer has no offset");
+      return;
+    }
+    offset = rows["offset"].get<std::int64_t>();
+  }
+  state.counters["rank"] = static_cast<double>(offset + 1);
+}
+
+void BM_ServerRankByOffsetOfTheLowest(benchmark::State& state) {
+  ServerRankByOffset(state, true);
+}
+void BM_ServerRankByOffsetInTheMiddle(benchmark::State& state) {
+  ServerRankByOffset(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PanelRefresh)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -282,9 +338,12 @@ BENCHMARK(BM_RankInTheMiddle)->Arg(100)->Arg(100000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
   if (std::getenv("CARROM_BENCH_SERVER_STATE") != nullptr) {
-    for (auto [name, run] : {std::pair{"BM_ServerPanelRefresh", &BM_ServerPanelRefresh},
-                             std::pair{"BM_ServerRankOfTheLowest", &BM_ServerRankOfTheLowest},
-                             std::pair{"BM_ServerRankInTheMiddle", &BM_ServerRankInTheMiddle}})
+    for (auto [name, run] :
+         {std::pair{"BM_ServerPanelRefresh", &BM_ServerPanelRefresh},
+          std::pair{"BM_ServerRankOfTheLowest", &BM_ServerRankOfTheLowest},
+          std::pair{"BM_ServerRankInTheMiddle", &BM_ServerRankInTheMiddle},
+          std::pair{"BM_ServerRankByOffsetOfTheLowest", &BM_ServerRankByOffsetOfTheLowest},
+          std::pair{"BM_ServerRankByOffsetInTheMiddle", &BM_ServerRankByOffsetInTheMiddle}})
       benchmark::RegisterBenchmark(name, run)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // The game. In a window by default; --headless without one; --screenshot renders one screen to a
 // PNG off-screen and exits; --demo plays a match with scripted touches in the window (--mode picks
-// the mode for both), --record-audio writing what it played to a WAV file.
+// the mode for both; --tutorial follows the tutorial instead), --record-audio writing what it played
+// to a WAV file.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "app/common/number_checks.hpp"
 #include "app/common/screen_capture.hpp"
 #include "app/common/touch_player.hpp"
+#include "app/common/tutorial_player.hpp"
 #include "content/catalogue.hpp"
 #include "content/mode_table.hpp"
 #include "platform/render/window.hpp"
@@ -46,11 +48,19 @@ int main(int argc, char** argv) {
           ->excludes(headlessFlag);
   cli.add_option("--screen", screenName,
                  "With --screenshot: splash, menu, settings, feedback, match, pause, loading, gameover, "
-                 "leaderboard, name, stats or equipment")
+                 "leaderboard, name, stats, equipment or tutorial")
       ->needs(shotOption)
       ->check(CLI::IsMember({"splash", "menu", "settings", "feedback", "match", "pause", "loading",
-                             "gameover", "leaderboard", "name", "stats", "equipment"}))
+                             "gameover", "leaderboard", "name", "stats", "equipment", "tutorial"}))
       ->capture_default_str();
+  int tutorialStep = 0;
+  auto* stepOption =
+      cli.add_option("--step", tutorialStep,
+                     "With --screen tutorial: the step shown (0 to 4, or 6 just after the stroke), "
+                     "reached by following the hints")
+          ->needs(shotOption)
+          ->check(CLI::IsMember({0, 1, 2, 3, 4, 6}))
+          ->capture_default_str();
   std::string category = "boards";
   auto* categoryOption =
       cli.add_option("--category", category,
@@ -66,7 +76,14 @@ int main(int argc, char** argv) {
                                 "with scripted touches")
                        ->excludes(headlessFlag)
                        ->excludes(shotOption);
-  cli.add_option("--demo-screenshot", demoShot, "With --demo: write the game-over screen to this PNG file")
+  bool tutorialDemo = false;
+  auto* tutorialFlag =
+      cli.add_flag("--tutorial", tutorialDemo,
+                   "With --demo: follow the tutorial's hints from the menu's TUTORIAL button "
+                   "back to the menu instead of playing a match")
+          ->needs(demoFlag);
+  cli.add_option("--demo-screenshot", demoShot,
+                 "With --demo: write the game-over screen (the menu after --tutorial) to this PNG file")
       ->needs(demoFlag);
   std::string recordAudio;
   cli.add_option("--record-audio", recordAudio,
@@ -110,6 +127,14 @@ int main(int argc, char** argv) {
       std::cerr << "carrom: there is no mode '" << mode << "' on the menu; the modes are " << names << '\n';
       return 2;
     }
+  }
+  if (modeOption->count() > 0 && tutorialFlag->count() > 0) {
+    std::cerr << "carrom: --tutorial plays the tutorial, not a mode: leave out --mode\n";
+    return 2;
+  }
+  if (stepOption->count() > 0 && screenName != "tutorial") {
+    std::cerr << "carrom: --step is for --screen tutorial\n";
+    return 2;
   }
   if (categoryOption->count() > 0 && screenName != "equipment") {
     std::cerr << "carrom: --category is for --screen equipment\n";
@@ -182,6 +207,7 @@ int main(int argc, char** argv) {
     capture.size = size;
     capture.mode = mode;
     capture.category = *app::ParseCategory(category);
+    capture.tutorialStep = tutorialStep;
     return app::CaptureScreen(services, capture);
   }
 
@@ -200,7 +226,9 @@ int main(int argc, char** argv) {
   app::PlayMusic(services, options);
   services.engine->LoadScene(content::kSplashSceneIndex);  // the splash loads the menu
   if (demo) {
-    const int result = app::RunTouchDemo(*window, demoShot, limits, 1.0f / static_cast<float>(demoFps), mode);
+    const float frame = 1.0f / static_cast<float>(demoFps);
+    const int result = tutorialDemo ? app::RunTutorialDemo(*window, demoShot, limits, frame)
+                                    : app::RunTouchDemo(*window, demoShot, limits, frame, mode);
     if (recording != nullptr) {
       std::string wavError;
       if (!recording->WriteWav(recordAudio, wavError, 44100, 0.0, services.engine->GetTime().realTime)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "controls/tutorial_script2.hpp"
 #include "match/game_manager.hpp"
 #include "match/striker_refs.hpp"
 #include "match/tags.hpp"
@@ -41,6 +42,10 @@ platform::ui::UiRect* BarRect(const platform::Ref<platform::ui::Image>& bar) {
 
 void GameCanvasScript::OnSliderPointerUp(float) {
   OnEveryController(GetScene(), [](match::GameManager& controller) { controller.StrikeFromSlider(); });
+  if (platform::Object* striker = GetScene().FindWithTag(match::tags::kStriker)) {
+    if (auto* tutorial = striker->GetComponentInParent<controls::TutorialScript2>())
+      tutorial->PlayerStrike();
+  }
 }
 
 void GameCanvasScript::OnClickPlayAgain() {

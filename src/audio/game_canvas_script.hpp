@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/component.hpp"
+#include "match/striker_controller.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/ui/image.hpp"
@@ -10,8 +10,9 @@ namespace audio {
 /// The match screen's controls: the force slider's release, play again, pause and resume, the way
 /// back to the menu with its loading screen, quitting and rating the game. It holds no match state;
 /// it calls the shared controls' entries (StrikeFromSlider, PlayAgainFromPanel) of every controller
-/// on the striker, and only the running one acts.
-class GameCanvasScript : public platform::Component {
+/// on the striker, and only the running one acts. It is the match screen's way back to the menu
+/// for the tutorial too.
+class GameCanvasScript : public match::MenuReturn {
  public:
   /// Full width of the loading bar when the load is complete (reference pixels).
   static constexpr float kLoadingBarWidth = 1357.797f;
@@ -27,7 +28,8 @@ class GameCanvasScript : public platform::Component {
   /// How much of the music's volume each frame of the way back to the menu keeps.
   static constexpr float kMusicFadeKeeps = 0.9f;
 
-  /// The force slider was let go (its value is read by the controller itself).
+  /// A force slider was let go (its value is read by the controller itself): the match's
+  /// controllers' stroke, then the tutorial's.
   void OnSliderPointerUp(float val);
   /// The game-over panel's play-again control.
   void OnClickPlayAgain();
@@ -37,7 +39,7 @@ class GameCanvasScript : public platform::Component {
   void OnClickResume();
   /// Back to the menu: fades the music, resumes time, shows the loading screen and, a second later,
   /// loads the scene again from the start, which discards the match. It cannot be cancelled.
-  void OnClickMenu();
+  void OnClickMenu() override;
   /// Quits the application.
   void Quit();
   /// Opens the game's page in the phone's store.

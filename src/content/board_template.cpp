@@ -191,7 +191,7 @@ void BuildBoard(Object& rootObject, const BoardSpec& entry, int index, const Boa
   // thus the tilt pivot.
   const Placed cameraControls =
       Child(root, "CameraControls", tags::kCameraControls, {0.0f, surfaceTop, 0.0f});
-  const glm::vec3 viewAngles{70.0f, 0.0f, 0.0f};
+  const glm::vec3 viewAngles{kTableViewPitchDegrees, 0.0f, 0.0f};
   const glm::vec3 viewForward = platform::QuatFromEuler(viewAngles) * glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 viewPoint = glm::vec3(0.0f, surfaceTop, 1.0f) - 10.0f * viewForward;
   const glm::vec3 tiltReference{0.0f, viewPoint.y, -7.0f};

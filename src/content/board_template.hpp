@@ -7,6 +7,10 @@
 
 namespace content {
 
+/// How far the camera's resting view at the table looks down (degrees below the horizon), on every
+/// board; the view's turns and the zoom keep it.
+inline constexpr float kTableViewPitchDegrees = 70.0f;
+
 /// The board of a catalogue entry, as a template: the root tagged "FullBoard" with its
 /// BoardFeatures at the board's resting position, and beneath it, in this order:
 ///   PlayingSurface (mesh collider with the four pocket holes), BoardThickness (the board's body,

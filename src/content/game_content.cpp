@@ -29,6 +29,7 @@
 #include "content/stats_screen.hpp"
 #include "content/time_trial_panels.hpp"
 #include "content/tournament_panels.hpp"
+#include "content/tutorial_screen.hpp"
 #include "content/ui_boxes.hpp"
 #include "controls/touch_controls.hpp"
 #include "controls/view_framing.hpp"
@@ -485,6 +486,34 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   hud.pauseMenu = pauseMenu.SelfRef();
   hud.gameOverPanel = over.SelfRef();
   hud.openingPanel = refs.freeStyleInfo;
+
+  // The match's own panel: every widget of the match screen under one holder that fills the
+  // screen, in the order they were made, so that the tutorial can hide them all at once.
+  Object& gamePanel = AnchoredBox(scene, "GamePanel", nullptr, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  gamePanel.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  gamePanel.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
+  // The music's object and the references' holder stay where they are: hiding the panel must not
+  // silence the one or hide the other from the lookups by tag.
+  const std::function<bool(const Object&)> holdsWidgets = [&holdsWidgets](const Object& object) {
+    if (object.GetComponent<ui::UiRect>() != nullptr)
+      return true;
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+      if (holdsWidgets(object.Child(i)))
+        return true;
+    }
+    return false;
+  };
+  std::vector<Object*> widgets;
+  for (size_t i = 0; i < game.ChildCount(); ++i) {
+    if (holdsWidgets(game.Child(i)))
+      widgets.push_back(&game.Child(i));
+  }
+  gamePanel.SetParent(&game, false);
+  for (Object* widget : widgets)
+    widget->SetParent(&gamePanel, false);
+  refs.gameCanvas = game.SelfRef();
+  refs.gamePanel = gamePanel.SelfRef();
+  BuildTutorialScreen(scene, canvasScript, refs);
 
   // The frame-rate probe, which the menu side switches on once the menu is up.
   Object& fpsCounter = scene.CreateObject("FpsCounter");

@@ -188,6 +188,20 @@ MainMenu BuildMainMenu(platform::Scene& scene, Object& menu) {
     layout.modes.push_back(button.SelfRef());
   }
 
+  // The tutorial, with the ways to play: it stores the tutorial as not seen and glides to the table.
+  {
+    Object& button = AnchoredBox(scene, "TutorialButton", &menu, {0.5f, 0.5f}, {0.0f, 0.0f}, kMenuButtonSize);
+    auto& label = button.AddComponent<ui::TextLabel>();
+    label.text = "TUTORIAL";
+    label.fontSize = 56.0f;
+    auto& control = button.AddComponent<ui::Button>();
+    control.onClick.push_back(engagement(kModeButtonPoints));
+    control.onClick.push_back(OnScript(menuScript.SelfRef<audio::MenuScript>(),
+                                       [](audio::MenuScript& script) { script.OnClickTutorial(); }));
+    parts.buttons.push_back(button.SelfRef());
+    layout.modes.push_back(button.SelfRef());
+  }
+
   // The other screens and quitting.
   struct Entry {
     const char* name;

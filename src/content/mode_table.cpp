@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/tutorial_script2.hpp"
 #include "modes/free_style_manager.hpp"
 #include "modes/practice_manager.hpp"
 #include "modes/time_trial_manager2.hpp"
@@ -71,6 +72,8 @@ std::string RegisterMode(ModeEntry entry) {
     if (sameFlag != EveryMode().end()) {
       refused = "mode '" + entry.name + "' would be picked by the flag of mode '" + sameFlag->name +
                 "'; give it a flag of its own";
+    } else if (entry.flag == &match::TurnCamera::showTutorial) {
+      refused = "mode '" + entry.name + "' would be picked by the tutorial's flag; give it a flag of its own";
     }
   }
   if (!refused.empty()) {
@@ -85,6 +88,11 @@ std::vector<match::ModeLaunch> ModeLaunches() {
   std::vector<match::ModeLaunch> launches;
   for (const ModeEntry& mode : EveryMode())
     launches.push_back({.flag = mode.flag, .controllerOn = mode.findController});
+  // The tutorial last: it is started by its own menu entry, and on a phone's first run.
+  launches.push_back({.flag = &match::TurnCamera::showTutorial,
+                      .controllerOn = [](platform::Object& striker) -> match::StrikerController* {
+                        return striker.GetComponent<controls::TutorialScript2>();
+                      }});
   return launches;
 }
 

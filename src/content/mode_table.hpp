@@ -86,7 +86,8 @@ template <class Controller>
 /// logged); it is empty when the mode was added.
 [[nodiscard]] std::string RegisterMode(ModeEntry entry);
 
-/// What the menu side needs to start each mode when its glide arrives, in the table's order.
+/// What the menu side needs to start each mode when its glide arrives, in the table's order, and
+/// the tutorial after them.
 [[nodiscard]] std::vector<match::ModeLaunch> ModeLaunches();
 
 /// The entry of the mode whose controller is `controller` on `striker`, or null.

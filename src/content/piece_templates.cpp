@@ -10,6 +10,7 @@
 #include "content/visuals/visual_names.hpp"
 #include "controls/aim_guide.hpp"
 #include "controls/touch_controls.hpp"
+#include "controls/tutorial_script2.hpp"
 #include "match/puck_features.hpp"
 #include "match/rack.hpp"
 #include "match/striker_features.hpp"
@@ -43,8 +44,9 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   // Its contacts with the rails and the pockets' bottom (those with pucks sound from the puck).
   root.AddComponent<audio::StrikerSound>();
   visuals::AddStrikerLook(root, entry, index);
-  // The match controllers, all disabled: the menu enables the chosen mode's.
+  // The match controllers and the tutorial, all disabled: the menu enables the chosen one.
   AddModeControllers(root);
+  root.AddComponent<controls::TutorialScript2>().SetEnabled(false);
   // The computer opponent that the controllers' opponent operations hand their work to.
   root.AddComponent<bot::ComputerOpponent>();
   // The player's controls, which every controller on the striker reaches through its operations.
@@ -65,6 +67,7 @@ void BuildStriker(Object& root, const StrikerSpec& entry, int index, const Table
   // The controllers set the arrow's tiling on this material when a match begins.
   for (auto* controller : root.GetComponents<match::GameManager>())
     controller->movingArrow = line.material;
+  root.GetComponent<controls::TutorialScript2>()->movingArrow = line.material;
   aim.SetActive(false);
 
   // The aim guide (off unless the player turns it on): a translucent disc of the striker's shape

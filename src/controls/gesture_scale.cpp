@@ -8,8 +8,11 @@
 namespace controls {
 
 float GestureScale(const match::GameManager& manager, glm::vec2 screenSize) {
+  return GestureScale(manager.speedSlider.Get(), screenSize);
+}
+
+float GestureScale(const platform::Object* slider, glm::vec2 screenSize) {
   static const platform::ui::Canvas kLayoutDefaults;
-  const platform::Object* slider = manager.speedSlider.Get();
   const platform::ui::Canvas* canvas =
       slider != nullptr ? slider->GetComponentInParent<platform::ui::Canvas>() : nullptr;
   if (canvas == nullptr)

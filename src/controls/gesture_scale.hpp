@@ -10,6 +10,9 @@
 namespace match {
 class GameManager;
 }
+namespace platform {
+class Object;
+}
 
 namespace controls {
 
@@ -17,5 +20,7 @@ namespace controls {
 /// holds `manager`'s force slider (the layout's default canvas when it has none). Divide a movement
 /// in screen pixels by it to have it in layout pixels.
 [[nodiscard]] float GestureScale(const match::GameManager& manager, glm::vec2 screenSize);
+/// The same for the canvas that holds `slider` (the layout's default canvas when it is null or on none).
+[[nodiscard]] float GestureScale(const platform::Object* slider, glm::vec2 screenSize);
 
 }  // namespace controls

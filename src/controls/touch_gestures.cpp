@@ -13,6 +13,7 @@
 #include <span>
 
 #include "controls/gesture_scale.hpp"
+#include "controls/gesture_steps.hpp"
 #include "controls/touch_controls.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_heights.hpp"
@@ -49,35 +50,11 @@ constexpr float kMaxTurnPixels = 300.0f;
 /// Pitch limits of the view (degrees below the horizon): no tilt down above, no tilt up below.
 constexpr float kMaxPitch = 83.0f;
 constexpr float kMinPitch = 15.0f;
-/// Pinch zoom: largest step per frame, and how far dummyCamera may be from zoomController (world units).
-constexpr float kMaxZoomStep = 0.2f;
+/// Pinch zoom: how far dummyCamera may be from zoomController (world units).
 constexpr float kZoomReach = 4.0f;
 constexpr float kZoomGiveUp = 5.0f;
-/// How much further the striker is pushed past each puck in its way (world units).
-constexpr float kPuckStep = 0.01f;
-
-float Clamp(float value, float limit) {
-  return std::abs(value) > limit ? std::copysign(limit, value) : value;
-}
-
-float Sign(float value) {
-  return value < 0.0f ? -1.0f : 1.0f;
-}
-
-void RotateAbout(const platform::Ref<Object>& ref, glm::vec3 pivot, glm::vec3 axis, float degrees) {
-  if (Object* object = ref.Get())
-    object->GetTransform().RotateAround(pivot, axis, degrees);
-}
-
-void MoveBy(const platform::Ref<Object>& ref, glm::vec3 delta) {
-  if (Object* object = ref.Get())
-    object->GetTransform().TranslateWorld(delta);
-}
-
-void MoveForward(Object* object, float distance) {
-  if (object != nullptr)
-    object->GetTransform().TranslateWorld(object->GetTransform().Forward() * distance);
-}
+/// The overlap query's limit of colliders while the striker is dragged.
+constexpr size_t kDragOverlapLimit = 9;
 
 }  // namespace
 
@@ -164,12 +141,12 @@ void TouchControls::TouchMoved(GameManager& manager, glm::vec2 delta) {
     }
   } else if (manager.moveCamera) {
     if (std::abs(1.2f * dx) > std::abs(dy)) {
-      dx = Clamp(dx, kMaxTurnPixels);
+      dx = ClampPixels(dx, kMaxTurnPixels);
       if (dx == 0.0f)
         return;
       OrbitView(manager, 2.0f * k * dx / 50.0f);
     } else {
-      const float v = Clamp(-dy, kMaxTurnPixels);
+      const float v = ClampPixels(-dy, kMaxTurnPixels);
       if (v == 0.0f)
         return;
       TiltView(manager, 2.0f * k * v / 50.0f);
@@ -185,10 +162,13 @@ void TouchControls::DragStriker(GameManager& manager, float dx, float k) {
   if (camera == nullptr || body == nullptr)
     return;
   // A camera facing the far side sees the baseline mirrored: the striker still follows the finger.
-  const float yaw = camera->GetTransform().EulerAngles().y;
-  if (yaw > 90.0f && 360.0f - yaw > 90.0f)
+  // The side is told by the camera's right, which is the screen's: for an upright camera it points
+  // to −x exactly when its heading is more than 90 degrees from +z, and a tilt (about that axis)
+  // leaves it as it is, also past straight down, where the heading read from the camera's angles
+  // turns round.
+  if (camera->GetTransform().Right().x < 0.0f)
     dx = -dx;
-  dx = Clamp(dx, kMaxDragPixels);
+  dx = ClampPixels(dx, kMaxDragPixels);
   if (dx == 0.0f)
     return;
   Object& striker = body->GetObject();
@@ -197,36 +177,9 @@ void TouchControls::DragStriker(GameManager& manager, float dx, float k) {
   Object* end1 = manager.boundaries[1].Get();
   if (end0 == nullptr || end1 == nullptr)
     return;
-  const float b0 = end0->GetTransform().Position().x;
-  const float b1 = end1->GetTransform().Position().x;
-  const auto outside = [b0, b1](float x) { return x < b0 || x > b1; };
-  float f = k * dx / 100.0f;  // world units along +x
-  if (p.x + f < b0) {
-    f = b0 - p.x;
-  } else if (p.x + f > b1) {
-    f = b1 - p.x;
-  }
-  if (f != 0.0f) {
-    // Past every puck in the way, a hundredth at a time per puck found. Once past the end the
-    // striker stays put this frame whatever more pucks there are, so the search stops there.
-    const float radius = manager.StrikerRadius();
-    std::array<platform::Ref<platform::Collider>, 9> found;
-    for (;;) {
-      const int n = manager.Physics().OverlapSphere({p.x + f, kRestHeight, p.z}, radius, found);
-      bool anyPuck = false;
-      for (int i = 0; i < n; ++i) {
-        platform::Collider* collider = found[static_cast<size_t>(i)].Get();
-        if (collider != nullptr && tags::IsPuck(collider->GetObject().Tag())) {
-          f += kPuckStep * Sign(f);
-          anyPuck = true;
-        }
-      }
-      if (!anyPuck || outside(p.x + f))
-        break;
-    }
-  }
-  if (outside(p.x + f))
-    f = 0.0f;
+  const float f =
+      BaselineStep(manager.Physics(), p, k * dx / 100.0f, manager.StrikerRadius(),
+                   end0->GetTransform().Position().x, end1->GetTransform().Position().x, kDragOverlapLimit);
   const glm::vec3 step{f, 0.0f, 0.0f};
   striker.GetTransform().TranslateWorld(step);
   MoveBy(manager.playerRegion, step);
@@ -275,38 +228,13 @@ void TouchControls::TiltView(GameManager& manager, float degrees) {
 }
 
 void TouchControls::Pinch(GameManager& manager, const Touch& first, const Touch& second, float scale) {
-  // The fingers' distance in layout pixels.
-  const float d = glm::distance(first.position, second.position) / scale;
-  if (first.phase == TouchPhase::Began || second.phase == TouchPhase::Began) {
-    manager.zoomDist = d;
-    return;
-  }
-  if (first.phase != TouchPhase::Moved && second.phase != TouchPhase::Moved)
-    return;
-  const float diff = d - manager.zoomDist;
-  const float frame = manager.GetEngine().GetTime().deltaTime;
-  // Spreading speed in thousands of pixels per second, capped; a frame of no length counts as fast.
-  float t = diff != 0.0f ? kMaxZoomStep : 0.0f;
-  if (frame > 0.0f)
-    t = std::min(std::abs(diff / frame) / 1000.0f, kMaxZoomStep);
-  Object* dummy = manager.dummyCamera.Get();
-  Object* anchor = manager.zoomController.Get();
-  if (t < 0.0001f || dummy == nullptr || anchor == nullptr) {
-    manager.zoomDist = d;
-    return;
-  }
-  if (glm::distance(dummy->GetTransform().Position(), anchor->GetTransform().Position()) > kZoomGiveUp) {
-    manager.zoomDist = d;
-    return;
-  }
-  const float step = t * Sign(diff);  // spreading the fingers zooms in
-  const glm::vec3 q = dummy->GetTransform().Position() + dummy->GetTransform().Forward() * step;
-  if (glm::distance(q, anchor->GetTransform().Position()) > kZoomReach)
-    return;
-  MoveForward(manager.MainCamera(), step);
-  MoveForward(dummy, step);
-  MoveForward(manager.followStriker.Get(), step);
-  manager.zoomDist = d;
+  PinchStep(manager.zoomDist, first, second, scale, manager.GetEngine().GetTime().deltaTime,
+            {.camera = manager.MainCamera(),
+             .dummyCamera = manager.dummyCamera.Get(),
+             .zoomController = manager.zoomController.Get(),
+             .followStriker = manager.followStriker.Get(),
+             .reach = kZoomReach,
+             .giveUp = kZoomGiveUp});
 }
 
 }  // namespace controls

@@ -24,6 +24,7 @@
 #include "match/match_observer.hpp"
 #include "match/search_stats.hpp"
 #include "match/shot_records.hpp"
+#include "match/striker_controller.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
@@ -58,7 +59,7 @@ inline constexpr const char* kBotSide = "Bot";
 inline constexpr glm::vec4 kGameWonColour{0.0f, 1.0f, 0.0f, 1.0f};
 inline constexpr glm::vec4 kGameLostColour{1.0f, 0.0f, 0.0f, 1.0f};
 
-class GameManager : public platform::Component {
+class GameManager : public StrikerController {
  public:
   // The opponent's force model's six constants a, b, c, ca, cb, cc are bot::StrengthCurves (in
   // bot/force_model.hpp); the controller keeps no copy, as match/ includes nothing of bot/.

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "match/equipment_choice.hpp"
-#include "match/game_manager.hpp"
 #include "match/pocket_script.hpp"
+#include "match/striker_controller.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -97,7 +97,7 @@ Object& TurnCamera::MakeDummyStriker(platform::Scene& scene, const platform::Tem
       component->Remove();
   };
   removeAll.operator()<platform::render::MeshRenderer>();
-  removeAll.operator()<GameManager>();  // the mode controllers and the tutorial are all match controllers
+  removeAll.operator()<StrikerController>();  // the mode controllers and the tutorial
   removeAll.operator()<platform::audio::AudioSource>();
   if (auto* body = dummy.GetComponentInParent<platform::RigidBody>()) {
     body->SetConstraints(platform::physics::Constraints::kFrozen);
@@ -135,15 +135,18 @@ void TurnCamera::OnClickTutorial() {
 }
 
 platform::Routine TurnCamera::RotateCamera() {
+  if (rotateCamera) {
+    StopRoutine(rotateCamera);
+    rotateCamera = {};
+  }
+  // The table is looked up once the frame is over: on a phone's first run the glide starts as the
+  // scene comes up, before the table just cloned can be found in it.
+  co_await platform::EndOfFrame();
   platform::Scene& scene = GetScene();
   Object* playing = nullptr;
   if (Object* tagged = scene.FindWithTag(tags::kStriker)) {
     if (auto* body = tagged->GetComponentInParent<platform::RigidBody>())
       playing = &body->GetObject();
-  }
-  if (rotateCamera) {
-    StopRoutine(rotateCamera);
-    rotateCamera = {};
   }
   if (Object* board = scene.FindWithTag(tags::kFullBoard)) {
     for (Object* controls : board->GetScene().FindAllWithTag(tags::kCameraControls)) {
@@ -167,7 +170,6 @@ platform::Routine TurnCamera::RotateCamera() {
     }
   }
   const platform::Ref<Object> strikerRef = playing != nullptr ? playing->SelfRef() : platform::Ref<Object>{};
-  co_await platform::EndOfFrame();
   for (;;) {
     Object* target = dummyCamera.Get();
     if (target == nullptr)
@@ -190,7 +192,7 @@ platform::Routine TurnCamera::RotateCamera() {
       if (mode.flag == nullptr || !(this->*mode.flag))
         continue;
       this->*mode.flag = false;
-      if (GameManager* controller = mode.controllerOn != nullptr ? mode.controllerOn(*object) : nullptr)
+      if (StrikerController* controller = mode.controllerOn ? mode.controllerOn(*object) : nullptr)
         controller->SetEnabled(true);
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -10,16 +11,16 @@
 
 namespace match {
 
-class GameManager;
+class StrikerController;
 class TurnCamera;
 
-/// How the menu side starts one mode when its glide arrives at the table: the flag that picks the
-/// mode, and where the mode's controller is on the playing striker.
+/// How the menu side starts one mode (or the tutorial) when its glide arrives at the table: the flag
+/// that picks it, and where its controller is on the playing striker.
 struct ModeLaunch {
   /// The TurnCamera flag the mode's menu button sets.
   bool TurnCamera::*flag = nullptr;
   /// The mode's controller on the striker's root, or null when it has none.
-  GameManager* (*controllerOn)(platform::Object& striker) = nullptr;
+  std::function<StrikerController*(platform::Object& striker)> controllerOn;
 };
 
 /// The menu side, on the main camera: it assembles the table from the chosen equipment each time
@@ -66,7 +67,8 @@ class TurnCamera : public platform::Component {
   void startTurnMet();
   void OnClickTutorial();
 
-  /// Makes the dummy striker from a striker template: invisible, no controllers, no sound, frozen,
+  /// Makes the dummy striker from a striker template: invisible, no controllers (neither the modes'
+  /// nor the tutorial's), no sound, frozen,
   /// tagged "DummyStriker", its "Striker" colliders untagged. The equipment screen uses it too.
   static platform::Object& MakeDummyStriker(platform::Scene& scene,
                                             const platform::Template& strikerTemplate);

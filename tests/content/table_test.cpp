@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/common/game_services.hpp"
+#include "controls/tutorial_script2.hpp"
 #include "match/board_features.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
@@ -77,6 +78,7 @@ TEST_F(Table, StrikerLookupsNeverFindTheDummy) {
   auto* body = strikers[0]->GetComponentInParent<platform::RigidBody>();
   ASSERT_NE(body, nullptr);
   EXPECT_NE(body->GetObject().GetComponent<match::GameManager>(), nullptr);
+  EXPECT_NE(body->GetObject().GetComponent<controls::TutorialScript2>(), nullptr);
   // The striker's collider: its world bounds' x size is the diameter.
   EXPECT_NEAR(strikers[0]->GetComponent<platform::Collider>()->Bounds().Size().x, 0.42f, 2e-3f);
 
@@ -84,6 +86,8 @@ TEST_F(Table, StrikerLookupsNeverFindTheDummy) {
   ASSERT_NE(dummy, nullptr);
   EXPECT_NEAR(glm::distance(dummy->GetTransform().Position(), glm::vec3(0, 5, 0)), 0.0f, 1e-6f);
   EXPECT_EQ(dummy->GetComponentsInChildren<match::GameManager>(true).size(), 0u);
+  EXPECT_EQ(dummy->GetComponentsInChildren<controls::TutorialScript2>(true).size(), 0u)
+      << "the tutorial stayed";
   EXPECT_EQ(dummy->GetComponentsInChildren<platform::render::MeshRenderer>(true).size(), 0u);
   EXPECT_EQ(dummy->GetComponentsInChildren<platform::audio::AudioSource>(true).size(), 0u);
   EXPECT_EQ(dummy->GetComponent<platform::RigidBody>()->Constraints(),

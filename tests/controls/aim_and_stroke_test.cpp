@@ -74,9 +74,18 @@ TEST_F(AimingGame, AimLineShowsTheStrokeAfterATiltPastStraightDown) {
   EXPECT_NEAR(glm::distance(line, glm::vec3(0.0f, 5.0f, 0.0f)), 0.0f, 1e-4f)
       << "the aim line points to " << line.x << ", " << line.y;
 
-  // The stroke goes where the line points.
+  // The striker still follows the finger along the baseline, both ways.
+  for (const float dx : {40.0f, -40.0f}) {
+    const float before = StrikerOnScreen().x;
+    Stroke(StrikerOnScreen(), {dx * scale, 0.0f}, [&] {
+      EXPECT_GT((StrikerOnScreen().x - before) * dx, 0.0f) << "the striker moved against the finger";
+    });
+  }
+
+  // The stroke goes where the line points: one firm enough to outrun the board's friction for the
+  // three frames it is watched.
   auto& slider = *manager->speedSlider->GetComponent<platform::ui::Slider>();
-  slider.SetValue(100.0f);
+  slider.SetValue(1000.0f);
   slider.PointerUp();
   for (int i = 0; i < 3; ++i)
     Frame();

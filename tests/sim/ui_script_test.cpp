@@ -89,10 +89,10 @@ TEST(UiScript, AnActionThatCannotBeDoneEndsTheRunNamingIt) {
 }
 
 // The settings screen covers the menu: its buttons are still there under it, but a tap on one lands
-// on the screen's shade, so tapping QUIT is refused and the game goes on.
+// on the screen's shade, so tapping STATISTICS is refused and the settings stay up.
 TEST(UiScript, ATapDoesNotReachAButtonUnderAnotherScreen) {
   const ui_test::UiRun run =
-      RunUiScript({{"start", "menu"}, {"actions", {{{"tap", "SETTINGS"}}, {{"tap", "QUIT"}}}}});
+      RunUiScript({{"start", "menu"}, {"actions", {{{"tap", "SETTINGS"}}, {{"tap", "STATISTICS"}}}}});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.state.value("error", "").find("covered"), std::string::npos) << run.state.dump();
   EXPECT_EQ(run.state["screen"], "settings");

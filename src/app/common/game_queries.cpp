@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "content/mode_table.hpp"
+#include "controls/tutorial_script2.hpp"
 #include "match/game_manager.hpp"
 #include "match/tags.hpp"
 #include "match/turn_camera.hpp"
@@ -16,6 +17,14 @@ match::GameManager* RunningMatch(platform::Engine& engine) {
   for (match::GameManager* manager : engine.CurrentScene().FindComponents<match::GameManager>()) {
     if (manager->IsActiveAndEnabled())
       return manager;
+  }
+  return nullptr;
+}
+
+controls::TutorialScript2* RunningTutorial(platform::Engine& engine) {
+  for (auto* tutorial : engine.CurrentScene().FindComponents<controls::TutorialScript2>()) {
+    if (tutorial->IsRunning())
+      return tutorial;
   }
   return nullptr;
 }

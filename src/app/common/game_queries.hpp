@@ -14,6 +14,10 @@ class GameManager;
 class TurnCamera;
 }  // namespace match
 
+namespace controls {
+class TutorialScript2;
+}
+
 namespace app {
 
 // What the tools that drive the game from outside (screenshots, the touch demo, benchmarks, tests)
@@ -27,6 +31,8 @@ namespace app {
 /// Picks the mode named `name` on the menu as its button does: its flag setter, then the glide to
 /// the table. False, with a message, when the scene has no menu side or no mode has that name.
 [[nodiscard]] bool LaunchMode(platform::Engine& engine, std::string_view name);
+/// The tutorial while it runs (active and enabled).
+[[nodiscard]] controls::TutorialScript2* RunningTutorial(platform::Engine& engine);
 /// The menu side on the main camera.
 [[nodiscard]] match::TurnCamera* MenuSide(platform::Engine& engine);
 /// The scene's main camera.

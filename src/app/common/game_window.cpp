@@ -63,6 +63,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(GameServices& services, const GameW
   engine.AddSubsystem(*game->renderer_);
   // The UI takes the frame's touches in the input stage too, after the backend has made them.
   game->ui_ = std::make_unique<platform::ui::UiSystem>(input, *services.assets, game->window_.get());
+  game->undrawnUi_ = std::make_unique<platform::ui::UiSystem>(input, *services.assets, nullptr);
   engine.AddSubsystem(*game->ui_);
   if (game->sdlInput_) {
     game->sdlInput_->AddEventListener(
@@ -87,12 +88,15 @@ GameWindow::~GameWindow() {
     engine.RemoveSubsystem(*ui_);
   if (renderer_ && drawing_)
     engine.RemoveSubsystem(*renderer_);
+  if (undrawnUi_ && !drawing_)
+    engine.RemoveSubsystem(*undrawnUi_);
   if (script_)
     engine.RemoveSubsystem(*script_);
   if (sdlInput_)
     engine.RemoveSubsystem(*sdlInput_);
   // The UI and renderer free their GL objects while the context still exists.
   ui_.reset();
+  undrawnUi_.reset();
   renderer_.reset();
   sdlInput_.reset();
   script_.reset();
@@ -106,11 +110,13 @@ void GameWindow::SetDrawing(bool drawing) {
   platform::Engine& engine = *services_.engine;
   // The renderer and the UI are the last subsystems: taking them out and back keeps their order.
   if (drawing) {
+    engine.RemoveSubsystem(*undrawnUi_);
     engine.AddSubsystem(*renderer_);
     engine.AddSubsystem(*ui_);
   } else {
     engine.RemoveSubsystem(*ui_);
     engine.RemoveSubsystem(*renderer_);
+    engine.AddSubsystem(*undrawnUi_);
   }
 }
 

@@ -47,7 +47,8 @@ class GameWindow {
                                                                  std::string& error);
 
   [[nodiscard]] platform::Engine& Engine() { return *services_.engine; }
-  /// Whether frames are drawn: off, the game runs at full speed to a later screen.
+  /// Whether frames are drawn: off, the game runs at full speed to a later screen. The UI still lays
+  /// out and takes touches, undrawn.
   void SetDrawing(bool drawing);
   /// The scripted fingers, when the touches come from a script (null otherwise).
   [[nodiscard]] platform::input::ScriptedTouches* Script() { return script_.get(); }
@@ -71,6 +72,8 @@ class GameWindow {
   std::unique_ptr<platform::input::ScriptedTouches> script_;
   std::unique_ptr<platform::render::RenderSystem> renderer_;
   std::unique_ptr<platform::ui::UiSystem> ui_;
+  /// The UI without its drawing, in the UI's place while frames are not drawn.
+  std::unique_ptr<platform::ui::UiSystem> undrawnUi_;
   bool drawing_ = true;
 };
 

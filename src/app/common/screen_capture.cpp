@@ -7,6 +7,7 @@
 #include "app/common/game_queries.hpp"
 #include "app/common/game_window.hpp"
 #include "app/common/player_strokes.hpp"
+#include "app/common/tutorial_player.hpp"
 #include "content/game_content.hpp"
 #include "match/game_manager.hpp"
 #include "match/turn_camera.hpp"
@@ -90,6 +91,8 @@ std::optional<Screen> ParseScreen(std::string_view name) {
     return Screen::kStats;
   if (name == "equipment")
     return Screen::kEquipment;
+  if (name == "tutorial")
+    return Screen::kTutorial;
   return std::nullopt;
 }
 
@@ -122,7 +125,8 @@ std::optional<glm::ivec2> ParseSize(std::string_view text) {
   return glm::ivec2(w, h);
 }
 
-bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode, EquipmentCategory category) {
+bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode, EquipmentCategory category,
+                   int tutorialStep) {
   platform::Engine& engine = window.Engine();
   // Only the frame that is saved needs drawing: the game runs the same undrawn, in a small part of
   // the time (drawing is nearly all of the work of the frames on the way).
@@ -158,6 +162,8 @@ bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode, Equ
   }
   if (screen == Screen::kStats)
     return Press(engine, "StatsButton");
+  if (screen == Screen::kTutorial)
+    return BringToTutorialStep(window, tutorialStep);
   if (screen == Screen::kEquipment) {
     if (!Press(engine, "ShopButton"))
       return false;
@@ -255,7 +261,7 @@ int CaptureScreen(GameServices& services, const CaptureDef& def) {
   }
   services.engine->LoadScene(def.screen == Screen::kSplash ? content::kSplashSceneIndex
                                                            : content::kMainSceneIndex);
-  if (!BringToScreen(*window, def.screen, def.mode, def.category))
+  if (!BringToScreen(*window, def.screen, def.mode, def.category, def.tutorialStep))
     return 1;
   if (!window->FrameToPng(kFrame, def.path, error)) {
     std::cerr << "carrom: " << error << '\n';

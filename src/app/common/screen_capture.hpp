@@ -23,13 +23,14 @@ enum class Screen {
   kName,       // the name entry, opened by the statistics screen's LEADERBOARD button while no name is stored
   kStats,      // the statistics screen over the menu, opened by the menu's STATISTICS button
   kEquipment,  // the equipment screen over the menu table, opened by the menu's EQUIPMENT button
+  kTutorial,   // the tutorial at one of its steps (its first unless told), from the menu's TUTORIAL button
 };
 
 /// The equipment screen's categories, in the order its category button goes through them.
 enum class EquipmentCategory { kBoards, kStrikers, kPucks };
 
 /// "splash", "menu", "settings", "feedback", "match", "gameover", "pause", "loading", "leaderboard",
-/// "name", "stats", "equipment"; nothing for another name.
+/// "name", "stats", "equipment", "tutorial"; nothing for another name.
 [[nodiscard]] std::optional<Screen> ParseScreen(std::string_view name);
 /// "boards", "strikers", "pucks"; nothing for another name.
 [[nodiscard]] std::optional<EquipmentCategory> ParseCategory(std::string_view name);
@@ -42,6 +43,7 @@ struct CaptureDef {
   glm::ivec2 size{720, 1280};      // pixels
   std::string mode = "QuickPlay";  // the mode whose menu button is pressed, by its table name
   EquipmentCategory category = EquipmentCategory::kBoards;  // the equipment screen's category shown
+  int tutorialStep = 0;  // the tutorial's step shown: 0 to 4, or 6 just after the stroke
 };
 
 class GameWindow;
@@ -54,8 +56,10 @@ class GameWindow;
 /// (FrameToImage) is the screen. False with a message on stderr when it never comes or the menu has
 /// no button for that mode.
 /// For the equipment screen, its category button is pressed until `category` is shown.
+/// For the tutorial, its player follows the hints to step `tutorialStep`.
 [[nodiscard]] bool BringToScreen(GameWindow& window, Screen screen, std::string_view mode = "QuickPlay",
-                                 EquipmentCategory category = EquipmentCategory::kBoards);
+                                 EquipmentCategory category = EquipmentCategory::kBoards,
+                                 int tutorialStep = 0);
 
 /// Starts the game off-screen, brings it to the screen (pressing what a player would press; the
 /// player's side of a board to game over is played by the built-in player, undrawn), lets it settle,

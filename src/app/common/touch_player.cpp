@@ -103,9 +103,8 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   // 1. Drag the striker along the baseline to the chosen spot.
   const float shift = chosen.x - striker->GetTransform().Position().x;
   float pixels = PixelsForStrikerShift(shift, sensitivity) * scale;
-  const float yaw = camera->GetObject().GetTransform().EulerAngles().y;
-  if (yaw > 90.0f && 360.0f - yaw > 90.0f)
-    pixels = -pixels;  // the view faces the far side
+  if (camera->GetObject().GetTransform().Right().x < 0.0f)
+    pixels = -pixels;  // the view faces the far side: the screen's right is the table's −x
   if (std::abs(pixels) >= 1.0f) {
     const glm::vec3 at =
         platform::render::WorldToScreenPoint(*camera, screen, striker->GetTransform().Position());

@@ -213,4 +213,41 @@ platform::render::ImageRgba PaintUiButton(int size) {
   return canvas.ToImage();
 }
 
+platform::render::ImageRgba PaintUiHand(int width) {
+  const float w = static_cast<float>(width);
+  const int height = static_cast<int>(std::lround(1.25f * w));
+  Canvas canvas(width, height, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+  // In units of a 128-pixel-wide picture: the raised index finger, three curled fingers and the
+  // thumb as round-ended bars, and the palm as a rounded box.
+  const float u = w / 128.0f;
+  struct Bar {
+    glm::vec2 a;
+    glm::vec2 b;
+    float width;
+  };
+  const Bar bars[] = {
+      {{64.0f, 17.0f}, {64.0f, 92.0f}, 24.0f},     // index finger, its tip 5 from the top
+      {{86.0f, 78.0f}, {86.0f, 100.0f}, 22.0f},    // middle finger, curled
+      {{104.0f, 84.0f}, {104.0f, 104.0f}, 20.0f},  // ring finger
+      {{119.0f, 92.0f}, {119.0f, 108.0f}, 16.0f},  // little finger
+      {{40.0f, 120.0f}, {20.0f, 96.0f}, 22.0f},    // thumb
+  };
+  const glm::vec2 palmCentre = glm::vec2(80.0f, 124.0f) * u;
+  const glm::vec2 palmHalf = glm::vec2(42.0f, 30.0f) * u;
+  const glm::vec4 outline{0.12f, 0.1f, 0.1f, 1.0f};
+  const glm::vec4 glove{0.98f, 0.96f, 0.92f, 1.0f};
+  const float edge = 5.0f * u;
+  for (const auto& [colour, grow] : {std::pair{outline, edge}, std::pair{glove, 0.0f}}) {
+    const glm::vec2 half = palmHalf + glm::vec2(grow);
+    canvas.Fill(palmCentre - half, palmCentre + half, colour,
+                [=](glm::vec2 p) { return RoundedBoxDistance(p, palmCentre, half, 14.0f * u + grow); });
+    for (const Bar& bar : bars)
+      canvas.StrokeSegment(bar.a * u, bar.b * u, bar.width * u + 2.0f * grow, colour);
+  }
+  // The creases between the curled fingers, so the fist reads as one.
+  for (const float x : {75.0f, 95.0f, 112.0f})
+    canvas.StrokeSegment(glm::vec2(x, 96.0f) * u, glm::vec2(x, 108.0f) * u, 2.0f * u, outline);
+  return canvas.ToImage();
+}
+
 }  // namespace content::visuals

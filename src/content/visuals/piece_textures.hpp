@@ -43,5 +43,9 @@ inline constexpr float kStrikerRimRadius = 0.425f;
 [[nodiscard]] platform::render::ImageRgba PaintUiRound(int size = kUiShapeSize);
 [[nodiscard]] platform::render::ImageRgba PaintUiPanel(int size = kUiShapeSize);
 [[nodiscard]] platform::render::ImageRgba PaintUiButton(int size = kUiShapeSize);
+/// A hand pointing up with its index finger, the fingertip at the middle of the top edge: a pale
+/// glove with a dark outline, so that it reads on light boards and dark. `width` pixels wide and
+/// 1.25 times as high.
+[[nodiscard]] platform::render::ImageRgba PaintUiHand(int width = 128);
 
 }  // namespace content::visuals

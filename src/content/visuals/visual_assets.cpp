@@ -136,6 +136,7 @@ void RegisterVisualAssets(AssetLibrary& library, const Catalogue& catalogue, Boa
   library.AddTextureMaker(kUiRoundName, [] { return PaintUiRound(); });
   library.AddTextureMaker(kUiPanelName, [] { return PaintUiPanel(); });
   library.AddTextureMaker(kUiButtonName, [] { return PaintUiButton(); });
+  library.AddTextureMaker(kUiHandName, [] { return PaintUiHand(); });
 
   for (size_t i = 0; i < catalogue.boards.size(); ++i) {
     RegisterBoardMeshes(library, catalogue.boards[i], static_cast<int>(i));

@@ -35,6 +35,8 @@ inline constexpr const char* kRoomFloorName = "room-floor";
 /// Plain white UI shapes the widgets tint.
 inline constexpr const char* kUiRoundName = "ui-round";
 inline constexpr const char* kUiPanelName = "ui-panel";
+/// A pointing hand, its fingertip at the middle of the picture's top edge (the tutorial's hints).
+inline constexpr const char* kUiHandName = "ui-hand";
 inline constexpr const char* kUiButtonName = "ui-button";
 
 }  // namespace content::visuals

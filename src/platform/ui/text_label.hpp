@@ -17,6 +17,8 @@ class TextLabel : public Component {
   float fontSize = 32.0f;  // reference pixels
   TextAlign align = TextAlign::Centre;
   bool bold = false;
+  /// Lines too wide for the widget are broken at spaces (a single word wider than it stays whole).
+  bool wrap = false;
 };
 
 }  // namespace platform::ui

@@ -205,6 +205,38 @@ struct UiPainter::Impl {
     }
   }
 
+  /// `text` with its lines broken at spaces so that each fits `width` pixels at this size.
+  [[nodiscard]] std::string WrapText(std::string_view text, float width, float pixels, bool bold) const {
+    ImFont* font = PickFont(pixels, bold);
+    const auto measure = [&](std::string_view line) {
+      return font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    };
+    std::string out;
+    size_t lineStart = 0;  // in `out`
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find_first_of(" \n", start);
+      if (end == std::string_view::npos)
+        end = text.size();
+      const std::string_view word = text.substr(start, end - start);
+      const bool lineEmpty = out.size() == lineStart;
+      const std::string candidate = out.substr(lineStart) + " " + std::string(word);
+      if (!lineEmpty && measure(candidate) > width) {
+        out += '\n';
+        lineStart = out.size();
+      } else if (!lineEmpty) {
+        out += ' ';
+      }
+      out += word;
+      if (end < text.size() && text[end] == '\n') {
+        out += '\n';
+        lineStart = out.size();
+      }
+      start = end + 1;
+    }
+    return out;
+  }
+
   /// Lines of text in a rect, centred vertically and aligned horizontally (with `padding` pixels
   /// from the edge for left and right alignment).
   void DrawText(std::string_view text, const ScreenRect& rect, float pixels, bool bold, TextAlign align,
@@ -269,8 +301,11 @@ struct UiPainter::Impl {
     if (const auto* input = ActiveComponent<TextInput>(object))
       DrawTextInput(*input, rect, scale, alpha, image == nullptr);
     if (const auto* label = ActiveComponent<TextLabel>(object)) {
-      DrawText(label->text, rect, UiLayout::TextPixels(label->fontSize, scale), label->bold, label->align,
-               Colour(label->color, alpha * stateAlpha));
+      const float pixels = UiLayout::TextPixels(label->fontSize, scale);
+      const std::string wrapped =
+          label->wrap ? WrapText(label->text, rect.Size().x, pixels, label->bold) : std::string();
+      DrawText(label->wrap ? std::string_view(wrapped) : std::string_view(label->text), rect, pixels,
+               label->bold, label->align, Colour(label->color, alpha * stateAlpha));
     }
   }
 
