@@ -1,12 +1,20 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <glm/glm.hpp>
+#include <type_traits>
 
 #include "platform/core/registry.hpp"
 #include "platform/core/routine.hpp"
 
 namespace platform {
+
+namespace detail {
+/// One address per type: the key under which a component keeps the answer of its cast to it.
+template <class T>
+inline constexpr char kCastKey = 0;
+}  // namespace detail
 
 class Component;
 class Engine;
@@ -69,6 +77,24 @@ class Component {
     return Ref<T>(registry_, id_);
   }
 
+  /// This component as a T, or null when it is none: what dynamic_cast answers, kept for the last
+  /// four types asked. A component's type never changes while it is on an object, and the lookups
+  /// by type of every frame (GetComponent, GetComponentsInChildren) ask the same few types of the
+  /// same components over and over; a cast that fails compares type names all the way up.
+  template <class T>
+  [[nodiscard]] T* As() {
+    static_assert(std::is_base_of_v<Component, T>);
+    const void* key = &detail::kCastKey<std::remove_cv_t<T>>;
+    for (const CastAnswer& answer : casts_) {
+      if (answer.type == key)
+        return static_cast<T*>(answer.result);
+    }
+    T* result = dynamic_cast<T*>(this);
+    casts_[nextCast_] = CastAnswer{key, const_cast<std::remove_cv_t<T>*>(result)};
+    nextCast_ = (nextCast_ + 1) % casts_.size();
+    return result;
+  }
+
   /// Starts a stepped routine owned by this component's object (see routine.hpp). On an inactive
   /// object nothing runs: the call logs the misuse and returns an empty handle.
   RoutineHandle StartRoutine(Routine routine);
@@ -117,6 +143,12 @@ class Component {
   bool started_ = false;
   bool activeState_ = false;  // OnEnable has run without a matching OnDisable
   bool removalQueued_ = false;
+  struct CastAnswer {
+    const void* type = nullptr;  // the key of the type asked (detail::kCastKey), null: none yet
+    void* result = nullptr;      // this component as that type, or null
+  };
+  std::array<CastAnswer, 4> casts_{};
+  std::size_t nextCast_ = 0;
 };
 
 }  // namespace platform

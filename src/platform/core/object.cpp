@@ -90,7 +90,7 @@ void Object::MoveUnder(Object* parent, bool keepWorldPose) {
   const glm::quat rotation = transform_.Rotation();
   auto self = scene_.TakeFromForest(*this);
   parent_ = parent;
-  Transform::NoteChange();
+  transform_.NoteChange();
   if (keepWorldPose)
     transform_.SetPositionAndRotation(position, rotation);
   scene_.Attach(std::move(self), parent);

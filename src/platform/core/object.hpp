@@ -78,7 +78,7 @@ class Object {
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()))
+      if (auto* typed = component->template As<T>())
         return typed;
     }
     return nullptr;
@@ -87,7 +87,7 @@ class Object {
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()))
+      if (auto* typed = component->template As<T>())
         found.push_back(typed);
     }
     return found;
@@ -143,7 +143,7 @@ class Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     for (const auto& component : components_) {
-      if (auto* typed = dynamic_cast<T*>(component.get()))
+      if (auto* typed = component->template As<T>())
         found.push_back(typed);
     }
     for (const auto& child : children_) {

@@ -61,7 +61,7 @@ const Transform* Transform::ParentTransform() const {
 
 void Transform::SetLocalRotation(glm::quat rotation) {
   localRotation_ = glm::normalize(rotation);
-  ++changeCount_;
+  Changed();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -70,7 +70,7 @@ glm::vec3 Transform::LocalEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = QuatFromEuler(degrees);
-  ++changeCount_;
+  Changed();
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -88,7 +88,7 @@ glm::vec3 Transform::Position() const {
 void Transform::SetPosition(glm::vec3 position) {
   const Transform* parent = ParentTransform();
   localPosition_ = parent != nullptr ? parent->InverseTransformPoint(position) : position;
-  ++changeCount_;
+  Changed();
 }
 
 glm::quat Transform::Rotation() const {
@@ -100,7 +100,7 @@ void Transform::SetRotation(glm::quat rotation) {
   const Transform* parent = ParentTransform();
   rotation = glm::normalize(rotation);
   localRotation_ = parent != nullptr ? glm::normalize(glm::inverse(parent->Rotation()) * rotation) : rotation;
-  ++changeCount_;
+  Changed();
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -151,7 +151,7 @@ void Transform::RotateWorld(glm::vec3 axis, float degrees) {
 
 void Transform::RotateLocal(glm::vec3 axis, float degrees) {
   localRotation_ = glm::normalize(localRotation_ * AngleAxis(degrees, axis));
-  ++changeCount_;
+  Changed();
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {

@@ -25,14 +25,14 @@ class Transform {
   [[nodiscard]] glm::vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(glm::vec3 position) {
     localPosition_ = position;
-    ++changeCount_;
+    Changed();
   }
   [[nodiscard]] glm::quat LocalRotation() const { return localRotation_; }
   void SetLocalRotation(glm::quat rotation);
   [[nodiscard]] glm::vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 scale) {
     localScale_ = scale;
-    ++changeCount_;
+    Changed();
   }
   /// Local rotation as Euler angles in degrees, each in [0, 360).
   [[nodiscard]] glm::vec3 LocalEulerAngles() const;
@@ -78,12 +78,23 @@ class Transform {
   /// Goes up by one at every change of any transform (and every reparenting), so that a system
   /// that mirrors poses (physics) can tell cheaply whether anything may have moved.
   [[nodiscard]] static uint64_t ChangeCount() { return changeCount_; }
-  static void NoteChange() { ++changeCount_; }
+  /// The change count of the last change of this transform or of one above it: its world values
+  /// are the same as at any later count. (A walk up the parents, no matrix.)
+  [[nodiscard]] uint64_t WorldChangeCount() const {
+    uint64_t last = version_;
+    for (const Transform* parent = ParentTransform(); parent != nullptr; parent = parent->ParentTransform())
+      last = last > parent->version_ ? last : parent->version_;
+    return last;
+  }
+  /// Counts a change made outside (the object was moved under another parent).
+  void NoteChange() { Changed(); }
 
  private:
   [[nodiscard]] const Transform* ParentTransform() const;
+  void Changed() { version_ = ++changeCount_; }
 
   static inline uint64_t changeCount_ = 0;
+  uint64_t version_ = 0;  // the change count of this transform's own last change
 
   Object& owner_;
   glm::vec3 localPosition_{0.0f};

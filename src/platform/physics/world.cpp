@@ -231,6 +231,7 @@ BodyId World::CreateBody(const BodyDef& def) {
 
 void World::DestroyBody(BodyId body) {
   ++state_->changes;
+  ++state_->membership;
   BodyRecord* record = LiveBody(*state_, body);
   if (record == nullptr) {
     return;
@@ -503,6 +504,7 @@ ColliderId World::CreateCollider(BodyId body, const ColliderDef& def) {
 
 void World::DestroyCollider(ColliderId collider) {
   ++state_->changes;
+  ++state_->membership;
   ColliderRecord* record = LiveCollider(*state_, collider);
   if (record == nullptr) {
     return;

@@ -482,4 +482,12 @@ void internal::PlainQueries::UseLeaves(World& world, bool use) {
   world.state_->useSweepScene = use;
 }
 
+std::uint64_t internal::PlainQueries::StillContactsKept(const World& world) {
+  return world.state_->stillContacts.kept;
+}
+
+void internal::PlainQueries::KeepStillContacts(World& world, bool keep) {
+  world.state_->stillContacts.reuse = keep;
+}
+
 }  // namespace platform::physics

@@ -63,14 +63,19 @@ void PhysicsSystem::SyncTransforms() {
   if (Transform::ChangeCount() == syncedTransformVersion_)
     return;
   std::erase_if(tracked_, [this](const Tracked& t) { return !t.component || !world_.IsValid(t.body); });
+  const std::uint64_t now = Transform::ChangeCount();
   for (Tracked& tracked : tracked_) {
-    const physics::Pose pose = WorldPose(tracked.component->GetObject());
+    const Object& object = tracked.component->GetObject();
+    if (object.GetTransform().WorldChangeCount() <= tracked.comparedAt)
+      continue;  // not moved since its pose was last compared
+    const physics::Pose pose = WorldPose(object);
     if (!SamePose(pose, tracked.lastPose)) {
       world_.SetPose(tracked.body, pose);
       tracked.lastPose = pose;
     }
+    tracked.comparedAt = now;
   }
-  syncedTransformVersion_ = Transform::ChangeCount();
+  syncedTransformVersion_ = now;
 }
 
 void PhysicsSystem::WriteBack() {
@@ -85,6 +90,7 @@ void PhysicsSystem::WriteBack() {
       continue;
     component->GetTransform().SetPositionAndRotation(pose.position, pose.rotation);
     tracked.lastPose = WorldPose(component->GetObject());
+    tracked.comparedAt = Transform::ChangeCount();
   }
   syncedTransformVersion_ = Transform::ChangeCount();
 }

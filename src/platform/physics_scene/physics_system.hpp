@@ -75,6 +75,9 @@ class PhysicsSystem : public Subsystem {
     Ref<Component> component;
     physics::BodyId body;
     physics::Pose lastPose;
+    /// The transforms' change count when `lastPose` was last compared with the object's pose: an
+    /// object whose transform chain has not changed since has the same pose.
+    std::uint64_t comparedAt = 0;
   };
   void WriteBack();
   void Dispatch();

@@ -120,4 +120,58 @@ TEST_F(LookupTest, ReparentingKeepsTheWorldPoseAndAppends) {
   EXPECT_EQ(root->Parent(), nullptr);
 }
 
+// Lookups by type keep each component's last few cast answers: asked for more types than it keeps,
+// in changing orders, a component still answers every type as dynamic_cast does.
+class Extra : public platform::Component {};
+class Other : public platform::Component {};
+class Fourth : public Special {
+ public:
+  using Special::Special;
+};
+
+TEST(LookupByType, AnswersEveryTypeAsTheCastDoesWhateverTheOrderOfAsking) {
+  Engine engine;
+  Object& object = engine.CurrentScene().CreateObject("o");
+  object.AddComponent<Named>("named");
+  object.AddComponent<Fourth>("fourth");
+  object.AddComponent<Extra>();
+  const auto ask = [&](int type) -> std::vector<platform::Component*> {
+    std::vector<platform::Component*> found;
+    const auto add = [&found](const auto& list) { found.insert(found.end(), list.begin(), list.end()); };
+    switch (type) {
+      case 0:
+        add(object.GetComponents<Named>());
+        break;
+      case 1:
+        add(object.GetComponents<Special>());
+        break;
+      case 2:
+        add(object.GetComponents<Fourth>());
+        break;
+      case 3:
+        add(object.GetComponents<Extra>());
+        break;
+      case 4:
+        add(object.GetComponents<Other>());
+        break;
+      default:
+        add(object.GetComponents<platform::Component>());
+        break;
+    }
+    return found;
+  };
+  // What each type finds, in the components' order: Named finds both labelled ones.
+  const std::vector<std::size_t> expected = {2, 1, 1, 1, 0, 3};
+  const int orders[][8] = {{0, 1, 2, 3, 4, 5, 0, 1}, {5, 4, 3, 2, 1, 0, 5, 4}, {4, 0, 4, 1, 4, 2, 4, 3}};
+  for (const auto& order : orders) {
+    for (const int type : order) {
+      const std::vector<platform::Component*> found = ask(type);
+      ASSERT_EQ(found.size(), expected[static_cast<std::size_t>(type)]) << "type " << type;
+    }
+  }
+  EXPECT_EQ(object.GetComponent<Special>()->label, "fourth");
+  EXPECT_EQ(object.GetComponent<Named>()->label, "named");
+  EXPECT_EQ(object.GetComponent<Other>(), nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <glm/gtx/string_cast.hpp>
 
 #include "platform/core/platform_core.hpp"
@@ -120,6 +122,62 @@ TEST(Transform, TranslateInWorldAndOwnAxes) {
   ExpectNear(object.GetTransform().Position(), {0, 0, 1});
   object.GetTransform().TranslateLocal({0, 0, 1});  // own forward is world +x
   ExpectNear(object.GetTransform().Position(), {1, 0, 1});
+}
+
+// A transform's world change count moves on with any change of it or of a transform above it,
+// and only then: the physics mirrors only the objects whose count moved on.
+TEST(Transform, WorldChangeCountFollowsTheChainAbove) {
+  Engine engine;
+  platform::Scene& scene = engine.CurrentScene();
+  Object& grand = scene.CreateObject("grand");
+  Object& parent = scene.CreateObject("parent", &grand);
+  Object& child = scene.CreateObject("child", &parent);
+  Object& aside = scene.CreateObject("aside");
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool childMoves;
+  };
+  const Change changes[] = {
+      {"another object moved",
+       [&] {
+         aside.GetTransform().SetPosition({1, 0, 0});
+       },
+       false},
+      {"the child moved",
+       [&] {
+         child.GetTransform().SetLocalPosition({0, 1, 0});
+       },
+       true},
+      {"the parent turned",
+       [&] {
+         parent.GetTransform().SetLocalEulerAngles({0, 30, 0});
+       },
+       true},
+      {"the grandparent scaled",
+       [&] {
+         grand.GetTransform().SetLocalScale({2, 2, 2});
+       },
+       true},
+      {"the parent moved under another", [&] { parent.SetParent(&aside, true); }, true},
+      {"the old grandparent moved",
+       [&] {
+         grand.GetTransform().TranslateWorld({0, 0, 3});
+       },
+       false},
+      {"the new grandparent turned",
+       [&] {
+         aside.GetTransform().RotateWorld({0, 1, 0}, 10);
+       },
+       true},
+  };
+  for (const Change& change : changes) {
+    const std::uint64_t before = child.GetTransform().WorldChangeCount();
+    change.make();
+    const std::uint64_t after = child.GetTransform().WorldChangeCount();
+    EXPECT_EQ(after > before, change.childMoves) << change.what;
+    EXPECT_LE(after, platform::Transform::ChangeCount()) << change.what;
+  }
 }
 
 }  // namespace

@@ -91,8 +91,19 @@ void ContactTracker::UpdatePairs(std::map<PairKey, PairState>& pairs, bool trigg
   for (auto it = pairs.begin(); it != pairs.end();) {
     const PairKey& key = it->first;
     PairState& pair = it->second;
-    // Without points, both sides at rest (Bullet leaves their points alone) still touch.
-    const bool resting = !pair.seen && pair.touching && state.IsResting(key.a) && state.IsResting(key.b);
+    // Without points, both sides at rest (Bullet leaves their points alone) still touch. (A pair
+    // of resting pieces is asked every sub-step: the objects to ask are looked up again only when
+    // the world's membership has changed.)
+    bool resting = false;
+    if (!pair.seen && pair.touching) {
+      if (pair.restMembership != state.membership) {
+        pair.restA = state.RestObject(key.a);
+        pair.restB = state.RestObject(key.b);
+        pair.restMembership = state.membership;
+      }
+      resting = pair.restA != nullptr && pair.restB != nullptr && !pair.restA->isActive() &&
+                !pair.restB->isActive();
+    }
     const bool touchingNow = pair.seen ? (pair.touching ? pair.closeNow : pair.touchingNow) : resting;
     if (touchingNow) {
       if (!pair.touching && pair.eventIndex < 0) {

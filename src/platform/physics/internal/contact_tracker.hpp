@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -47,6 +48,11 @@ class ContactTracker {
     glm::vec3 impulseOnA{0.0f};
     glm::vec3 point{0.0f};
     glm::vec3 normalTowardA{0.0f};
+    // The objects whose activation says whether each side rests (WorldState::RestObject), as they
+    // were at `restMembership`.
+    const btCollisionObject* restA = nullptr;
+    const btCollisionObject* restB = nullptr;
+    std::uint64_t restMembership = ~std::uint64_t{0};
   };
 
   /// Folds one contact point into its pair's state for this sub-step.

@@ -30,6 +30,12 @@ struct PlainQueries {
   /// never holds still does. On (as a world starts): they are answered from its leaves where they
   /// can be.
   static void UseLeaves(World& world, bool use);
+  /// How many times a pair of still objects (static, frozen) kept its contacts' last answer in a
+  /// sub-step instead of working them out again.
+  [[nodiscard]] static std::uint64_t StillContactsKept(const World& world);
+  /// Off: every sub-step works out the contacts of every pair it pairs, as Bullet does. On (as a
+  /// world starts): a still pair standing where it stood keeps its last answer.
+  static void KeepStillContacts(World& world, bool keep);
 };
 
 }  // namespace platform::physics::internal

@@ -1,6 +1,7 @@
 #include "platform/physics/internal/sweep.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -535,6 +536,7 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   const Four top = Splat(moving.high.y());
   const Four zero = Splat(0);
   const Four one = Splat(1);
+  const Four lookSlack = Splat(kFirstLookSlack);
   const std::size_t count = scene.lowX.size();
   // Reused from sweep to sweep (the sinks of the queries that come here start no sweep of their own).
   static thread_local std::vector<NearLeaf> near;
@@ -549,9 +551,16 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
     const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
     const FourMask close =
         (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
-    for (std::size_t k = 0; k < 4; ++k) {
-      near[nearCount] = {enter[k] - kFirstLookSlack, static_cast<std::uint32_t>(i + k)};
-      nearCount += close[k] != 0 ? 1 : 0;
+    // The kept lanes as bits, low lane first; most groups keep none or a few.
+    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
+                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
+    if (kept == 0) {
+      continue;
+    }
+    const Four soonest = enter - lookSlack;
+    for (; kept != 0; kept &= kept - 1) {
+      const int k = std::countr_zero(kept);
+      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
     }
   }
 

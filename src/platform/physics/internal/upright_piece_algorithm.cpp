@@ -1,11 +1,13 @@
 #include "platform/physics/internal/upright_piece_algorithm.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/internal/open_edges.hpp"
 
@@ -27,6 +29,27 @@ Overlap VerticalOverlap(btScalar a, btScalar ha, btScalar b, btScalar hb) {
   return Overlap{bottom, top, top - bottom >= std::min(ha, hb)};
 }
 
+// An object Bullet does not move: static (a frozen body has no mass, so it counts as static) or
+// kinematic (whose place only its owner sets), and at rest. A kinematic object the game moves shows
+// it by a new place.
+bool IsStill(const btCollisionObjectWrapper* wrapper) {
+  const btCollisionObject* object = wrapper->getCollisionObject();
+  if (!object->isStaticOrKinematicObject()) {
+    return false;
+  }
+  const btRigidBody* body = btRigidBody::upcast(object);
+  return body == nullptr || (body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero());
+}
+
+// The same place to the bit (so that every sum and product over it comes out the same).
+bool SamePlace(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& u, const btVector3& v) {
+    return std::memcmp(u.m_floats, v.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
+         same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+}
+
 }  // namespace
 
 bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other,
@@ -41,8 +64,8 @@ bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* oth
 UprightPieceAlgorithm::UprightPieceAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                                              const btCollisionObjectWrapper* body0,
                                              const btCollisionObjectWrapper* body1,
-                                             btCollisionAlgorithmCreateFunc& general)
-    : btActivatingCollisionAlgorithm(info, body0, body1), info_(info), generalFunc_(general) {
+                                             btCollisionAlgorithmCreateFunc& general, StillContacts& still)
+    : btActivatingCollisionAlgorithm(info, body0, body1), info_(info), generalFunc_(general), still_(still) {
   manifold_ = info.m_manifold;
   if (manifold_ == nullptr) {
     manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
@@ -65,11 +88,26 @@ void UprightPieceAlgorithm::processCollision(const btCollisionObjectWrapper* bod
                                              const btCollisionObjectWrapper* body1,
                                              const btDispatcherInfo& dispatchInfo, btManifoldResult* result) {
   result->setPersistentManifold(manifold_);
+  // Two objects that cannot move, standing where they stood at this algorithm's last answer (given
+  // while they stood still, too), get that answer again: the same places give the same points, and
+  // the manifold holds them already, replaced and refreshed. Only the refresh is redone, as the
+  // answer ends with it (it ages the points). The solver leaves such a pair alone, so nothing else
+  // changed the manifold meanwhile; a material changed meanwhile is read again at the first answer
+  // after either object moves, before any solver uses the points. A frozen rack during the
+  // opponent's search made most of its steps' work.
+  if (stillAnswer_ && still_.reuse && SameStillAnswer(body0, body1)) {
+    ++still_.kept;
+    result->refreshContactPoints();
+    return;
+  }
+  const bool still = ownManifold_ && IsStill(body0) && IsStill(body1);
+  stillAnswer_ = false;
   if (ownManifold_ && ApartByMoreThanThreshold(body0, body1)) {
     // Nothing can touch: the broadphase pairs bounds fattened for motion, and a piece near a
     // pocket is paired with the walls under the surface all the while it slides by. Refreshing
     // drops the points of an earlier touch, as an empty answer of the general method would.
     result->refreshContactPoints();
+    RememberStillAnswer(still, body0, body1);
     return;
   }
   const int type0 = body0->getCollisionShape()->getShapeType();
@@ -94,7 +132,31 @@ void UprightPieceAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   }
   if (ownManifold_) {
     result->refreshContactPoints();
+    // For still objects this changes nothing: they do not approach.
     CloseGapsOfThisSubStep(dispatchInfo.m_timeStep);
+  }
+  // The general method keeps state of its own from call to call; only this algorithm's answers,
+  // which the places alone decide, are kept.
+  if (handled) {
+    RememberStillAnswer(still, body0, body1);
+  }
+}
+
+bool UprightPieceAlgorithm::SameStillAnswer(const btCollisionObjectWrapper* body0,
+                                            const btCollisionObjectWrapper* body1) const {
+  return IsStill(body0) && IsStill(body1) && SamePlace(body0->getWorldTransform(), stillPlaces_->first) &&
+         SamePlace(body1->getWorldTransform(), stillPlaces_->second);
+}
+
+void UprightPieceAlgorithm::RememberStillAnswer(bool still, const btCollisionObjectWrapper* body0,
+                                                const btCollisionObjectWrapper* body1) {
+  stillAnswer_ = still;
+  if (still) {
+    if (!stillPlaces_) {
+      stillPlaces_ = std::make_unique<StillPlaces>();
+    }
+    stillPlaces_->first = body0->getWorldTransform();
+    stillPlaces_->second = body1->getWorldTransform();
   }
 }
 
@@ -314,8 +376,11 @@ void UprightPieceAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
 btCollisionAlgorithm* UprightPieceAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
     const btCollisionObjectWrapper* body1) {
+  // Bullet's pool of pair algorithms has blocks at least the size of its convex pair algorithm.
+  static_assert(sizeof(UprightPieceAlgorithm) <= sizeof(btConvexConvexAlgorithm),
+                "a pair algorithm must fit in a block of Bullet's pool");
   void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(UprightPieceAlgorithm));
-  return new (memory) UprightPieceAlgorithm(info, body0, body1, general);
+  return new (memory) UprightPieceAlgorithm(info, body0, body1, general, still);
 }
 
 }  // namespace platform::physics::internal

@@ -18,6 +18,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace platform::physics::internal {
 
 /// A shape counts as upright when its y axis is within about 3 degrees of vertical.
@@ -46,11 +49,19 @@ struct BottomRim {
 [[nodiscard]] bool IsLevelSupport(const btCollisionObject* piece, const btCollisionObject* other,
                                   const btVector3& normalOnOther);
 
+/// Shared by the pair algorithms of one world: whether a pair of still objects asked again with the
+/// inputs of its last answer keeps that answer (only the manifold's refresh is redone), and how
+/// many answers were kept so. The tests turn it off to compare.
+struct StillContacts {
+  bool reuse = true;
+  std::uint64_t kept = 0;
+};
+
 class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
  public:
   UprightPieceAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                         const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                        btCollisionAlgorithmCreateFunc& general);
+                        btCollisionAlgorithmCreateFunc& general, StillContacts& still);
   ~UprightPieceAlgorithm() override;
   UprightPieceAlgorithm(const UprightPieceAlgorithm&) = delete;
   UprightPieceAlgorithm& operator=(const UprightPieceAlgorithm&) = delete;
@@ -64,11 +75,13 @@ class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
   /// Registered with the dispatcher for cylinder-cylinder, cylinder-box and cylinder-triangle pairs
   /// (either order); `general` is the function Bullet had for the pair.
   struct CreateFunc : public btCollisionAlgorithmCreateFunc {
-    explicit CreateFunc(btCollisionAlgorithmCreateFunc& generalFunc) : general(generalFunc) {}
+    CreateFunc(btCollisionAlgorithmCreateFunc& generalFunc, StillContacts& stillContacts)
+        : general(generalFunc), still(stillContacts) {}
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                    const btCollisionObjectWrapper* body0,
                                                    const btCollisionObjectWrapper* body1) override;
     btCollisionAlgorithmCreateFunc& general;
+    StillContacts& still;
   };
 
  private:
@@ -85,6 +98,13 @@ class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
                                               const btCollisionObjectWrapper* body1) const;
   /// Turns contact points whose gap the approach closes within this sub-step into touching ones.
   void CloseGapsOfThisSubStep(btScalar timeStep);
+  /// True when the last answer was this algorithm's own, given while both objects were still, and
+  /// both are still at the same places now (see processCollision).
+  [[nodiscard]] bool SameStillAnswer(const btCollisionObjectWrapper* body0,
+                                     const btCollisionObjectWrapper* body1) const;
+  /// Remembers the places of this answer when both objects are still (else forgets).
+  void RememberStillAnswer(bool still, const btCollisionObjectWrapper* body0,
+                           const btCollisionObjectWrapper* body1);
 
   btCollisionAlgorithmConstructionInfo info_;
   btCollisionAlgorithmCreateFunc& generalFunc_;
@@ -94,6 +114,16 @@ class UprightPieceAlgorithm : public btActivatingCollisionAlgorithm {
   bool ownManifold_ = false;
   /// Made on first need: for triangles this algorithm lives for one call only.
   btCollisionAlgorithm* general_ = nullptr;
+  StillContacts& still_;
+  /// The places of the two objects at the last answer, when it was this algorithm's own and both
+  /// objects were still. Kept apart, made on first need: Bullet makes its pair algorithms in a pool
+  /// of blocks sized for its own.
+  struct StillPlaces {
+    btTransform first;
+    btTransform second;
+  };
+  std::unique_ptr<StillPlaces> stillPlaces_;
+  bool stillAnswer_ = false;
 };
 
 }  // namespace platform::physics::internal

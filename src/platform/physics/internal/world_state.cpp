@@ -101,7 +101,7 @@ WorldState::WorldState(const WorldDef& worldDef) : def(worldDef) {
                            {TRIANGLE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE}};
   for (const auto& pair : pairs) {
     uprightPieces.push_back(std::make_unique<UprightPieceAlgorithm::CreateFunc>(
-        *configuration->getCollisionAlgorithmCreateFunc(pair[0], pair[1])));
+        *configuration->getCollisionAlgorithmCreateFunc(pair[0], pair[1]), stillContacts));
     dispatcher->registerCollisionCreateFunc(pair[0], pair[1], uprightPieces.back().get());
   }
   for (const bool meshSecond : {true, false}) {
@@ -213,16 +213,16 @@ bool WorldState::IsInWorld(ColliderId id) const {
   return body != nullptr && body->enabled && collider->enabled;
 }
 
-bool WorldState::IsResting(ColliderId id) const {
+const btCollisionObject* WorldState::RestObject(ColliderId id) const {
   const ColliderRecord* collider = colliders.Get(id);
   const BodyRecord* body = collider != nullptr ? bodies.Get(collider->body) : nullptr;
   if (body == nullptr || !body->enabled || !collider->enabled) {
-    return false;
+    return nullptr;
   }
   if (collider->object) {
-    return collider->objectInWorld && !collider->object->isActive();
+    return collider->objectInWorld ? collider->object.get() : nullptr;
   }
-  return body->rigidInWorld && !body->rigid->isActive();
+  return body->rigidInWorld ? body->rigid.get() : nullptr;
 }
 
 btTransform WorldState::BodyTransform(const BodyRecord& body) const {
@@ -241,6 +241,7 @@ void WorldState::TagObject(btCollisionObject& object, BodyId body, int colliderI
 }
 
 void WorldState::SyncMembership(BodyId id) {
+  ++membership;
   BodyRecord* body = bodies.Get(id);
   if (body == nullptr) {
     return;
@@ -279,6 +280,7 @@ void WorldState::RebuildDynamicShape(BodyId id) {
   if (body == nullptr || !body->rigid) {
     return;
   }
+  ++membership;
   if (body->rigidInWorld) {
     world->removeRigidBody(body->rigid.get());
     body->rigidInWorld = false;

@@ -124,6 +124,8 @@ struct WorldState {
   // Bullet's machinery, in construction order (destroyed in reverse).
   WorldDef def;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  /// Answers of still pairs kept from one sub-step to the next (upright_piece_algorithm.hpp).
+  StillContacts stillContacts;
   /// Exact contacts for upright pieces (cylinder with cylinder, box or mesh triangle).
   std::vector<std::unique_ptr<UprightPieceAlgorithm::CreateFunc>> uprightPieces;
   /// Pieces standing on a level mesh clear of its open edges, without its per-triangle walk.
@@ -141,6 +143,9 @@ struct WorldState {
 
   ContactTracker tracker;
   std::uint64_t stepCount = 0;
+  /// Counts the changes of which records exist and which of their objects are in Bullet's world
+  /// (what RestObject answers from).
+  std::uint64_t membership = 0;
   /// Counts the changes of bodies and colliders and the steps: while it stays the same, every
   /// query sees the same world.
   std::uint64_t changes = 0;
@@ -174,8 +179,10 @@ struct WorldState {
   [[nodiscard]] ColliderId ColliderOf(const btCollisionObject* object, int childIndex) const;
   [[nodiscard]] BodyId BodyOf(const btCollisionObject* object) const;
   [[nodiscard]] ContactSide SideOf(ColliderId collider) const;
-  /// True for a collider in the world whose body rests: static, or asleep.
-  [[nodiscard]] bool IsResting(ColliderId collider) const;
+  /// The Bullet object whose activation says whether the collider rests (static, or asleep), or
+  /// null when the collider is not in the world (so never rests). The same object until
+  /// `membership` changes.
+  [[nodiscard]] const btCollisionObject* RestObject(ColliderId collider) const;
   /// True for a live collider that is in the world (it and its body enabled).
   [[nodiscard]] bool IsInWorld(ColliderId collider) const;
 
