@@ -138,8 +138,13 @@ void TutorialLayout::Update() {
   if (Object* knob = sliderKnob.Get(); knob != nullptr && slider.Get() != nullptr) {
     const auto knobRect = ui::ScreenRectOf(*knob, screen);
     const auto track = ui::ScreenRectOf(*slider.Get(), screen);
-    if (knobRect && track)
+    if (knobRect && track) {
+      knobAtRest_ = glm::vec2(track->Centre().x, track->max.y);  // the knob at 0, on the track's top
       place(5, knobRect->Centre(), {0.0f, -pull * 0.5f * track->Size().y / scale});
+    } else if (knobAtRest_) {
+      // The slider is gone with the stroke: the hand rests where its knob stood at 0.
+      place(5, knobAtRest_, {0.0f, 0.0f});
+    }
   }
 }
 

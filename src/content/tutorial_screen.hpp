@@ -54,6 +54,9 @@ class TutorialLayout : public platform::Component {
 
  private:
   void ArrangeInfo(bool landscape);
+
+  /// Where the slider's knob stands at 0, as last seen (screen pixels).
+  std::optional<glm::vec2> knobAtRest_;
 };
 
 /// Builds the tutorial's layer (hidden; the tutorial shows it), fills its references in `refs`
