@@ -26,8 +26,8 @@ constexpr glm::vec4 kShopPanelColour{0.08f, 0.06f, 0.05f, 0.82f};
 constexpr glm::vec4 kShopStatusColour{0.98f, 0.78f, 0.42f, 1.0f};
 /// The details panel's text: 14 pixels on a 360 × 640 phone, and in a landscape window small enough
 /// for its longest line ("Estimated Difficulty: ...") to fit the panel beside the table.
-constexpr float kSpecPortraitFont = 42.0f;
-constexpr float kSpecLandscapeFont = 36.0f;
+constexpr float kDetailsPortraitFont = 42.0f;
+constexpr float kDetailsLandscapeFont = 36.0f;
 /// The names of the categories as the heading shows them, by meta::ShopManager::Category.
 constexpr std::array<const char*, 3> kCategoryHeadings{"BOARDS", "STRIKERS", "PUCK SETS"};
 
@@ -81,11 +81,12 @@ void ShopPlace(const platform::Ref<Object>& ref, glm::vec2 anchor, glm::vec2 piv
 class EquipmentLayout : public platform::Component {
  public:
   platform::Ref<meta::ShopManager> shop;
-  platform::Ref<Object> heading, leftArrow, rightArrow, specPanel, specText, status, use, category, leave;
+  platform::Ref<Object> heading, leftArrow, rightArrow, detailsPanel, detailsText, status, use, category,
+      leave;
 
   void Arrange(bool landscape) {
     if (landscape) {
-      ShopPlace(specPanel, {0.0f, 0.5f}, {0.0f, 0.5f}, {40.0f, 0.0f}, {600.0f, 330.0f});
+      ShopPlace(detailsPanel, {0.0f, 0.5f}, {0.0f, 0.5f}, {40.0f, 0.0f}, {600.0f, 330.0f});
       const glm::vec2 right{1.0f, 0.5f};
       const glm::vec2 size{420.0f, 110.0f};
       ShopPlace(status, right, right, {-40.0f, 200.0f}, size);
@@ -95,7 +96,7 @@ class EquipmentLayout : public platform::Component {
       ShopPlace(leftArrow, {0.5f, 0.0f}, {0.5f, 0.0f}, {-200.0f, 30.0f}, {190.0f, 150.0f});
       ShopPlace(rightArrow, {0.5f, 0.0f}, {0.5f, 0.0f}, {200.0f, 30.0f}, {190.0f, 150.0f});
     } else {
-      ShopPlace(specPanel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -230.0f}, {900.0f, 300.0f});
+      ShopPlace(detailsPanel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -230.0f}, {900.0f, 300.0f});
       const glm::vec2 bottom{0.5f, 0.0f};
       const glm::vec2 size{440.0f, 115.0f};
       ShopPlace(status, bottom, bottom, {-240.0f, 200.0f}, size);
@@ -105,9 +106,9 @@ class EquipmentLayout : public platform::Component {
       ShopPlace(leftArrow, {0.0f, 0.5f}, {0.0f, 0.5f}, {20.0f, 0.0f}, {150.0f, 220.0f});
       ShopPlace(rightArrow, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {150.0f, 220.0f});
     }
-    if (Object* text = specText.Get()) {
+    if (Object* text = detailsText.Get()) {
       if (auto* label = text->GetComponent<ui::TextLabel>())
-        label->fontSize = landscape ? kSpecLandscapeFont : kSpecPortraitFont;
+        label->fontSize = landscape ? kDetailsLandscapeFont : kDetailsPortraitFont;
     }
   }
 
@@ -151,14 +152,14 @@ std::function<void()> BuildEquipmentScreen(platform::Scene& scene, const GameCon
   Object& right =
       ShopButton(scene, "RightArrow", canvas, ">", 96.0f, shopRef, &meta::ShopManager::OnClickRightArrow);
 
-  Object& specPanel = ShopWidget(scene, "SpecPanel", canvas);
-  specPanel.AddComponent<ui::Image>().color = kShopPanelColour;
-  Object& specText = ShopWidget(scene, "SpecText", specPanel);
-  auto& specRect = *specText.GetComponent<ui::UiRect>();
-  specRect.anchorMin = {0.0f, 0.0f};
-  specRect.anchorMax = {1.0f, 1.0f};
-  specRect.size = {-40.0f, -30.0f};  // inset from the panel's edges
-  ShopLabel(specText, "", kSpecPortraitFont);
+  Object& detailsPanel = ShopWidget(scene, "DetailsPanel", canvas);
+  detailsPanel.AddComponent<ui::Image>().color = kShopPanelColour;
+  Object& detailsText = ShopWidget(scene, "DetailsText", detailsPanel);
+  auto& detailsRect = *detailsText.GetComponent<ui::UiRect>();
+  detailsRect.anchorMin = {0.0f, 0.0f};
+  detailsRect.anchorMax = {1.0f, 1.0f};
+  detailsRect.size = {-40.0f, -30.0f};  // inset from the panel's edges
+  ShopLabel(detailsText, "", kDetailsPortraitFont);
 
   Object& status = ShopWidget(scene, "StatusText", canvas);
   status.AddComponent<ui::Image>().color = kShopPanelColour;
@@ -184,8 +185,8 @@ std::function<void()> BuildEquipmentScreen(platform::Scene& scene, const GameCon
 
   shop.useButton = use.SelfRef();
   shop.statusText = status.SelfRef();
-  shop.specTxt = specText.SelfRef();
-  shop.specParent = specPanel.SelfRef();
+  shop.specTxt = detailsText.SelfRef();
+  shop.specParent = detailsPanel.SelfRef();
   shop.categoryText = category.SelfRef();
 
   auto& layout = canvas.AddComponent<EquipmentLayout>();
@@ -193,8 +194,8 @@ std::function<void()> BuildEquipmentScreen(platform::Scene& scene, const GameCon
   layout.heading = heading.SelfRef();
   layout.leftArrow = left.SelfRef();
   layout.rightArrow = right.SelfRef();
-  layout.specPanel = specPanel.SelfRef();
-  layout.specText = specText.SelfRef();
+  layout.detailsPanel = detailsPanel.SelfRef();
+  layout.detailsText = detailsText.SelfRef();
   layout.status = status.SelfRef();
   layout.use = use.SelfRef();
   layout.category = category.SelfRef();

@@ -39,7 +39,7 @@ void SetShown(const platform::Ref<Object>& ref, bool shown) {
 
 }  // namespace
 
-std::string ShopManager::SpecNumber(float value) {
+std::string ShopManager::DetailsNumber(float value) {
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
   return std::string(text, written.ptr);
@@ -47,9 +47,9 @@ std::string ShopManager::SpecNumber(float value) {
 
 std::string ShopManager::BoardDetails(const match::BoardFeatures& features, bool capitalised) {
   return "Dimension: " + features.boardDimen + (capitalised ? "\nPocket Diameter: " : "\nPocket diameter: ") +
-         SpecNumber(features.pocketDiameter) +
+         DetailsNumber(features.pocketDiameter) +
          (capitalised ? " cm\nEstimated Difficulty: " : " cm\nEstimated difficulty: ") + features.difficulty +
-         "\nScore bonus: x" + SpecNumber(features.scoreBonus);
+         "\nScore bonus: x" + DetailsNumber(features.scoreBonus);
 }
 
 Object* ShopManager::StrikerOnDisplay(platform::Scene& scene) {

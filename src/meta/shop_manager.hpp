@@ -89,7 +89,7 @@ class ShopManager : public platform::Component {
   [[nodiscard]] static std::string BoardDetails(const match::BoardFeatures& features, bool capitalised);
   /// A number of the details: general decimal form, at most 7 significant digits, no trailing
   /// zeros, a point as the separator whatever the device's language (4.45, 1, 0.5).
-  [[nodiscard]] static std::string SpecNumber(float value);
+  [[nodiscard]] static std::string DetailsNumber(float value);
   /// The striker on display: the nearest object with a mesh renderer at or above the first object
   /// tagged "Striker"; null when there is none.
   [[nodiscard]] static platform::Object* StrikerOnDisplay(platform::Scene& scene);

@@ -25,7 +25,7 @@ using content_test::MenuGame;
 using meta::ShopManager;
 namespace tags = match::tags;
 
-TEST(SpecNumber, GeneralFormUpToSevenDigitsWithoutTrailingZeros) {
+TEST(DetailsNumber, GeneralFormUpToSevenDigitsWithoutTrailingZeros) {
   const struct {
     float value;
     const char* text;
@@ -40,7 +40,7 @@ TEST(SpecNumber, GeneralFormUpToSevenDigitsWithoutTrailingZeros) {
                {12345678.0f, "1.234568e+07"},
                {0.0f, "0"}};
   for (const auto& entry : cases)
-    EXPECT_EQ(ShopManager::SpecNumber(entry.value), entry.text) << entry.value;
+    EXPECT_EQ(ShopManager::DetailsNumber(entry.value), entry.text) << entry.value;
 }
 
 TEST(BoardDetails, CapitalisedOnOpeningLowerCaseAfter) {
@@ -78,14 +78,14 @@ class EquipmentScreen : public MenuGame {
   }
   /// The catalogue entry the board on the table was made from (its clone is named after it).
   std::string BoardName() { return Board() != nullptr ? Board()->Name() : "<no board>"; }
-  std::string Spec() { return TextOf("SpecText"); }
-  std::string ExpectedBoardSpec(int index, bool capitalised) {
+  std::string Details() { return TextOf("DetailsText"); }
+  std::string ExpectedBoardDetails(int index, bool capitalised) {
     const content::BoardSpec& entry = setup.services->content->catalogue.boards[static_cast<size_t>(index)];
     return std::string("Dimension: ") + entry.boardDimen +
            (capitalised ? "\nPocket Diameter: " : "\nPocket diameter: ") +
-           ShopManager::SpecNumber(entry.pocketDiameter) +
+           ShopManager::DetailsNumber(entry.pocketDiameter) +
            (capitalised ? " cm\nEstimated Difficulty: " : " cm\nEstimated difficulty: ") + entry.difficulty +
-           "\nScore bonus: x" + ShopManager::SpecNumber(entry.scoreBonus);
+           "\nScore bonus: x" + ShopManager::DetailsNumber(entry.scoreBonus);
   }
 };
 
@@ -97,7 +97,7 @@ TEST_F(EquipmentScreen, OpensOnTheChosenBoardAloneWithItsCapitalisedDetails) {
   EXPECT_EQ(Displayed(), nullptr) << "the playing striker is taken off the table";
   EXPECT_TRUE(Tagged(tags::kDummyStriker).empty());
   EXPECT_EQ(Pucks(), nullptr);
-  EXPECT_EQ(Spec(), ExpectedBoardSpec(0, true));
+  EXPECT_EQ(Details(), ExpectedBoardDetails(0, true));
   EXPECT_EQ(TextOf("StatusText"), "ACTIVE");
   EXPECT_FALSE(Shown("UseButton"));
   EXPECT_EQ(TextOf("CategoryButton"), "STRIKERS");
@@ -111,7 +111,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   Tap("CategoryButton");
   Frames(60);
   EXPECT_EQ(TextOf("CategoryButton"), "PUCK SETS");
-  EXPECT_EQ(Spec(), ShopManager::kStrikerDetails);
+  EXPECT_EQ(Details(), ShopManager::kStrikerDetails);
   ASSERT_NE(Displayed(), nullptr);
   EXPECT_EQ(Displayed()->Name(), "Striker0");
   EXPECT_EQ(TextOf("StatusText"), "ACTIVE");
@@ -119,7 +119,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   Tap("CategoryButton");
   Frames(2);
   EXPECT_EQ(TextOf("CategoryButton"), "BOARDS");
-  EXPECT_EQ(Spec(), ShopManager::kPuckSetDetails);
+  EXPECT_EQ(Details(), ShopManager::kPuckSetDetails);
   EXPECT_EQ(Displayed(), nullptr);
   ASSERT_NE(Pucks(), nullptr);
   EXPECT_EQ(Pucks()->Name(), "PuckSet0");
@@ -130,7 +130,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   EXPECT_EQ(TextOf("CategoryButton"), "STRIKERS");
   EXPECT_EQ(TextOf("EquipmentCategory"), "BOARDS");
   EXPECT_EQ(Pucks(), nullptr);
-  EXPECT_EQ(Spec(), ExpectedBoardSpec(0, false)) << "back on the boards the labels are lower-case";
+  EXPECT_EQ(Details(), ExpectedBoardDetails(0, false)) << "back on the boards the labels are lower-case";
 
   // Left on the strikers, the screen opens again on the boards, with the button's first label.
   Tap("CategoryButton");
@@ -141,7 +141,7 @@ TEST_F(EquipmentScreen, TheCategoryButtonCyclesAndBackOnBoardsThePucksAreGone) {
   Frames(2);
   EXPECT_EQ(Shop().itemShow, ShopManager::kBoards);
   EXPECT_EQ(TextOf("CategoryButton"), "STRIKERS");
-  EXPECT_EQ(Spec(), ExpectedBoardSpec(0, true));
+  EXPECT_EQ(Details(), ExpectedBoardDetails(0, true));
   EXPECT_EQ(Displayed(), nullptr);
   EXPECT_EQ(Pucks(), nullptr);
 }
@@ -157,8 +157,8 @@ TEST_F(EquipmentScreen, BrowsingABoardDropsItOntoTheTableWithTheLowerCaseDetails
   Frames(60);
   EXPECT_EQ(BoardName(), "CarromBoard1");
   EXPECT_EQ(Board()->GetTransform().Position(), features->boardPos);
-  EXPECT_EQ(Spec(), ExpectedBoardSpec(1, false));
-  EXPECT_TRUE(Shown("SpecPanel"));
+  EXPECT_EQ(Details(), ExpectedBoardDetails(1, false));
+  EXPECT_TRUE(Shown("DetailsPanel"));
   EXPECT_EQ(TextOf("StatusText"), "AVAILABLE");
   EXPECT_TRUE(Shown("UseButton"));
 }
@@ -201,12 +201,12 @@ TEST_P(ArrowAtTheEnd, ChangesNothing) {
   Open(GetParam().category);
   platform::Object* before = ShownPiece();
   ASSERT_NE(before, nullptr);
-  const std::string spec = Spec();
+  const std::string details = Details();
   Tap(GetParam().arrow);
   Frames(30);
   EXPECT_EQ(Index(), GetParam().stored);
   EXPECT_EQ(ShownPiece(), before) << "the same piece stays on the table";
-  EXPECT_EQ(Spec(), spec);
+  EXPECT_EQ(Details(), details);
   EXPECT_EQ(TextOf("StatusText"), "ACTIVE");
 }
 

@@ -243,11 +243,11 @@ TEST_P(EquipmentPictures, DrawsItsControlsApartAndTheItemShown) {
     Save(std::string("equipment_") + GetParam().name + "_" + SizeName() + ".png");
     std::vector<Object*> controls;
     for (const char* name : {"EquipmentTitle", "EquipmentCategory", "StatusText", "CategoryButton",
-                             "EquipmentMenuButton", "LeftArrow", "RightArrow", "SpecText"})
+                             "EquipmentMenuButton", "LeftArrow", "RightArrow", "DetailsText"})
       controls.push_back(Find(name));
     std::vector<ScreenRect> placed = ExpectTextsDrawn(controls, 8);
     ASSERT_EQ(placed.size(), controls.size());
-    placed.back() = *RectOf(*Find("SpecPanel"));  // the details are checked by their panel
+    placed.back() = *RectOf(*Find("DetailsPanel"));  // the details are checked by their panel
     for (size_t i = 0; i < placed.size(); ++i) {
       for (size_t j = i + 1; j < placed.size(); ++j)
         EXPECT_TRUE(Apart(placed[i], placed[j]))
