@@ -225,6 +225,32 @@ void TouchPlayer::Step() {
     PlanStroke(*manager);
 }
 
+void RunDemoFrames(GameWindow& window, const RunLimits& limits, double limitSeconds, float frameSeconds,
+                   const std::function<bool()>& done, const std::function<void()>& step,
+                   const std::function<void()>& report) {
+  platform::Engine& engine = window.Engine();
+  const double limit = limits.gameSeconds.value_or(limitSeconds);
+  while (!done() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
+    if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
+      break;
+    step();
+    window.Frame(frameSeconds);
+    report();
+  }
+}
+
+bool WriteDemoPicture(GameWindow& window, float frameSeconds, const std::string& path) {
+  if (path.empty())
+    return true;
+  std::string error;
+  if (!window.FrameToPng(frameSeconds, path, error)) {
+    std::cerr << "carrom: " << error << '\n';
+    return false;
+  }
+  std::cout << "carrom: wrote " << path << '\n';
+  return true;
+}
+
 int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,
                  float frameSeconds, const std::string& mode) {
   platform::input::ScriptedTouches* fingers = window.Script();
@@ -234,20 +260,18 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
   }
   platform::Engine& engine = window.Engine();
   TouchPlayer player(engine, *fingers, mode);
-  const float frame = frameSeconds;
-  const double limit = limits.gameSeconds.value_or(mode == "Tournament" ? 9.0 * 1800.0 : 1800.0);
   int reported = 0;
-  while (!player.GameOver() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
-    if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
-      break;
-    player.Step();
-    window.Frame(frame);
-    if (player.Strokes() != reported) {
-      reported = player.Strokes();
-      std::cout << "carrom: the player's stroke " << reported << " at " << engine.GetTime().gameTime << " s\n"
-                << std::flush;
-    }
-  }
+  RunDemoFrames(
+      window, limits, mode == "Tournament" ? 9.0 * 1800.0 : 1800.0, frameSeconds,
+      [&] { return player.GameOver(); }, [&] { player.Step(); },
+      [&] {
+        if (player.Strokes() != reported) {
+          reported = player.Strokes();
+          std::cout << "carrom: the player's stroke " << reported << " at " << engine.GetTime().gameTime
+                    << " s\n"
+                    << std::flush;
+        }
+      });
   if (!player.GameOver()) {
     std::cerr << "carrom: the demo match did not reach game over (" << engine.GetTime().gameTime
               << " game seconds, " << player.Strokes() << " strokes of the player)\n";
@@ -262,18 +286,10 @@ int RunTouchDemo(GameWindow& window, const std::string& screenshotPath, const Ru
   }
   // The score counts up on the panel.
   for (double until = engine.GetTime().gameTime + 4.0; engine.GetTime().gameTime < until;)
-    window.Frame(frame);
+    window.Frame(frameSeconds);
   std::cout << "carrom: " << mode << " over after " << engine.GetTime().gameTime << " game seconds, "
             << player.Strokes() << " strokes of the player\n";
-  if (!screenshotPath.empty()) {
-    std::string error;
-    if (!window.FrameToPng(frame, screenshotPath, error)) {
-      std::cerr << "carrom: " << error << '\n';
-      return 1;
-    }
-    std::cout << "carrom: wrote " << screenshotPath << '\n';
-  }
-  return 0;
+  return WriteDemoPicture(window, frameSeconds, screenshotPath) ? 0 : 1;
 }
 
 }  // namespace app

@@ -64,6 +64,16 @@ class TouchPlayer {
   int strokes_ = 0;
 };
 
+/// The demos' frame loop: frames of `frameSeconds` of game time, `step` before each (it queues what
+/// the fingers do in it) and `report` after each, until `done` holds or the limits are reached
+/// (`limits`, else `limitSeconds` of game time) or the game is asked to quit.
+void RunDemoFrames(GameWindow& window, const RunLimits& limits, double limitSeconds, float frameSeconds,
+                   const std::function<bool()>& done, const std::function<void()>& step,
+                   const std::function<void()>& report);
+/// Writes the next frame to `path` as a PNG and says so; nothing for an empty path. False, with a
+/// message on stderr, when it could not be written.
+[[nodiscard]] bool WriteDemoPicture(GameWindow& window, float frameSeconds, const std::string& path);
+
 /// Runs the demo of the mode named `mode` in the window with frames of `frameSeconds` of game time:
 /// the touch player from the menu to the game-over panel (or the limits: 30 game minutes unless
 /// told, nine times that for a tournament's up to nine boards), then writes the last frame to

@@ -5,6 +5,7 @@
 
 #include "app/common/game_queries.hpp"
 #include "app/common/game_window.hpp"
+#include "app/common/touch_player.hpp"
 #include "content/tutorial_screen.hpp"
 #include "controls/gesture_scale.hpp"
 #include "controls/tutorial_script2.hpp"
@@ -164,19 +165,16 @@ int RunTutorialDemo(GameWindow& window, const std::string& screenshotPath, const
   }
   platform::Engine& engine = window.Engine();
   TutorialPlayer player(engine, *fingers);
-  const double limit = limits.gameSeconds.value_or(600.0);
   int reported = -1;
-  while (!player.BackOnMenu() && engine.GetTime().gameTime < limit && !engine.QuitRequested()) {
-    if (limits.frames && engine.GetTime().frameCount >= *limits.frames)
-      break;
-    player.Step();
-    window.Frame(frameSeconds);
-    if (player.TutorialStep() != reported) {
-      reported = player.TutorialStep();
-      std::cout << "carrom: tutorial step " << reported << " at " << engine.GetTime().gameTime << " s\n"
-                << std::flush;
-    }
-  }
+  RunDemoFrames(
+      window, limits, 600.0, frameSeconds, [&] { return player.BackOnMenu(); }, [&] { player.Step(); },
+      [&] {
+        if (player.TutorialStep() != reported) {
+          reported = player.TutorialStep();
+          std::cout << "carrom: tutorial step " << reported << " at " << engine.GetTime().gameTime << " s\n"
+                    << std::flush;
+        }
+      });
   if (!player.BackOnMenu()) {
     std::cerr << "carrom: the tutorial did not come back to the menu (" << engine.GetTime().gameTime
               << " game seconds, at step " << player.TutorialStep() << ")\n";
@@ -191,15 +189,7 @@ int RunTutorialDemo(GameWindow& window, const std::string& screenshotPath, const
   }
   std::cout << "carrom: the tutorial is over and the menu is back after " << engine.GetTime().gameTime
             << " game seconds, " << player.Gestures() << " gestures\n";
-  if (!screenshotPath.empty()) {
-    std::string error;
-    if (!window.FrameToPng(frameSeconds, screenshotPath, error)) {
-      std::cerr << "carrom: " << error << '\n';
-      return 1;
-    }
-    std::cout << "carrom: wrote " << screenshotPath << '\n';
-  }
-  return 0;
+  return WriteDemoPicture(window, frameSeconds, screenshotPath) ? 0 : 1;
 }
 
 bool BringToTutorialStep(GameWindow& window, int step) {
