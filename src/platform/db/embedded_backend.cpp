@@ -14,6 +14,7 @@
 
 #include "platform/db/db_log.hpp"
 #include "platform/db/listener_table.hpp"
+#include "platform/db/work_queue.hpp"
 
 namespace platform::db {
 
@@ -154,16 +155,15 @@ class EmbeddedBackend : public Backend {
 
   void Flush() override {
     std::unique_lock lock(mutex_);
-    const std::uint64_t target = posted_;
+    const std::uint64_t target = tasks_.Posted();
     wake_.notify_all();
-    idle_.wait(lock, [&] { return done_ >= target && listeners_.Quiet(); });
+    idle_.wait(lock, [&] { return tasks_.Done() >= target && listeners_.Quiet(); });
   }
 
  private:
   void Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(work));
-    ++posted_;
+    tasks_.Push(std::move(work));
     wake_.notify_all();
   }
 
@@ -176,16 +176,9 @@ class EmbeddedBackend : public Backend {
     std::unique_lock lock(mutex_);
     while (true) {
       wake_.wait_for(lock, kForeignChangePoll,
-                     [&] { return stopping_ || !tasks_.empty() || listeners_.AnyMarked(); });
+                     [&] { return stopping_ || !tasks_.Empty() || listeners_.AnyMarked(); });
       // Writes asked for before the end are done before the worker stops.
-      while (!tasks_.empty()) {
-        auto task = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        task();
-        lock.lock();
-        ++done_;
-      }
+      tasks_.RunAll(lock, idle_);
       if (stopping_)
         return;
       if (!listeners_.Empty() && ForeignChange(lock))
@@ -406,10 +399,8 @@ class EmbeddedBackend : public Backend {
   std::mutex mutex_;  // guards what follows
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<std::function<void()>> tasks_;
+  WorkQueue tasks_;
   ListenerTable listeners_;
-  std::uint64_t posted_ = 0;
-  std::uint64_t done_ = 0;
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -18,6 +18,7 @@
 #include "platform/db/db_log.hpp"
 #include "platform/db/embedded_backend.hpp"
 #include "platform/db/listener_table.hpp"
+#include "platform/db/work_queue.hpp"
 
 namespace platform::db {
 
@@ -295,7 +296,7 @@ class HttpBackend : public Backend {
       countWake_.notify_all();
       // The writes still asked for get a moment to reach the server; then the transfers stop.
       idle_.wait_for(lock, options_.endGrace,
-                     [&] { return done_ >= posted_ && countsDone_ >= countsPosted_; });
+                     [&] { return tasks_.Done() >= tasks_.Posted() && counts_.Done() >= counts_.Posted(); });
     }
     feed_.Stop();
     requests_.Stop();
@@ -331,15 +332,14 @@ class HttpBackend : public Backend {
   // before it are done, so that it counts what they wrote.
   void CountAbove(QueryShape query, std::string key, CountCompletion done) override {
     std::lock_guard lock(mutex_);
-    const std::uint64_t after = posted_;
-    counts_.push_back([this, after, query = std::move(query), key = std::move(key), done = std::move(done)] {
+    const std::uint64_t after = tasks_.Posted();
+    counts_.Push([this, after, query = std::move(query), key = std::move(key), done = std::move(done)] {
       {
         std::unique_lock wait(mutex_);
-        idle_.wait(wait, [&] { return done_ >= after || stopping_; });
+        idle_.wait(wait, [&] { return tasks_.Done() >= after || stopping_; });
       }
       done(DoCountAbove(query, key));
     });
-    ++countsPosted_;
     countWake_.notify_all();
   }
 
@@ -357,11 +357,11 @@ class HttpBackend : public Backend {
 
   void Flush() override {
     std::unique_lock lock(mutex_);
-    const std::uint64_t target = posted_;
+    const std::uint64_t target = tasks_.Posted();
     wake_.notify_all();
-    const std::uint64_t countTarget = countsPosted_;
+    const std::uint64_t countTarget = counts_.Posted();
     idle_.wait(lock, [&] {
-      return stopping_ || (done_ >= target && countsDone_ >= countTarget && listeners_.Quiet());
+      return stopping_ || (tasks_.Done() >= target && counts_.Done() >= countTarget && listeners_.Quiet());
     });
   }
 
@@ -386,8 +386,7 @@ class HttpBackend : public Backend {
  private:
   void Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(work));
-    ++posted_;
+    tasks_.Push(std::move(work));
     wake_.notify_all();
   }
 
@@ -604,38 +603,24 @@ class HttpBackend : public Backend {
     std::unique_lock lock(mutex_);
     while (true) {
       // The next read that falls due changes as listeners are marked: it is looked at on every wake.
-      while (!stopping_ && tasks_.empty() && !listeners_.AnyDue(Clock::now()))
+      while (!stopping_ && tasks_.Empty() && !listeners_.AnyDue(Clock::now()))
         wake_.wait_until(lock, listeners_.NextDue(Clock::now() + std::chrono::hours(1)));
-      while (!tasks_.empty()) {
-        auto task = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        task();
-        lock.lock();
-        ++done_;
-        idle_.notify_all();
-      }
+      tasks_.RunAll(lock, idle_);
       if (stopping_)
         return;
       listeners_.Tell(
           lock, idle_, [this](const QueryShape& query) { return DoRead(query); }, options_.rereadInterval,
-          [this] { return !stopping_ && tasks_.empty(); });
+          [this] { return !stopping_ && tasks_.Empty(); });
     }
   }
 
   void Count() {
     std::unique_lock lock(mutex_);
     while (true) {
-      countWake_.wait(lock, [&] { return stopping_ || !counts_.empty(); });
-      if (counts_.empty())
+      countWake_.wait(lock, [&] { return stopping_ || !counts_.Empty(); });
+      if (counts_.Empty())
         return;  // stopping, and every count asked for was answered
-      auto count = std::move(counts_.front());
-      counts_.pop_front();
-      lock.unlock();
-      count();
-      lock.lock();
-      ++countsDone_;
-      idle_.notify_all();
+      counts_.RunAll(lock, idle_);
     }
   }
 
@@ -720,14 +705,10 @@ class HttpBackend : public Backend {
   std::condition_variable wake_;
   std::condition_variable feedWake_;
   std::condition_variable idle_;
-  std::deque<std::function<void()>> tasks_;
+  WorkQueue tasks_;
   ListenerTable listeners_;
-  std::uint64_t posted_ = 0;
-  std::uint64_t done_ = 0;
-  std::deque<std::function<void()>> counts_;
+  WorkQueue counts_;
   std::condition_variable countWake_;
-  std::uint64_t countsPosted_ = 0;
-  std::uint64_t countsDone_ = 0;
   bool stopping_ = false;
   std::thread worker_;
   std::thread counter_;
