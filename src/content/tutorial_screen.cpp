@@ -87,11 +87,7 @@ void TutorialLayout::Update() {
   if (!(scale > 0.0f))
     return;
   ArrangeInfo(screen.x > screen.y);
-  platform::render::Camera* camera = nullptr;
-  for (auto* candidate : GetScene().FindComponents<platform::render::Camera>()) {
-    if (candidate->isMain)
-      camera = candidate;
-  }
+  platform::render::Camera* camera = platform::render::FindMainCamera(GetScene());
   platform::Scene& scene = GetScene();
   Object* strikerTagged = scene.FindWithTag(match::tags::kStriker);
   auto* strikerBody =

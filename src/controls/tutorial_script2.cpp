@@ -70,21 +70,11 @@ platform::RigidBody* TutorialScript2::StrikerBody() const {
 Object* TutorialScript2::MainCamera() {
   if (Object* camera = mainCamera_.Get())
     return camera;
-  for (platform::render::Camera* camera : GetScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain) {
-      mainCamera_ = camera->GetObject().SelfRef();
-      return &camera->GetObject();
-    }
-  }
-  return nullptr;
-}
-
-float TutorialScript2::StrikerRadius() const {
-  for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(tags::kStriker))
-      return collider->Bounds().Size().x * 0.5f;
-  }
-  return 0.0f;
+  platform::render::Camera* camera = platform::render::FindMainCamera(GetScene());
+  if (camera == nullptr)
+    return nullptr;
+  mainCamera_ = camera->GetObject().SelfRef();
+  return &camera->GetObject();
 }
 
 // ---- Activation -----------------------------------------------------------------------------
@@ -348,8 +338,8 @@ void TutorialScript2::DragStriker(float dx, float k) {
     return;
   const glm::vec3 p = striker.GetTransform().Position();
   const float f =
-      BaselineStep(*physics, p, k * dx / 50.0f, StrikerRadius(), end0->GetTransform().Position().x,
-                   end1->GetTransform().Position().x, std::nullopt);
+      BaselineStep(*physics, p, k * dx / 50.0f, match::StrikerRadiusOf(GetObject()),
+                   end0->GetTransform().Position().x, end1->GetTransform().Position().x, std::nullopt);
   const glm::vec3 step{f, 0.0f, 0.0f};
   striker.GetTransform().TranslateWorld(step);
   MoveBy(playerRegion, step);

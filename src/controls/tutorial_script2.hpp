@@ -128,7 +128,6 @@ class TutorialScript2 : public match::StrikerController {
   void AdvanceStep();
   [[nodiscard]] platform::RigidBody* StrikerBody() const;
   [[nodiscard]] platform::Object* MainCamera();
-  [[nodiscard]] float StrikerRadius() const;
 
   platform::Ref<platform::Object> mainCamera_;
   bool warnedNoInput_ = false;

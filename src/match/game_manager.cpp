@@ -47,12 +47,7 @@ platform::RigidBody* GameManager::StrikerBody() const {
 }
 
 platform::Collider* GameManager::StrikerCollider() const {
-  // The striker's own collider: the one tagged "Striker" under the controller's object.
-  for (platform::Collider* collider : GetObject().GetComponentsInChildren<platform::Collider>(true)) {
-    if (collider->GetObject().HasTag(tags::kStriker))
-      return collider;
-  }
-  return GetObject().GetComponentInChildren<platform::Collider>(true);
+  return FindStrikerCollider(GetObject());
 }
 
 std::vector<platform::RigidBody*> GameManager::PuckBodies(bool includeInactive) const {

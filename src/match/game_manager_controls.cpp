@@ -58,13 +58,11 @@ platform::Routine GameManager::ResetCam() {
 Object* GameManager::MainCamera() {
   if (Object* camera = mainCamera_.Get())
     return camera;
-  for (platform::render::Camera* camera : GetScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain) {
-      mainCamera_ = camera->GetObject().SelfRef();
-      return &camera->GetObject();
-    }
-  }
-  return nullptr;
+  platform::render::Camera* camera = platform::render::FindMainCamera(GetScene());
+  if (camera == nullptr)
+    return nullptr;
+  mainCamera_ = camera->GetObject().SelfRef();
+  return &camera->GetObject();
 }
 
 }  // namespace match

@@ -10,6 +10,7 @@
 #include "match/game_manager.hpp"
 #include "match/match_observer.hpp"
 #include "match/striker_carry.hpp"
+#include "match/striker_features.hpp"
 #include "match/table_heights.hpp"
 #include "match/tags.hpp"
 #include "platform/core/engine.hpp"
@@ -33,10 +34,7 @@ constexpr int kMaxPlaceAttempts = 12000;
 }  // namespace
 
 float GameManager::StrikerRadius() const {
-  platform::Collider* collider = StrikerCollider();
-  if (collider == nullptr)
-    return 0.0f;
-  return collider->Bounds().Size().x * 0.5f;
+  return StrikerRadiusOf(GetObject());
 }
 
 bool GameManager::PuckWithin(glm::vec3 centre, float radius, int bufferSize) {

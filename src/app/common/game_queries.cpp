@@ -63,11 +63,7 @@ match::TurnCamera* MenuSide(platform::Engine& engine) {
 }
 
 platform::render::Camera* MainCamera(platform::Engine& engine) {
-  for (platform::render::Camera* camera : engine.CurrentScene().FindComponents<platform::render::Camera>()) {
-    if (camera->isMain)
-      return camera;
-  }
-  return nullptr;
+  return platform::render::FindMainCamera(engine.CurrentScene());
 }
 
 }  // namespace app

@@ -3,8 +3,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.hpp"
+#include "platform/core/scene.hpp"
 
 namespace platform::render {
+
+Camera* FindMainCamera(const Scene& scene) {
+  for (Camera* camera : scene.FindComponents<Camera>()) {
+    if (camera->isMain)
+      return camera;
+  }
+  return nullptr;
+}
 
 glm::mat4 ViewMatrix(const Object& cameraObject) {
   const Transform& t = cameraObject.GetTransform();

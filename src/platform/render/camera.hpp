@@ -4,6 +4,10 @@
 
 #include "platform/core/component.hpp"
 
+namespace platform {
+class Scene;
+}
+
 namespace platform::render {
 
 /// A camera looking along its object's forward (+z) axis, with its object's right (+x) to the right
@@ -15,6 +19,9 @@ class Camera : public Component {
   float farPlane = 200.0f;
   bool isMain = true;
 };
+
+/// The scene's main camera: the first camera on an active object that has isMain; null without one.
+[[nodiscard]] Camera* FindMainCamera(const Scene& scene);
 
 /// A half-line in world coordinates; `direction` has length 1.
 struct Ray {
