@@ -303,9 +303,15 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   auto& canvasScript = game.AddComponent<audio::GameCanvasScript>();
   const auto canvasRef = canvasScript.SelfRef<audio::GameCanvasScript>();
   audio::AddMusic(scene, canvasScript);  // the music's object, which the way back to the menu fades
+  // The match's own panel, filling the screen: every widget of the match screen is under it, so that
+  // the tutorial can hide them all at once. The music's object and the references' holder stay on the
+  // canvas: hiding the panel must neither silence the one nor hide the other from the lookups by tag.
+  Object& panel = AnchoredBox(scene, "GamePanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  panel.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
+  panel.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
   // The banners (this info banner and Tournament's board banner) under one holder, whose opacity
   // the HUD takes to 0 while the game is paused; the HUD places them at the top edge.
-  Object& banners = scene.CreateObject("Banners", &game);
+  Object& banners = scene.CreateObject("Banners", &panel);
   banners.AddComponent<ui::OpacityGroup>();
   Object& banner = AnchoredBox(scene, "GameInfo", &banners, {0.5f, 1.0f}, {0.0f, -6.0f}, {640.0f, 58.0f});
   banner.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
@@ -315,7 +321,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Label(bannerText, "", 40.0f);
   banner.SetActive(false);
 
-  Object& slider = AnchoredBox(scene, "SpeedSlider", &game, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
+  Object& slider = AnchoredBox(scene, "SpeedSlider", &panel, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
   auto& speed = slider.AddComponent<ui::Slider>();
   speed.minValue = 0.0f;
   speed.maxValue = match::GameManager::kMaxStrokeStrength;
@@ -331,13 +337,13 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   speed.handleRect = handle.GetComponent<ui::UiRect>()->SelfRef<ui::UiRect>();
   slider.SetActive(false);
 
-  Object& puckImage = AnchoredBox(scene, "PuckImage", &game, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});
+  Object& puckImage = AnchoredBox(scene, "PuckImage", &panel, {0.1f, 0.9f}, {0.0f, 0.0f}, {110.0f, 110.0f});
   puckImage.AddComponent<ui::Image>();
   puckImage.SetActive(false);
-  const PointsPanels pointsPanels = BuildFreeStylePanels(scene, game);  // drawn under the later panels
-  MatchHud& hud = BuildMatchHud(scene, game);  // under the game-over panel and the pause menu
+  const PointsPanels pointsPanels = BuildFreeStylePanels(scene, panel);  // drawn under the later panels
+  MatchHud& hud = BuildMatchHud(scene, panel);  // under the game-over panel and the pause menu
 
-  Object& over = AnchoredBox(scene, "GameOverPanel", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
+  Object& over = AnchoredBox(scene, "GameOverPanel", &panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
   Object& title = AnchoredBox(scene, "Title", &over, {0.5f, 0.85f}, {0.0f, 0.0f}, {800.0f, 130.0f});
   Label(title, "", 90.0f);
@@ -362,12 +368,12 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Object& refsObject = scene.CreateObject("DummyStrikerRefs", &game);
   refsObject.SetTag(std::string(match::tags::kDummyStrikerRefs));
   auto& refs = refsObject.AddComponent<match::StrikerRefs>();
-  BuildTimeTrialPanels(scene, game, refs);
-  BuildTournamentPanels(scene, game, banners, refs);
+  BuildTimeTrialPanels(scene, panel, refs);
+  BuildTournamentPanels(scene, panel, banners, refs);
 
   // Pause: a button in the top corner, and the menu it opens (hidden until paused).
   Object& pauseButton =
-      AnchoredBox(scene, "PauseButton", &game, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
+      AnchoredBox(scene, "PauseButton", &panel, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
   pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f,
                                                  0.8f};  // takes touches: not on the table
   Label(pauseButton, "II", 60.0f);
@@ -375,7 +381,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   pauseButton.SetActive(false);
   // The pause menu is a shade over the whole match screen that takes every touch, so that nothing
   // under it (the force slider, the table's gestures) is reached while paused, with its panel on it.
-  Object& pauseMenu = AnchoredBox(scene, "PauseMenu", &game, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  Object& pauseMenu = AnchoredBox(scene, "PauseMenu", &panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   pauseMenu.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
   pauseMenu.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
   auto& pauseShade = pauseMenu.AddComponent<ui::Image>();
@@ -410,7 +416,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   // Straight ahead: a button in the bottom left corner, below the board in portrait and beside it in
   // landscape, clear of the slider and the pause button. It turns the view back up the board.
   Object& straight =
-      AnchoredBox(scene, "StraightAheadButton", &game, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
+      AnchoredBox(scene, "StraightAheadButton", &panel, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
   straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
   Label(straight, "STRAIGHT", 44.0f).bold = true;
   straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
@@ -475,8 +481,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   pointsPanels.FillRefs(refs);
   shower.openingPanels = {refs.boardNoText, refs.freeStyleInfo, refs.timeTrialTip};
   for (const platform::Ref<Object>& opening : shower.openingPanels) {
-    if (Object* panel = opening.Get())
-      panel->AddComponent<PauseButtonCover>().shower = shower.SelfRef<PauseButtonShower>();
+    if (Object* shown = opening.Get())
+      shown->AddComponent<PauseButtonCover>().shower = shower.SelfRef<PauseButtonShower>();
   }
   hud.banners = banners.SelfRef();
   hud.infoBanner = banner.SelfRef();
@@ -487,32 +493,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   hud.gameOverPanel = over.SelfRef();
   hud.openingPanel = refs.freeStyleInfo;
 
-  // The match's own panel: every widget of the match screen under one holder that fills the
-  // screen, in the order they were made, so that the tutorial can hide them all at once.
-  Object& gamePanel = AnchoredBox(scene, "GamePanel", nullptr, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  gamePanel.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
-  gamePanel.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
-  // The music's object and the references' holder stay where they are: hiding the panel must not
-  // silence the one or hide the other from the lookups by tag.
-  const std::function<bool(const Object&)> holdsWidgets = [&holdsWidgets](const Object& object) {
-    if (object.GetComponent<ui::UiRect>() != nullptr)
-      return true;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-      if (holdsWidgets(object.Child(i)))
-        return true;
-    }
-    return false;
-  };
-  std::vector<Object*> widgets;
-  for (size_t i = 0; i < game.ChildCount(); ++i) {
-    if (holdsWidgets(game.Child(i)))
-      widgets.push_back(&game.Child(i));
-  }
-  gamePanel.SetParent(&game, false);
-  for (Object* widget : widgets)
-    widget->SetParent(&gamePanel, false);
   refs.gameCanvas = game.SelfRef();
-  refs.gamePanel = gamePanel.SelfRef();
+  refs.gamePanel = panel.SelfRef();
   BuildTutorialScreen(scene, canvasScript, refs);
 
   // The frame-rate probe, which the menu side switches on once the menu is up.

@@ -204,7 +204,8 @@ void TutorialScript2::ShowHint() {
   }
   Show(tutorialInfo, true);
   if (Object* info = tutorialInfo.Get()) {
-    if (auto* label = info->GetComponentInChildren<platform::ui::TextLabel>(true))
+    auto* label = info->GetComponentInChildren<platform::ui::TextLabel>(true);
+    if (label != nullptr && label->text != *hint)
       label->text = std::string(*hint);
   }
 }
