@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/menu_screens.hpp"
+#include "content/ui_boxes.hpp"
 #include "meta/shop_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -37,20 +38,12 @@ Object& ShopWidget(platform::Scene& scene, const char* name, Object& parent) {
   return object;
 }
 
-ui::TextLabel& ShopLabel(Object& object, std::string text, float fontSize, bool bold = false) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.bold = bold;
-  return label;
-}
-
 /// A button that calls `action` on the screen's ShopManager.
 Object& ShopButton(platform::Scene& scene, const char* name, Object& parent, const char* text, float fontSize,
                    platform::Ref<meta::ShopManager> shop, void (meta::ShopManager::*action)()) {
   Object& object = ShopWidget(scene, name, parent);
   object.AddComponent<ui::Image>().color = kShopButtonColour;
-  ShopLabel(object, text, fontSize, true);
+  AddLabel(object, text, fontSize, true);
   auto& button = object.AddComponent<ui::Button>();
   if (action != nullptr) {
     button.onClick.push_back([shop, action] {
@@ -142,10 +135,10 @@ std::function<void()> BuildEquipmentScreen(platform::Scene& scene, const GameCon
 
   Object& title = ShopWidget(scene, "EquipmentTitle", canvas);
   ShopPlace(title.SelfRef(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {900.0f, 100.0f});
-  ShopLabel(title, "EQUIPMENT", 72.0f, true);
+  AddLabel(title, "EQUIPMENT", 72.0f, true);
   Object& heading = ShopWidget(scene, "EquipmentCategory", canvas);
   ShopPlace(heading.SelfRef(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -130.0f}, {900.0f, 80.0f});
-  ShopLabel(heading, kCategoryHeadings[0], 52.0f).color = kShopStatusColour;
+  AddLabel(heading, kCategoryHeadings[0], 52.0f).color = kShopStatusColour;
 
   Object& left =
       ShopButton(scene, "LeftArrow", canvas, "<", 96.0f, shopRef, &meta::ShopManager::OnClickLeftArrow);
@@ -159,11 +152,11 @@ std::function<void()> BuildEquipmentScreen(platform::Scene& scene, const GameCon
   detailsRect.anchorMin = {0.0f, 0.0f};
   detailsRect.anchorMax = {1.0f, 1.0f};
   detailsRect.size = {-40.0f, -30.0f};  // inset from the panel's edges
-  ShopLabel(detailsText, "", kDetailsPortraitFont);
+  AddLabel(detailsText, "", kDetailsPortraitFont);
 
   Object& status = ShopWidget(scene, "StatusText", canvas);
   status.AddComponent<ui::Image>().color = kShopPanelColour;
-  ShopLabel(status, std::string(meta::ShopManager::kActive), 48.0f, true).color = kShopStatusColour;
+  AddLabel(status, std::string(meta::ShopManager::kActive), 48.0f, true).color = kShopStatusColour;
   Object& use =
       ShopButton(scene, "UseButton", canvas, "USE", 52.0f, shopRef, &meta::ShopManager::OnClickUseButton);
   Object& category = ShopButton(scene, "CategoryButton", canvas, meta::ShopManager::kStrikersLabel.data(),

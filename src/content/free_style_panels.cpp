@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui_boxes.hpp"
 #include "match/striker_refs.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -26,14 +27,6 @@ Object& PanelWidget(platform::Scene& scene, const char* name, Object* parent, gl
   return object;
 }
 
-ui::TextLabel& PanelLabel(Object& object, std::string text, float fontSize, bool bold = false) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.bold = bold;
-  return label;
-}
-
 /// The panels' background: the dark, slightly see-through wood of the match screen's banner.
 constexpr glm::vec4 kPanelColour{0.08f, 0.06f, 0.05f, 0.85f};
 /// The points' colour: the warm yellow of the loading bar.
@@ -49,27 +42,27 @@ void BuildFreeStyleInfo(platform::Scene& scene, Object& game, PointsPanels& pane
   Object& info = PanelWidget(scene, "FreeStyleInfo", &game, {0.4f, 0.49f}, {780.0f, 600.0f});
   info.GetComponent<ui::UiRect>()->pivot = {0.5f, 0.5f};
   info.AddComponent<ui::Image>().color = kPanelColour;
-  PanelLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {740.0f, 100.0f}), "FREE STYLE",
-             72.0f, true);
-  PanelLabel(PanelWidget(scene, "FreeStyleAnyPuck", &info, {0.5f, 0.78f}, {740.0f, 70.0f}), "POCKET ANY PUCK",
-             46.0f);
+  AddLabel(PanelWidget(scene, "FreeStyleTitle", &info, {0.5f, 0.95f}, {740.0f, 100.0f}), "FREE STYLE", 72.0f,
+           true);
+  AddLabel(PanelWidget(scene, "FreeStyleAnyPuck", &info, {0.5f, 0.78f}, {740.0f, 70.0f}), "POCKET ANY PUCK",
+           46.0f);
   // The pictures in the order the points are told: white, red, black.
   const auto puck = [&](const char* name, const char* points, float x) {
     Object& column = PanelWidget(scene, name, &info, {x, 0.45f}, {240.0f, 240.0f});
     Object& picture = PanelWidget(scene, "PuckPicture", &column, {0.5f, 1.0f}, {150.0f, 150.0f});
     picture.AddComponent<ui::Image>().round = true;
-    ui::TextLabel& label = PanelLabel(
-        PanelWidget(scene, "PuckPoints", &column, {0.5f, 0.0f}, {240.0f, 80.0f}), points, 60.0f, true);
+    ui::TextLabel& label = AddLabel(PanelWidget(scene, "PuckPoints", &column, {0.5f, 0.0f}, {240.0f, 80.0f}),
+                                    points, 60.0f, true);
     label.color = kPointsColour;
     return picture.SelfRef();
   };
   panels.whitePuckImg = puck("WhitePuckImg", "10", 0.2f);
   panels.redPuckImg = puck("RedPuckImg", "30", 0.5f);
   panels.blackPuckImg = puck("BlackPuckImg", "5", 0.8f);
-  PanelLabel(PanelWidget(scene, "FreeStyleRules", &info, {0.5f, 0.16f}, {760.0f, 60.0f}),
-             "POCKET TO PLAY ON. STRIKER: -20.", 36.0f);
-  PanelLabel(PanelWidget(scene, "FreeStyleGoal", &info, {0.5f, 0.04f}, {760.0f, 60.0f}),
-             "MOST POINTS AT THE END WINS.", 36.0f);
+  AddLabel(PanelWidget(scene, "FreeStyleRules", &info, {0.5f, 0.16f}, {760.0f, 60.0f}),
+           "POCKET TO PLAY ON. STRIKER: -20.", 36.0f);
+  AddLabel(PanelWidget(scene, "FreeStyleGoal", &info, {0.5f, 0.04f}, {760.0f, 60.0f}),
+           "MOST POINTS AT THE END WINS.", 36.0f);
   panels.freeStyleInfo = info.SelfRef();
   info.SetActive(false);
 }

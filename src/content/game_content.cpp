@@ -134,20 +134,13 @@ class FadeOut : public platform::Component {
   }
 };
 
-ui::TextLabel& Label(Object& object, std::string text, float fontSize) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  return label;
-}
-
 /// A labelled button on a plain panel that calls `action` on the match screen's script.
 Object& ScriptButton(platform::Scene& scene, const char* name, Object* parent, glm::vec2 anchor,
                      glm::vec2 size, const char* text, platform::Ref<audio::GameCanvasScript> script,
                      void (audio::GameCanvasScript::*action)()) {
   Object& object = AnchoredBox(scene, name, parent, anchor, {0.0f, 0.0f}, size);
   object.AddComponent<ui::Image>().color = {0.55f, 0.32f, 0.12f, 1.0f};
-  Label(object, text, 54.0f);
+  AddLabel(object, text, 54.0f);
   object.AddComponent<ui::Button>().onClick.push_back([script, action] {
     if (auto* target = script.Get())
       (target->*action)();
@@ -318,7 +311,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Object& bannerText = AnchoredBox(scene, "GameInfoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
   bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
-  Label(bannerText, "", 40.0f);
+  AddLabel(bannerText, "", 40.0f);
   banner.SetActive(false);
 
   Object& slider = AnchoredBox(scene, "SpeedSlider", &panel, {0.9f, 0.35f}, {0.0f, 0.0f}, {120.0f, 700.0f});
@@ -346,15 +339,15 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Object& over = AnchoredBox(scene, "GameOverPanel", &panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 900.0f});
   over.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.9f};
   Object& title = AnchoredBox(scene, "Title", &over, {0.5f, 0.85f}, {0.0f, 0.0f}, {800.0f, 130.0f});
-  Label(title, "", 90.0f);
+  AddLabel(title, "", 90.0f);
   Object& underline = AnchoredBox(scene, "Underline", &over, {0.5f, 0.75f}, {0.0f, 0.0f}, {600.0f, 12.0f});
   underline.AddComponent<ui::Image>();
   Object& scoreText = AnchoredBox(scene, "Score", &over, {0.5f, 0.55f}, {0.0f, 0.0f}, {800.0f, 100.0f});
-  Label(scoreText, "", 64.0f);
+  AddLabel(scoreText, "", 64.0f);
   Object& rankText = AnchoredBox(scene, "Rank", &over, {0.5f, 0.42f}, {0.0f, 0.0f}, {800.0f, 80.0f});
-  Label(rankText, "", 44.0f);
+  AddLabel(rankText, "", 44.0f);
   Object& again = AnchoredBox(scene, "PlayAgain", &over, {0.5f, 0.25f}, {0.0f, 0.0f}, {520.0f, 130.0f});
-  Label(again, "PLAY AGAIN", 54.0f);
+  AddLabel(again, "PLAY AGAIN", 54.0f);
   again.AddComponent<ui::Button>().onClick.push_back([ref = canvasScript.SelfRef<audio::GameCanvasScript>()] {
     if (auto* script = ref.Get())
       script->OnClickPlayAgain();
@@ -376,7 +369,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
       AnchoredBox(scene, "PauseButton", &panel, {0.95f, 0.97f}, {0.0f, 0.0f}, {120.0f, 120.0f});
   pauseButton.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f,
                                                  0.8f};  // takes touches: not on the table
-  Label(pauseButton, "II", 60.0f);
+  AddLabel(pauseButton, "II", 60.0f);
   auto& pauseClick = pauseButton.AddComponent<ui::Button>();
   pauseButton.SetActive(false);
   // The pause menu is a shade over the whole match screen that takes every touch, so that nothing
@@ -390,8 +383,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Object& pausePanel =
       AnchoredBox(scene, "PausePanel", &pauseMenu, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 1000.0f});
   pausePanel.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.92f};
-  Label(AnchoredBox(scene, "PauseTitle", &pausePanel, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}), "PAUSED",
-        80.0f);
+  AddLabel(AnchoredBox(scene, "PauseTitle", &pausePanel, {0.5f, 0.9f}, {0.0f, 0.0f}, {700.0f, 120.0f}),
+           "PAUSED", 80.0f);
   Object& resume = ScriptButton(scene, "ResumeButton", &pausePanel, {0.5f, 0.7f}, {560.0f, 130.0f}, "RESUME",
                                 canvasRef, &audio::GameCanvasScript::OnClickResume);
   Object& toMenu = ScriptButton(scene, "MenuButton", &pausePanel, {0.5f, 0.52f}, {560.0f, 130.0f}, "MENU",
@@ -418,7 +411,7 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   Object& straight =
       AnchoredBox(scene, "StraightAheadButton", &panel, {0.04f, 0.03f}, {0.0f, 0.0f}, {300.0f, 110.0f});
   straight.AddComponent<ui::Image>().color = {0.1f, 0.08f, 0.06f, 0.8f};
-  Label(straight, "STRAIGHT", 44.0f).bold = true;
+  AddLabel(straight, "STRAIGHT", 44.0f).bold = true;
   straight.AddComponent<ui::Button>().onClick.push_back([canvas = game.SelfRef()] {
     if (Object* screen = canvas.Get()) {
       for (auto* controller : screen->GetScene().FindComponents<match::GameManager>()) {
@@ -449,8 +442,8 @@ void BuildMatchScreen(platform::Scene& scene, MainSceneParts& parts) {
   loadingCover.color = {0.05f, 0.04f, 0.03f, 1.0f};
   loadingCover.raycastTarget = true;  // nothing under the loading screen takes a touch
   loadingPanel.AddComponent<ui::OpacityGroup>();
-  Label(AnchoredBox(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
-        "LOADING", 72.0f);
+  AddLabel(AnchoredBox(scene, "LoadingText", &loadingPanel, {0.5f, 0.55f}, {0.0f, 0.0f}, {1200.0f, 120.0f}),
+           "LOADING", 72.0f);
   const float barLeft =
       0.5f - 0.5f * audio::GameCanvasScript::kLoadingBarWidth / loadingLayer.referenceSize.x;
   Object& barBack = AnchoredBox(scene, "LoadingBarBack", &loadingPanel, {0.5f, 0.45f}, {0.0f, 0.0f},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui_boxes.hpp"
 #include "match/striker_refs.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
@@ -29,13 +30,6 @@ Object& TimeTrialWidget(platform::Scene& scene, const char* name, Object* parent
   rect.pivot = anchor;
   rect.size = size;
   return object;
-}
-
-ui::TextLabel& TimeTrialLabel(Object& object, std::string text, float fontSize) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  return label;
 }
 
 /// Lays the Time Trial tip out for the screen's shape, as it comes up and every frame it stays
@@ -119,7 +113,7 @@ void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::Str
   clock.GetComponent<ui::UiRect>()->position = {0.0f, -136.0f};
   clock.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.6f};
   Object& clockText = TimeTrialWidget(scene, "TimeText", &clock, {0.5f, 0.5f}, {340.0f, 110.0f});
-  auto& clockLabel = TimeTrialLabel(clockText, "01:30", 80.0f);
+  auto& clockLabel = AddLabel(clockText, "01:30", 80.0f);
   clockLabel.bold = true;
   clock.SetActive(false);
 
@@ -129,8 +123,8 @@ void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::Str
   Object& tip = TimeTrialWidget(scene, "TimeTrialTip", &gameCanvas, {0.5f, 1.0f}, {0.0f, 0.0f});
   tip.AddComponent<ui::Image>().color = {0.08f, 0.06f, 0.05f, 0.85f};
   auto& placer = tip.AddComponent<TimeTrialTipPlacer>();
-  ui::TextLabel& title = TimeTrialLabel(TimeTrialWidget(scene, "TipTitle", &tip, {0.5f, 1.0f}, {0.0f, 0.0f}),
-                                        "TIME TRIAL", 0.0f);
+  ui::TextLabel& title =
+      AddLabel(TimeTrialWidget(scene, "TipTitle", &tip, {0.5f, 1.0f}, {0.0f, 0.0f}), "TIME TRIAL", 0.0f);
   title.bold = true;
   placer.title = title.SelfRef<ui::TextLabel>();
   const char* const lines[] = {"POCKET EVERY PUCK", "BEFORE THE CLOCK RUNS OUT",
@@ -138,7 +132,7 @@ void BuildTimeTrialPanels(platform::Scene& scene, Object& gameCanvas, match::Str
   for (size_t i = 0; i < std::size(lines); ++i) {
     const std::string name = "TipLine" + std::to_string(i + 1);
     placer.lines.push_back(
-        TimeTrialLabel(TimeTrialWidget(scene, name.c_str(), &tip, {0.5f, 1.0f}, {0.0f, 0.0f}), lines[i], 0.0f)
+        AddLabel(TimeTrialWidget(scene, name.c_str(), &tip, {0.5f, 1.0f}, {0.0f, 0.0f}), lines[i], 0.0f)
             .SelfRef<ui::TextLabel>());
   }
   placer.Place(false);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "content/ui_boxes.hpp"
 #include "match/striker_refs.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/ui/image.hpp"
@@ -36,23 +37,16 @@ Object& TournamentWidget(platform::Scene& scene, const char* name, Object* paren
   return object;
 }
 
-ui::TextLabel& TournamentLabel(Object& object, std::string text, float fontSize) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  return label;
-}
-
 /// One side's half of the scoreboard: its caption, and its points label with the swatch of its
 /// colour (the swatch is the label's child, where the controller looks for it).
 ui::TextLabel& TournamentSideScore(platform::Scene& scene, Object& panel, const char* name,
                                    const char* caption, float anchorX) {
   Object& captionObject = TournamentWidget(scene, (std::string(name) + "Caption").c_str(), &panel,
                                            {anchorX, 0.78f}, {300.0f, 56.0f}, kTournamentCentred);
-  TournamentLabel(captionObject, caption, 38.0f).color = kTournamentCaptionColour;
+  AddLabel(captionObject, caption, 38.0f).color = kTournamentCaptionColour;
   Object& pointsObject =
       TournamentWidget(scene, name, &panel, {anchorX, 0.32f}, {300.0f, 96.0f}, kTournamentCentred);
-  ui::TextLabel& points = TournamentLabel(pointsObject, "0", 76.0f);
+  ui::TextLabel& points = AddLabel(pointsObject, "0", 76.0f);
   // Left of the number, clear of it and of the other half, inside the label's rect.
   Object& swatch =
       TournamentWidget(scene, "Swatch", &pointsObject, {0.14f, 0.5f}, {64.0f, 64.0f}, kTournamentCentred);
@@ -86,7 +80,7 @@ void BuildTournamentPanels(platform::Scene& scene, Object& matchScreen, Object& 
   Object& bannerText = TournamentWidget(scene, "BoardNoText", &banner, {0.5f, 0.5f}, {0.0f, 0.0f});
   bannerText.GetComponent<ui::UiRect>()->anchorMin = {0.0f, 0.0f};
   bannerText.GetComponent<ui::UiRect>()->anchorMax = {1.0f, 1.0f};
-  TournamentLabel(bannerText, "", 40.0f).bold = true;
+  AddLabel(bannerText, "", 40.0f).bold = true;
   refs.boardNoText = banner.SelfRef();
   banner.SetActive(false);
 }

@@ -48,13 +48,6 @@ constexpr float kInfoMargin = 40.0f;
 /// The canvas's order: over the match screen, under the loading screen.
 constexpr int kTutorialCanvasOrder = 2;
 
-ui::TextLabel& TutorialLabel(Object& object, std::string text, float fontSize) {
-  auto& label = object.AddComponent<ui::TextLabel>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  return label;
-}
-
 }  // namespace
 
 float TutorialSliderMaximum() {
@@ -158,7 +151,7 @@ void BuildTutorialScreen(platform::Scene& scene, audio::GameCanvasScript& canvas
   info.AddComponent<ui::Image>().color = {0.0f, 0.0f, 0.0f, 0.62f};
   Object& infoText =
       AnchoredBox(scene, "TutorialInfoText", &info, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 210.0f});
-  auto& text = TutorialLabel(infoText, "", 54.0f);
+  auto& text = AddLabel(infoText, "", 54.0f);
   text.wrap = true;
   text.bold = true;
   info.SetActive(false);
