@@ -53,11 +53,15 @@ void Fft(std::vector<std::complex<double>>& values) {
     for (size_t i = 0; i < n; i += length) {
       std::complex<double> w(1.0);
       for (size_t k = 0; k < length / 2; ++k) {
+        // Products written out: std::complex's operator* checks for infinities and NaNs at every
+        // product, which these finite values never need, at several times the cost.
         const std::complex<double> a = values[i + k];
-        const std::complex<double> b = values[i + k + length / 2] * w;
+        const std::complex<double> odd = values[i + k + length / 2];
+        const std::complex<double> b(odd.real() * w.real() - odd.imag() * w.imag(),
+                                     odd.real() * w.imag() + odd.imag() * w.real());
         values[i + k] = a + b;
         values[i + k + length / 2] = a - b;
-        w *= turn;
+        w = {w.real() * turn.real() - w.imag() * turn.imag(), w.real() * turn.imag() + w.imag() * turn.real()};
       }
     }
   }
