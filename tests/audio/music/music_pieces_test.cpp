@@ -61,7 +61,8 @@ void Fft(std::vector<std::complex<double>>& values) {
                                      odd.real() * w.imag() + odd.imag() * w.real());
         values[i + k] = a + b;
         values[i + k + length / 2] = a - b;
-        w = {w.real() * turn.real() - w.imag() * turn.imag(), w.real() * turn.imag() + w.imag() * turn.real()};
+        w = {w.real() * turn.real() - w.imag() * turn.imag(),
+             w.real() * turn.imag() + w.imag() * turn.real()};
       }
     }
   }
