@@ -203,6 +203,10 @@ int ShotSearch::Fan(RigidBody& dummy, RigidBody& target, bool own, float start, 
   int tests = 0;
   int blocked = 0;
   bool onTarget = false;
+  // Every direction is swept from the same spot through a table that holds still meanwhile.
+  if (!dummySweeps_ || dummySweeps_->Body() != &dummy)
+    dummySweeps_.emplace(physics_.SweepsOf(dummy));
+  platform::BodySweeps& sweeps = *dummySweeps_;
   // A direction that meets nothing neither counts nor ends the fan; on a table closed by rails that
   // cannot go on for long, but a fan never turns more than once round.
   for (float theta = start; std::abs(theta - start) < 360.0f; theta += step) {
@@ -210,7 +214,7 @@ int ShotSearch::Fan(RigidBody& dummy, RigidBody& target, bool own, float start, 
     const glm::vec3 dir(std::cos(radians), 0.0f, std::sin(radians));
     ++tests;
     ++stats_.sweepTests;
-    const std::optional<platform::PhysicsHit> hit = physics_.SweepTest(dummy, dir);
+    const std::optional<platform::PhysicsHit> hit = sweeps.Sweep(dir);
     if (!hit)
       continue;
     if (hit->distance < kNearContact && settings_.nearContactExtraDegree)

@@ -8,6 +8,7 @@
 // different settings.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,7 @@
 #include "match/shot_records.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
-
-namespace platform {
-class PhysicsSystem;
-class RigidBody;
-}  // namespace platform
+#include "platform/physics_scene/physics_system.hpp"
 
 namespace bot {
 
@@ -124,6 +121,9 @@ class ShotSearch {
   ShotLists lists_;
   SearchStats& stats_;
   std::array<platform::Ref<platform::Collider>, 9> colliders_;  // the free-spot test's buffer
+  /// The fans' sweeps of the dummy striker, kept from fan to fan: their shared work is redone only
+  /// when the table has changed (the dummy moved to the next spot, a frame stepped).
+  std::optional<platform::BodySweeps> dummySweeps_;
 };
 
 }  // namespace bot

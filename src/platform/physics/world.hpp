@@ -26,7 +26,10 @@ namespace platform::physics {
 namespace internal {
 struct WorldState;
 struct PlainQueries;
+struct DiscSweeps;
 }  // namespace internal
+
+class BodySweeps;
 
 class World {
  public:
@@ -189,8 +192,49 @@ class World {
 
  private:
   friend struct internal::PlainQueries;
+  friend class BodySweeps;
 
   std::unique_ptr<internal::WorldState> state_;
+};
+
+/// Sweep tests of one body from where it stands along many directions, through a world that holds
+/// still meanwhile (the computer opponent turns fans of directions from each spot): what is the
+/// same for all of them (the body's shape and place, the filter, which of the world's objects they
+/// may meet, their bounds against the body's place) is worked out once, and again at the first
+/// sweep after the world changed (a step, a body or collider changed or moved). Each sweep answers
+/// exactly as `World::SweepTest` with the same filter would at that moment, bit for bit. The world
+/// must outlive the sweeps; the filter's lists are copied.
+class BodySweeps {
+ public:
+  BodySweeps(const World& world, BodyId body, const QueryFilter& filter = {});
+  ~BodySweeps();
+  BodySweeps(BodySweeps&&) noexcept;
+  BodySweeps& operator=(BodySweeps&&) = delete;
+  BodySweeps(const BodySweeps&) = delete;
+  BodySweeps& operator=(const BodySweeps&) = delete;
+
+  [[nodiscard]] std::optional<RayHit> Sweep(glm::vec3 direction, float maxDistance = kUnlimited);
+  [[nodiscard]] BodyId Body() const { return body_; }
+  /// Sweeps answered from the work done once (the rest went to SweepTest), for the tests.
+  [[nodiscard]] std::uint64_t PreparedAnswers() const { return preparedAnswers_; }
+
+ private:
+  [[nodiscard]] QueryFilter Filter() const;
+  /// Does the work the sweeps share for the world as it stands.
+  void Prepare();
+
+  const World* world_;
+  BodyId body_;
+  bool includeTriggers_;
+  bool ignoreSlidingContacts_;
+  std::vector<ColliderId> ignoreColliders_;
+  std::vector<BodyId> ignoreBodies_;
+  std::unique_ptr<internal::DiscSweeps> prepared_;
+  /// False when the sweeps could not be prepared (the body has no single solid convex collider
+  /// that is a level disc, or the world answers its sweeps the plain way): SweepTest answers.
+  bool ready_ = false;
+  std::uint64_t preparedAt_ = 0;  // the world's change count the preparation holds for
+  std::uint64_t preparedAnswers_ = 0;
 };
 
 }  // namespace platform::physics

@@ -490,4 +490,95 @@ void internal::PlainQueries::KeepStillContacts(World& world, bool keep) {
   world.state_->stillContacts.reuse = keep;
 }
 
+// ---- Sweeps of one body from one place ---------------------------------------------------------
+
+BodySweeps::BodySweeps(const World& world, BodyId body, const QueryFilter& filter)
+    : world_(&world),
+      body_(body),
+      includeTriggers_(filter.includeTriggers),
+      ignoreSlidingContacts_(filter.ignoreSlidingContacts),
+      ignoreColliders_(filter.ignoreColliders.begin(), filter.ignoreColliders.end()),
+      ignoreBodies_(filter.ignoreBodies.begin(), filter.ignoreBodies.end()),
+      prepared_(std::make_unique<internal::DiscSweeps>()) {
+  Prepare();
+}
+
+void BodySweeps::Prepare() {
+  const WorldState& state = *world_->state_;
+  preparedAt_ = state.changes;
+  ready_ = false;
+  const internal::BodyRecord* record = state.Body(body_);
+  if (!state.useSweepScene || record == nullptr || !record->enabled) {
+    return;
+  }
+  // The one collider SweepTest would sweep.
+  const internal::ColliderRecord* swept = nullptr;
+  for (ColliderId colliderId : record->colliders) {
+    const internal::ColliderRecord* collider = state.Collider(colliderId);
+    if (collider == nullptr || !collider->enabled || collider->isTrigger || !collider->shape->isConvex()) {
+      continue;
+    }
+    if (swept != nullptr) {
+      return;  // several: SweepTest takes the nearest of their sweeps
+    }
+    swept = collider;
+  }
+  if (swept == nullptr) {
+    return;
+  }
+  if (state.sweepSceneChanges != state.changes) {
+    internal::TakeSweepScene(*state.world, state.sweepScene);
+    state.sweepSceneChanges = state.changes;
+  }
+  const QueryFilter own = Filter();
+  const FilterCheck check(state, own, body_);
+  const CastSink consider(check, btVector3(0, 0, 0));
+  ready_ = internal::PrepareDiscSweeps(state.sweepScene, static_cast<const btConvexShape&>(*swept->shape),
+                                       state.ColliderTransform(*record, *swept), internal::kGroupAll,
+                                       check.Mask(), own.ignoreSlidingContacts, consider, *prepared_);
+}
+
+BodySweeps::~BodySweeps() = default;
+BodySweeps::BodySweeps(BodySweeps&&) noexcept = default;
+
+QueryFilter BodySweeps::Filter() const {
+  QueryFilter filter;
+  filter.includeTriggers = includeTriggers_;
+  filter.ignoreSlidingContacts = ignoreSlidingContacts_;
+  filter.ignoreColliders = ignoreColliders_;
+  filter.ignoreBodies = ignoreBodies_;
+  return filter;
+}
+
+// As SweepBody with its one collider, from the work done once.
+std::optional<RayHit> BodySweeps::Sweep(glm::vec3 direction, float maxDistance) {
+  const WorldState& state = *world_->state_;
+  if (state.changes != preparedAt_) {
+    Prepare();
+  }
+  const QueryFilter filter = Filter();
+  if (!ready_) {
+    return world_->SweepTest(body_, direction, maxDistance, filter);
+  }
+  const std::optional<Cast> cast = MakeCast(state, direction, maxDistance);
+  if (!cast) {
+    return std::nullopt;
+  }
+  const FilterCheck check(state, filter, body_);
+  const btVector3 motion = ToBt(cast->direction * cast->reach);
+  CastSink sink(check, motion);
+  if (internal::SweepPreparedDisc(*prepared_, motion, sink)) {
+    ++preparedAnswers_;
+    ++state.sceneAnswers;
+  } else {
+    internal::SweepConvex(*state.world, *prepared_->shape, prepared_->from, motion, internal::kGroupAll,
+                          check.Mask(), filter.ignoreSlidingContacts, sink);
+  }
+  if (sink.collider_.IsNull()) {
+    return std::nullopt;
+  }
+  return MakeHit(state, sink.collider_, sink.point_, sink.normal_, cast->direction,
+                 sink.closest * cast->reach);
+}
+
 }  // namespace platform::physics

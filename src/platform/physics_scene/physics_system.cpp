@@ -200,6 +200,43 @@ std::optional<PhysicsHit> PhysicsSystem::SweepTest(RigidBody& body, glm::vec3 di
   return ToHit(world_.SweepTest(body.BodyId(), direction, maxDistance, ToFilter(query, ignored)));
 }
 
+BodySweeps PhysicsSystem::SweepsOf(RigidBody& body, const PhysicsQuery& query) {
+  SyncTransforms();
+  std::vector<physics::ColliderId> ignored;
+  return BodySweeps(*this, body, query, physics::BodySweeps(world_, body.BodyId(), ToFilter(query, ignored)));
+}
+
+BodySweeps::BodySweeps(PhysicsSystem& system, RigidBody& body, const PhysicsQuery& query,
+                       physics::BodySweeps sweeps)
+    : system_(&system),
+      body_(body.SelfRef<RigidBody>()),
+      query_(query),
+      ignore_(query.ignore.begin(), query.ignore.end()),
+      sweeps_(std::move(sweeps)) {
+  query_.ignore = {};
+}
+
+RigidBody* BodySweeps::Body() const {
+  return body_.Get();
+}
+
+std::optional<PhysicsHit> BodySweeps::Sweep(glm::vec3 direction, float maxDistance) {
+  // A pose game code set since is pushed into the world first, as SweepTest does; the world then
+  // counts a change, and the sweeps are SweepTest's own.
+  RigidBody* body = body_.Get();
+  if (body == nullptr)
+    return std::nullopt;
+  system_->SyncTransforms();
+  if (body->BodyId().IsNull())
+    return std::nullopt;
+  if (body->BodyId() != sweeps_.Body()) {
+    PhysicsQuery query = query_;
+    query.ignore = ignore_;
+    return system_->SweepTest(*body, direction, maxDistance, query);
+  }
+  return system_->ToHit(sweeps_.Sweep(direction, maxDistance));
+}
+
 int PhysicsSystem::OverlapSphere(glm::vec3 centre, float radius, std::span<Ref<Collider>> out,
                                  const PhysicsQuery& query) {
   SyncTransforms();

@@ -32,6 +32,31 @@ struct PhysicsQuery {
   std::span<Collider* const> ignore{};
 };
 
+class PhysicsSystem;
+
+/// Sweep tests of one body along many directions from where it stands (the computer opponent's
+/// fans of directions from each spot): the work the same for all of them is done once, and again
+/// after the world changed (physics::BodySweeps). Each answers exactly as PhysicsSystem::SweepTest
+/// would; once the body is gone, each meets nothing. Made by PhysicsSystem::SweepsOf; the system
+/// must outlive it.
+class BodySweeps {
+ public:
+  [[nodiscard]] std::optional<PhysicsHit> Sweep(glm::vec3 direction, float maxDistance = physics::kUnlimited);
+  [[nodiscard]] RigidBody* Body() const;
+  /// Sweeps answered from the work done once, for the tests.
+  [[nodiscard]] std::uint64_t PreparedAnswers() const { return sweeps_.PreparedAnswers(); }
+
+ private:
+  friend class PhysicsSystem;
+  BodySweeps(PhysicsSystem& system, RigidBody& body, const PhysicsQuery& query, physics::BodySweeps sweeps);
+
+  PhysicsSystem* system_;
+  Ref<RigidBody> body_;
+  PhysicsQuery query_;  // its list of colliders ignored is kept in `ignore_`
+  std::vector<Collider*> ignore_;
+  physics::BodySweeps sweeps_;
+};
+
 /// The physics of the scene: owns the world, steps it at every fixed step, keeps bodies and object
 /// transforms in step with each other, calls OnContact / OnTriggerEnter, and answers queries.
 /// Main provides it to the engine as a service; Collider and RigidBody components find it there.
@@ -53,6 +78,8 @@ class PhysicsSystem : public Subsystem {
   [[nodiscard]] std::optional<PhysicsHit> SweepTest(RigidBody& body, glm::vec3 direction,
                                                     float maxDistance = physics::kUnlimited,
                                                     const PhysicsQuery& query = {});
+  /// Many sweep tests of `body` from where it stands now, each answering as SweepTest with `query`.
+  [[nodiscard]] BodySweeps SweepsOf(RigidBody& body, const PhysicsQuery& query = {});
   /// Fills `out` with the colliders touching the sphere and returns how many it wrote (never more
   /// than out.size()).
   int OverlapSphere(glm::vec3 centre, float radius, std::span<Ref<Collider>> out,
@@ -71,6 +98,8 @@ class PhysicsSystem : public Subsystem {
   [[nodiscard]] RigidBody* BodyFromUserData(std::uint64_t userData) const;
 
  private:
+  friend class BodySweeps;
+
   struct Tracked {
     Ref<Component> component;
     physics::BodyId body;

@@ -4,7 +4,8 @@
 // rails, turned and tilted boxes, a compound body, a ball, a wedge, triggers and a ramp mesh; with
 // the filters, ignored bodies and colliders, sliding contacts, and ties between objects met at
 // the same fraction. Sweeps through a world that holds still between them are answered from the
-// broad phase's leaves, without walking its tree; they are held to the plain form too.
+// broad phase's leaves, without walking its tree, and so are the sweeps of one body from one place
+// (BodySweeps); they are held to the plain form too.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,66 @@ TEST_F(ClutteredTable, SweepsThroughAStillWorldAnsweredFromTheLeavesAgree) {
   // Many of them were answered from the leaves (not: climbing motions, the casters and spheres the
   // exact casts do not cover, and the first sweep after each change).
   EXPECT_GT(PlainQueries::LeafAnswers(world) - answeredBefore, static_cast<std::uint64_t>(sweeps / 10));
+}
+
+TEST_F(ClutteredTable, SweepsOfOneBodyFromOnePlaceAnswerAsEachSweepTest) {
+  // The opponent's fans: one body's sweeps along many directions from where it stands, with the work
+  // they share done once. Every caster (the straight striker is the one they prepare; the others
+  // go to SweepTest), level and climbing motions, random filters and reaches, casters put down
+  // touching the rack's pucks, and now and then a change halfway through the directions (a step, or
+  // another body moved), after which the sweeps must see the changed world.
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<float> across(-3.6f, 3.6f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> share(0.0f, 1.0f);
+  std::uniform_int_distribution<std::size_t> anyCaster(0, casters.size() - 1);
+  std::uniform_int_distribution<std::size_t> anyPuck(0, pucks.size() - 1);
+  std::uint64_t prepared = 0;
+  int strikerSweeps = 0;
+  for (int place = 0; place < 80; ++place) {
+    const BodyId caster = place % 2 == 0 ? striker : casters[anyCaster(random)];
+    const float tilt = caster == tiltedStriker ? 12.0f : 0.0f;
+    glm::vec3 at{across(random), kRestY, across(random)};
+    if (share(random) < 0.5f) {
+      const glm::vec3 beside = world.GetPose(pucks[anyPuck(random)]).position;
+      const float angle = 6.2831853f * share(random);
+      at = beside + (kStrikerRadius + kPuckRadius + 0.002f * unit(random)) *
+                        glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+      at.y = kRestY;
+    }
+    world.SetPose(caster, {at, Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
+    const QueryFilter filter = RandomFilter(random);
+    BodySweeps sweeps(world, caster, filter);
+    const int change = place % 5 == 4 ? 30 : -1;
+    for (int query = 0; query < 60; ++query) {
+      if (query == change) {
+        if (place % 10 == 4) {
+          world.Step();
+        } else {
+          const BodyId other = pucks[anyPuck(random)];
+          const glm::vec3 moved = world.GetPose(other).position + glm::vec3(0.05f, 0.0f, -0.04f);
+          world.SetPose(other, {moved});
+        }
+      }
+      const bool level = share(random) < 0.9f;
+      const glm::vec3 direction{unit(random), level ? 0.0f : 0.3f * unit(random), unit(random)};
+      const float distance = share(random) < 0.5f ? kUnlimited : 0.05f + 9.0f * share(random);
+      const std::string what = "place " + std::to_string(place) + " query " + std::to_string(query);
+      const std::optional<RayHit> fast = sweeps.Sweep(direction, distance);
+      ExpectSameHit(fast, world.SweepTest(caster, direction, distance, filter), "sweep " + what);
+      ExpectSameHit(fast, PlainQueries::SweepTest(world, caster, direction, distance, filter),
+                    "plain " + what);
+      strikerSweeps += caster == striker ? 1 : 0;
+      if (HasFailure()) {
+        return;
+      }
+    }
+    prepared += sweeps.PreparedAnswers();
+  }
+  // Many of the straight striker's sweeps were answered from the work done once (not: climbing
+  // motions, those after a change, and those meeting what the exact casts do not cover, such as the
+  // tilted pucks, the ramp and the wedge).
+  EXPECT_GT(prepared, static_cast<std::uint64_t>(strikerSweeps / 3));
 }
 
 TEST_F(ClutteredTable, WithoutItsLeavesTheWorldWalksTheTreeAndAnswersAlike) {

@@ -490,22 +490,23 @@ void TakeSweepScene(const btCollisionWorld& world, SweepScene& scene) {
   }
 }
 
-// Why this gives SweepConvex's answer. Its candidates are the leaves whose volume meets the whole
-// motion's bounds and whose object's bounds the moving shape's bounds meet, which is the test here,
-// made with the same values in the same way (after a first look that keeps every leaf it could
-// take). When every candidate met no later than the nearest accepted contact is covered by the
-// exact casts, it takes, of the accepted contacts at the least fraction f*, the last in the walk's
-// order, as here. A candidate first met beyond f* has no contact at f*.
-bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const btTransform& from,
-                    const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
-                    SweepSink& sink) {
-  CastDisc disc;
-  if (motion.y() != 0 || !AsCastDisc(shape, from, disc)) {
-    return false;
-  }
-  btVector3 low;
-  btVector3 high;
-  SweptBounds(shape, from, motion, low, high);
+namespace {
+
+// Reused from sweep to sweep (the sinks of the queries that come here start no sweep of their own).
+std::vector<NearLeaf>& NearStore() {
+  static thread_local std::vector<NearLeaf> near;
+  return near;
+}
+
+// A motion that does not move along an axis gets a huge rate there instead of an infinite one.
+btScalar Rate(btScalar d) {
+  return d != 0 ? 1 / d : BT_LARGE_FLOAT;
+}
+
+// The moving bounds of a disc's sweep at its start: the shape's own bounds, holding the level disc
+// the exact casts use, with the slack.
+void DiscMovingBounds(const btConvexShape& shape, const btTransform& from, const CastDisc& disc,
+                      btVector3& movingLow, btVector3& movingHigh) {
   btVector3 shapeLow;
   btVector3 shapeHigh;
   shape.getAabb(from, shapeLow, shapeHigh);
@@ -514,58 +515,19 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   shapeLow.setMin(disc.centre - half);
   shapeHigh.setMax(disc.centre + half);
   const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-  const MovingBounds moving(shapeLow - slack, shapeHigh + slack, motion);
-  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+  movingLow = shapeLow - slack;
+  movingHigh = shapeHigh + slack;
+}
 
-  // First look, four leaves at a time: the leaves whose bounds the moving bounds' path in the
-  // table's plane meets, and which reach the moving bounds' height, with the fraction at which
-  // they are met. The bounds test below takes no other leaf, and meets none sooner.
-  const btVector3 origin = from.getOrigin();
-  const Four originX = Splat(origin.x());
-  const Four originZ = Splat(origin.z());
-  // The leaves' bounds grown by the moving bounds' reach from the origin, against the origin's path.
-  const Four growLowX = Splat(moving.high.x() - origin.x());
-  const Four growHighX = Splat(origin.x() - moving.low.x());
-  const Four growLowZ = Splat(moving.high.z() - origin.z());
-  const Four growHighZ = Splat(origin.z() - moving.low.z());
-  // A motion that does not move along an axis gets a huge rate there instead of an infinite one.
-  const auto rate = [](btScalar d) { return d != 0 ? 1 / d : BT_LARGE_FLOAT; };
-  const Four perX = Splat(rate(motion.x()));
-  const Four perZ = Splat(rate(motion.z()));
-  const Four bottom = Splat(moving.low.y());
-  const Four top = Splat(moving.high.y());
-  const Four zero = Splat(0);
-  const Four one = Splat(1);
-  const Four lookSlack = Splat(kFirstLookSlack);
-  const std::size_t count = scene.lowX.size();
-  // Reused from sweep to sweep (the sinks of the queries that come here start no sweep of their own).
-  static thread_local std::vector<NearLeaf> near;
-  near.resize(count);
-  std::size_t nearCount = 0;
-  for (std::size_t i = 0; i < count; i += 4) {
-    const Four x1 = (Load(&scene.lowX[i]) - growLowX - originX) * perX;
-    const Four x2 = (Load(&scene.highX[i]) + growHighX - originX) * perX;
-    const Four z1 = (Load(&scene.lowZ[i]) - growLowZ - originZ) * perZ;
-    const Four z2 = (Load(&scene.highZ[i]) + growHighZ - originZ) * perZ;
-    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
-    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
-    const FourMask close =
-        (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
-    // The kept lanes as bits, low lane first; most groups keep none or a few.
-    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
-                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
-    if (kept == 0) {
-      continue;
-    }
-    const Four soonest = enter - lookSlack;
-    for (; kept != 0; kept &= kept - 1) {
-      const int k = std::countr_zero(kept);
-      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
-    }
-  }
-
-  // The leaves in the order of their first look's fraction, each tested as SweepConvex tests its
-  // candidates, until they are all met beyond the nearest accepted contact.
+// The leaves a first look kept, in the order of its fraction, each tested as SweepConvex tests its
+// candidates, until they are all met beyond the nearest accepted contact. `leafOf` gives a kept
+// leaf by its index; `early` and `late` are the tests of a leaf before and after its bounds test
+// that the first look did not make. False, with the sink as it was, when a leaf met no later than
+// the nearest accepted contact is not covered by the exact casts.
+template <class LeafOf, class Early, class Late>
+bool TestNearLeaves(std::vector<NearLeaf>& near, std::size_t nearCount, const LeafOf& leafOf,
+                    const Early& early, const Late& late, const CastDisc& disc, const btVector3& motion,
+                    const MovingBounds& moving, const btDbvtVolume& bounds, SweepSink& sink) {
   btScalar reach = sink.closest;
   const SweepScene::Leaf* nearest = nullptr;
   ExactHit nearestHit;
@@ -578,13 +540,13 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
     if (near[taken].soonest > reach) {
       break;
     }
-    const SweepScene::Leaf& leaf = scene.leaves[near[taken].index];
-    if (!Intersect(leaf.volume, bounds) || (leaf.group & filterMask) == 0 || (filterGroup & leaf.mask) == 0) {
+    const SweepScene::Leaf& leaf = leafOf(near[taken].index);
+    if (!Intersect(leaf.volume, bounds) || !early(leaf)) {
       continue;
     }
     btScalar entry = 0;
     if (!moving.Entry(leaf.low, leaf.high, btScalar(0.5) * kUprightLoss, entry) || entry > reach ||
-        !sink.Consider(*leaf.object) || (skipLevelMeshes && leaf.levelMesh)) {
+        !late(leaf)) {
       continue;
     }
     ExactHit hit;
@@ -612,6 +574,186 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
     sink.closest = nearestHit.fraction;
   }
   return true;
+}
+
+}  // namespace
+
+// Why this gives SweepConvex's answer. Its candidates are the leaves whose volume meets the whole
+// motion's bounds and whose object's bounds the moving shape's bounds meet, which is the test here,
+// made with the same values in the same way (after a first look that keeps every leaf it could
+// take). When every candidate met no later than the nearest accepted contact is covered by the
+// exact casts, it takes, of the accepted contacts at the least fraction f*, the last in the walk's
+// order, as here. A candidate first met beyond f* has no contact at f*.
+bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const btTransform& from,
+                    const btVector3& motion, int filterGroup, int filterMask, bool skipLevelMeshes,
+                    SweepSink& sink) {
+  CastDisc disc;
+  if (motion.y() != 0 || !AsCastDisc(shape, from, disc)) {
+    return false;
+  }
+  btVector3 low;
+  btVector3 high;
+  SweptBounds(shape, from, motion, low, high);
+  btVector3 movingLow;
+  btVector3 movingHigh;
+  DiscMovingBounds(shape, from, disc, movingLow, movingHigh);
+  const MovingBounds moving(movingLow, movingHigh, motion);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+
+  // First look, four leaves at a time: the leaves whose bounds the moving bounds' path in the
+  // table's plane meets, and which reach the moving bounds' height, with the fraction at which
+  // they are met. The bounds test below takes no other leaf, and meets none sooner.
+  const btVector3 origin = from.getOrigin();
+  const Four originX = Splat(origin.x());
+  const Four originZ = Splat(origin.z());
+  // The leaves' bounds grown by the moving bounds' reach from the origin, against the origin's path.
+  const Four growLowX = Splat(moving.high.x() - origin.x());
+  const Four growHighX = Splat(origin.x() - moving.low.x());
+  const Four growLowZ = Splat(moving.high.z() - origin.z());
+  const Four growHighZ = Splat(origin.z() - moving.low.z());
+  const Four perX = Splat(Rate(motion.x()));
+  const Four perZ = Splat(Rate(motion.z()));
+  const Four bottom = Splat(moving.low.y());
+  const Four top = Splat(moving.high.y());
+  const Four zero = Splat(0);
+  const Four one = Splat(1);
+  const Four lookSlack = Splat(kFirstLookSlack);
+  const std::size_t count = scene.lowX.size();
+  std::vector<NearLeaf>& near = NearStore();
+  near.resize(count);
+  std::size_t nearCount = 0;
+  for (std::size_t i = 0; i < count; i += 4) {
+    const Four x1 = (Load(&scene.lowX[i]) - growLowX - originX) * perX;
+    const Four x2 = (Load(&scene.highX[i]) + growHighX - originX) * perX;
+    const Four z1 = (Load(&scene.lowZ[i]) - growLowZ - originZ) * perZ;
+    const Four z2 = (Load(&scene.highZ[i]) + growHighZ - originZ) * perZ;
+    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
+    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
+    const FourMask close =
+        (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
+    // The kept lanes as bits, low lane first; most groups keep none or a few.
+    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
+                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
+    if (kept == 0) {
+      continue;
+    }
+    const Four soonest = enter - lookSlack;
+    for (; kept != 0; kept &= kept - 1) {
+      const int k = std::countr_zero(kept);
+      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+    }
+  }
+
+  return TestNearLeaves(
+      near, nearCount, [&](std::uint32_t index) -> const SweepScene::Leaf& { return scene.leaves[index]; },
+      [&](const SweepScene::Leaf& leaf) {
+        return (leaf.group & filterMask) != 0 && (filterGroup & leaf.mask) != 0;
+      },
+      [&](const SweepScene::Leaf& leaf) {
+        return sink.Consider(*leaf.object) && !(skipLevelMeshes && leaf.levelMesh);
+      },
+      disc, motion, moving, bounds, sink);
+}
+
+bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape, const btTransform& from,
+                       int filterGroup, int filterMask, bool skipLevelMeshes, const SweepSink& sink,
+                       DiscSweeps& sweeps) {
+  sweeps.leaves.clear();
+  for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
+    list->clear();
+  }
+  sweeps.live.clear();
+  if (!AsCastDisc(shape, from, sweeps.disc)) {
+    return false;
+  }
+  sweeps.shape = &shape;
+  sweeps.from = from;
+  shape.getAabb(from, sweeps.startLow, sweeps.startHigh);
+  DiscMovingBounds(shape, from, sweeps.disc, sweeps.movingLow, sweeps.movingHigh);
+  // The first look's values that do not depend on the motion, worked out as SweepLevelDisc works
+  // them out: the same operations on the same values, in the same order.
+  const btVector3 origin = from.getOrigin();
+  const btScalar growLowX = sweeps.movingHigh.x() - origin.x();
+  const btScalar growHighX = origin.x() - sweeps.movingLow.x();
+  const btScalar growLowZ = sweeps.movingHigh.z() - origin.z();
+  const btScalar growHighZ = origin.z() - sweeps.movingLow.z();
+  const btScalar bottom = sweeps.movingLow.y();
+  const btScalar top = sweeps.movingHigh.y();
+  for (std::size_t i = 0; i < scene.leaves.size(); ++i) {
+    const SweepScene::Leaf& leaf = scene.leaves[i];
+    if (!(scene.top[i] >= bottom) || !(scene.bottom[i] <= top) || (leaf.group & filterMask) == 0 ||
+        (filterGroup & leaf.mask) == 0 || (skipLevelMeshes && leaf.levelMesh) ||
+        !sink.Consider(*leaf.object)) {
+      continue;
+    }
+    sweeps.leaves.push_back(&leaf);
+    sweeps.lowX.push_back(scene.lowX[i] - growLowX - origin.x());
+    sweeps.highX.push_back(scene.highX[i] + growHighX - origin.x());
+    sweeps.lowZ.push_back(scene.lowZ[i] - growLowZ - origin.z());
+    sweeps.highZ.push_back(scene.highZ[i] + growHighZ - origin.z());
+    sweeps.live.push_back(-1);
+  }
+  while (sweeps.live.size() % 4 != 0) {
+    for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
+      list->push_back(0);
+    }
+    sweeps.live.push_back(0);
+  }
+  return true;
+}
+
+bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepSink& sink) {
+  if (motion.y() != 0 || sweeps.shape == nullptr) {
+    return false;
+  }
+  // The whole motion's bounds, as SweptBounds works them out.
+  btTransform to = sweeps.from;
+  to.setOrigin(sweeps.from.getOrigin() + motion);
+  btVector3 low = sweeps.startLow;
+  btVector3 high = sweeps.startHigh;
+  btVector3 lowEnd;
+  btVector3 highEnd;
+  sweeps.shape->getAabb(to, lowEnd, highEnd);
+  low.setMin(lowEnd);
+  high.setMax(highEnd);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+  const MovingBounds moving(sweeps.movingLow, sweeps.movingHigh, motion);
+
+  const Four perX = Splat(Rate(motion.x()));
+  const Four perZ = Splat(Rate(motion.z()));
+  const Four zero = Splat(0);
+  const Four one = Splat(1);
+  const Four lookSlack = Splat(kFirstLookSlack);
+  const std::size_t count = sweeps.live.size();
+  std::vector<NearLeaf>& near = NearStore();
+  near.resize(count);
+  std::size_t nearCount = 0;
+  for (std::size_t i = 0; i < count; i += 4) {
+    const Four x1 = Load(&sweeps.lowX[i]) * perX;
+    const Four x2 = Load(&sweeps.highX[i]) * perX;
+    const Four z1 = Load(&sweeps.lowZ[i]) * perZ;
+    const Four z2 = Load(&sweeps.highZ[i]) * perZ;
+    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
+    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
+    FourMask live;
+    std::memcpy(&live, &sweeps.live[i], sizeof(live));
+    const FourMask close = (enter <= leave) & live;
+    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
+                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
+    if (kept == 0) {
+      continue;
+    }
+    const Four soonest = enter - lookSlack;
+    for (; kept != 0; kept &= kept - 1) {
+      const int k = std::countr_zero(kept);
+      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+    }
+  }
+
+  const auto always = [](const SweepScene::Leaf&) { return true; };
+  return TestNearLeaves(
+      near, nearCount, [&](std::uint32_t index) -> const SweepScene::Leaf& { return *sweeps.leaves[index]; },
+      always, always, sweeps.disc, motion, moving, bounds, sink);
 }
 
 }  // namespace platform::physics::internal

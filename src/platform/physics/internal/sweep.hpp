@@ -11,7 +11,10 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "platform/physics/internal/exact_casts.hpp"
 
 namespace platform::physics::internal {
 
@@ -91,5 +94,39 @@ void TakeSweepScene(const btCollisionWorld& world, SweepScene& scene);
 [[nodiscard]] bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape,
                                   const btTransform& from, const btVector3& motion, int filterGroup,
                                   int filterMask, bool skipLevelMeshes, SweepSink& sink);
+
+/// The level sweeps of one cast disc from one place through a scene, along many motions, with the
+/// work that is the same for all of them done once: which leaves it may meet at all (by the filter,
+/// the sink's `Consider`, their height and, with `skipLevelMeshes`, the level meshes left out) and
+/// their first-look bounds against its place. Made by PrepareDiscSweeps; valid while the scene is.
+struct DiscSweeps {
+  const btConvexShape* shape = nullptr;
+  btTransform from;
+  CastDisc disc;
+  btVector3 startLow;  // the shape's own bounds at `from`, as SweptBounds takes them
+  btVector3 startHigh;
+  btVector3 movingLow;  // the moving bounds at the start (the disc's reach, with the slack)
+  btVector3 movingHigh;
+  /// The leaves it may meet, in the scene's order.
+  std::vector<const SweepScene::Leaf*> leaves;
+  // By leaf, padded to a multiple of four: the first look's bounds, grown by the moving bounds'
+  // reach and taken from the origin, as SweepLevelDisc works them out before scaling by the motion;
+  // `live` is all ones for a leaf and zero for padding.
+  std::vector<btScalar> lowX;
+  std::vector<btScalar> highX;
+  std::vector<btScalar> lowZ;
+  std::vector<btScalar> highZ;
+  std::vector<std::int32_t> live;
+};
+
+/// Prepares the level sweeps of `shape` from `from` through `scene`; false when the shape is not a
+/// cast disc (the sweeps are then SweepConvex's to make).
+[[nodiscard]] bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape,
+                                     const btTransform& from, int filterGroup, int filterMask,
+                                     bool skipLevelMeshes, const SweepSink& sink, DiscSweeps& sweeps);
+
+/// SweepLevelDisc through the scene `sweeps` was prepared from, for a sink whose `Consider` answers
+/// as the one it was prepared with: the same answer, bit for bit, or false with the sink as it was.
+[[nodiscard]] bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepSink& sink);
 
 }  // namespace platform::physics::internal
