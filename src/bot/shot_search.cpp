@@ -239,17 +239,24 @@ int ShotSearch::Fan(RigidBody& dummy, RigidBody& target, bool own, float start, 
   return tests;
 }
 
+platform::BodySweeps& ShotSearch::PuckSweeps(RigidBody& puck) {
+  for (platform::BodySweeps& sweeps : puckSweeps_) {
+    if (sweeps.Body() == &puck)
+      return sweeps;
+  }
+  // A puck is followed toward the pockets, so their trigger volumes count.
+  return puckSweeps_.emplace_back(physics_.SweepsOf(puck, platform::PhysicsQuery{.includeTriggers = true}));
+}
+
 void ShotSearch::Chain(const PrimarySweep& ps) {
   RigidBody* first = ps.hit.body.Get();
   const Collider* firstCollider = ps.hit.collider.Get();
   if (first == nullptr || firstCollider == nullptr)
     return;
   const bool firstOwn = IsOwn(TagOf(*firstCollider));
-  const platform::PhysicsQuery withTriggers{.includeTriggers = true};
 
   ++stats_.sweepTests;
-  const std::optional<platform::PhysicsHit> h2 =
-      physics_.SweepTest(*first, -ps.hit.normal, kChainReach, withTriggers);
+  const std::optional<platform::PhysicsHit> h2 = PuckSweeps(*first).Sweep(-ps.hit.normal, kChainReach);
   if (!h2)
     return;
   const Collider* second = h2->collider.Get();
@@ -268,8 +275,7 @@ void ShotSearch::Chain(const PrimarySweep& ps) {
     if (secondBody == nullptr)
       return;
     ++stats_.sweepTests;
-    const std::optional<platform::PhysicsHit> h3 =
-        physics_.SweepTest(*secondBody, -h2->normal, kChainReach, withTriggers);
+    const std::optional<platform::PhysicsHit> h3 = PuckSweeps(*secondBody).Sweep(-h2->normal, kChainReach);
     const Collider* third = h3 ? h3->collider.Get() : nullptr;
     if (third != nullptr && TagOf(*third) == tags::kPocket) {
       lists_.sweepData2s->emplace_back(ps.strikerPos, ps.to, ps.hit, *h2, *h3, RayHit{},

@@ -8,6 +8,7 @@
 // different settings.
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ class ShotSearch {
   [[nodiscard]] bool IsOwn(const std::string& tag) const;
   [[nodiscard]] bool SpotHasPuck(glm::vec3 centre);
   [[nodiscard]] std::vector<platform::RigidBody*> ActivePucks() const;
+  [[nodiscard]] platform::BodySweeps& PuckSweeps(platform::RigidBody& puck);
 
   platform::PhysicsSystem& physics_;
   SearchTable table_;
@@ -124,6 +126,9 @@ class ShotSearch {
   /// The fans' sweeps of the dummy striker, kept from fan to fan: their shared work is redone only
   /// when the table has changed (the dummy moved to the next spot, a frame stepped).
   std::optional<platform::BodySweeps> dummySweeps_;
+  /// The chain test's sweeps of each puck it follows, kept the same way: every record of a puck
+  /// sweeps it from the same place.
+  std::deque<platform::BodySweeps> puckSweeps_;
 };
 
 }  // namespace bot

@@ -557,7 +557,7 @@ std::optional<RayHit> BodySweeps::Sweep(glm::vec3 direction, float maxDistance) 
     Prepare();
   }
   const QueryFilter filter = Filter();
-  if (!ready_) {
+  if (!ready_ || !state.useSweepScene) {
     return world_->SweepTest(body_, direction, maxDistance, filter);
   }
   const std::optional<Cast> cast = MakeCast(state, direction, maxDistance);
