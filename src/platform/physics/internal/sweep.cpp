@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/physics/internal/exact_casts.hpp"
 #include "platform/physics/internal/mesh_face.hpp"
 
@@ -451,6 +455,16 @@ Four Load(const btScalar* from) {
   return four;
 }
 
+// The lanes of a mask that are set, as bits, low lane first: one instruction where SSE has it.
+unsigned LaneBits(FourMask mask) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(mask)));
+#else
+  return static_cast<unsigned>(mask[0] & 1) | static_cast<unsigned>(mask[1] & 2) |
+         static_cast<unsigned>(mask[2] & 4) | static_cast<unsigned>(mask[3] & 8);
+#endif
+}
+
 // A leaf that a level sweep's first look keeps, with the least fraction of the motion at which the
 // sweep may meet it.
 struct NearLeaf {
@@ -632,8 +646,7 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
     const FourMask close =
         (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
     // The kept lanes as bits, low lane first; most groups keep none or a few.
-    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
-                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
+    unsigned kept = LaneBits(close);
     if (kept == 0) {
       continue;
     }
@@ -738,8 +751,7 @@ bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepS
     FourMask live;
     std::memcpy(&live, &sweeps.live[i], sizeof(live));
     const FourMask close = (enter <= leave) & live;
-    unsigned kept = static_cast<unsigned>(close[0] & 1) | static_cast<unsigned>(close[1] & 2) |
-                    static_cast<unsigned>(close[2] & 4) | static_cast<unsigned>(close[3] & 8);
+    unsigned kept = LaneBits(close);
     if (kept == 0) {
       continue;
     }
