@@ -539,15 +539,17 @@ void DiscMovingBounds(const btConvexShape& shape, const btTransform& from, const
 // that the first look did not make. False, with the sink as it was, when a leaf met no later than
 // the nearest accepted contact is not covered by the exact casts.
 template <class LeafOf, class Early, class Late>
-bool TestNearLeaves(std::vector<NearLeaf>& near, std::size_t nearCount, const LeafOf& leafOf,
-                    const Early& early, const Late& late, const CastDisc& disc, const btVector3& motion,
-                    const MovingBounds& moving, const btDbvtVolume& bounds, SweepSink& sink) {
+bool TestNearLeaves(std::vector<NearLeaf>& near, std::size_t nearCount, std::size_t soonestFirst,
+                    const LeafOf& leafOf, const Early& early, const Late& late, const CastDisc& disc,
+                    const btVector3& motion, const MovingBounds& moving, const btDbvtVolume& bounds,
+                    SweepSink& sink) {
   btScalar reach = sink.closest;
   const SweepScene::Leaf* nearest = nullptr;
   ExactHit nearestHit;
   for (std::size_t taken = 0; taken < nearCount; ++taken) {
-    std::size_t first = taken;
-    for (std::size_t n = taken + 1; n < nearCount; ++n) {
+    // The first look found the soonest already; after it, each pass finds the next.
+    std::size_t first = taken == 0 ? soonestFirst : taken;
+    for (std::size_t n = taken + 1; taken != 0 && n < nearCount; ++n) {
       first = near[n].soonest < near[first].soonest ? n : first;
     }
     std::swap(near[taken], near[first]);
@@ -636,6 +638,7 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   std::vector<NearLeaf>& near = NearStore();
   near.resize(count);
   std::size_t nearCount = 0;
+  std::size_t soonestFirst = 0;  // the first of the kept leaves met soonest
   for (std::size_t i = 0; i < count; i += 4) {
     const Four x1 = (Load(&scene.lowX[i]) - growLowX - originX) * perX;
     const Four x2 = (Load(&scene.highX[i]) + growHighX - originX) * perX;
@@ -653,12 +656,15 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
     const Four soonest = enter - lookSlack;
     for (; kept != 0; kept &= kept - 1) {
       const int k = std::countr_zero(kept);
-      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+      near[nearCount] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+      soonestFirst = near[nearCount].soonest < near[soonestFirst].soonest ? nearCount : soonestFirst;
+      ++nearCount;
     }
   }
 
   return TestNearLeaves(
-      near, nearCount, [&](std::uint32_t index) -> const SweepScene::Leaf& { return scene.leaves[index]; },
+      near, nearCount, soonestFirst,
+      [&](std::uint32_t index) -> const SweepScene::Leaf& { return scene.leaves[index]; },
       [&](const SweepScene::Leaf& leaf) {
         return (leaf.group & filterMask) != 0 && (filterGroup & leaf.mask) != 0;
       },
@@ -741,6 +747,7 @@ bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepS
   std::vector<NearLeaf>& near = NearStore();
   near.resize(count);
   std::size_t nearCount = 0;
+  std::size_t soonestFirst = 0;  // the first of the kept leaves met soonest
   for (std::size_t i = 0; i < count; i += 4) {
     const Four x1 = Load(&sweeps.lowX[i]) * perX;
     const Four x2 = Load(&sweeps.highX[i]) * perX;
@@ -758,14 +765,17 @@ bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepS
     const Four soonest = enter - lookSlack;
     for (; kept != 0; kept &= kept - 1) {
       const int k = std::countr_zero(kept);
-      near[nearCount++] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+      near[nearCount] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
+      soonestFirst = near[nearCount].soonest < near[soonestFirst].soonest ? nearCount : soonestFirst;
+      ++nearCount;
     }
   }
 
   const auto always = [](const SweepScene::Leaf&) { return true; };
   return TestNearLeaves(
-      near, nearCount, [&](std::uint32_t index) -> const SweepScene::Leaf& { return *sweeps.leaves[index]; },
-      always, always, sweeps.disc, motion, moving, bounds, sink);
+      near, nearCount, soonestFirst,
+      [&](std::uint32_t index) -> const SweepScene::Leaf& { return *sweeps.leaves[index]; }, always, always,
+      sweeps.disc, motion, moving, bounds, sink);
 }
 
 }  // namespace platform::physics::internal
