@@ -678,9 +678,6 @@ bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape, cons
                        int filterGroup, int filterMask, bool skipLevelMeshes, const SweepSink& sink,
                        DiscSweeps& sweeps) {
   sweeps.leaves.clear();
-  for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
-    list->clear();
-  }
   sweeps.live.clear();
   if (!AsCastDisc(shape, from, sweeps.disc)) {
     return false;
@@ -698,6 +695,13 @@ bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape, cons
   const btScalar growHighZ = origin.z() - sweeps.movingLow.z();
   const btScalar bottom = sweeps.movingLow.y();
   const btScalar top = sweeps.movingHigh.y();
+  // Written by index into room for every leaf and the padding, then cut to what was kept.
+  const std::size_t room = scene.leaves.size() + 3;
+  sweeps.leaves.resize(room);
+  for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
+    list->resize(room);
+  }
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < scene.leaves.size(); ++i) {
     const SweepScene::Leaf& leaf = scene.leaves[i];
     if (!(scene.top[i] >= bottom) || !(scene.bottom[i] <= top) || (leaf.group & filterMask) == 0 ||
@@ -705,19 +709,21 @@ bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape, cons
         !sink.Consider(*leaf.object)) {
       continue;
     }
-    sweeps.leaves.push_back(&leaf);
-    sweeps.lowX.push_back(scene.lowX[i] - growLowX - origin.x());
-    sweeps.highX.push_back(scene.highX[i] + growHighX - origin.x());
-    sweeps.lowZ.push_back(scene.lowZ[i] - growLowZ - origin.z());
-    sweeps.highZ.push_back(scene.highZ[i] + growHighZ - origin.z());
-    sweeps.live.push_back(-1);
+    sweeps.leaves[kept] = &leaf;
+    sweeps.lowX[kept] = scene.lowX[i] - growLowX - origin.x();
+    sweeps.highX[kept] = scene.highX[i] + growHighX - origin.x();
+    sweeps.lowZ[kept] = scene.lowZ[i] - growLowZ - origin.z();
+    sweeps.highZ[kept] = scene.highZ[i] + growHighZ - origin.z();
+    ++kept;
   }
-  while (sweeps.live.size() % 4 != 0) {
-    for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
-      list->push_back(0);
-    }
-    sweeps.live.push_back(0);
+  const std::size_t padded = (kept + 3) / 4 * 4;
+  sweeps.leaves.resize(kept);
+  for (std::vector<btScalar>* list : {&sweeps.lowX, &sweeps.highX, &sweeps.lowZ, &sweeps.highZ}) {
+    list->resize(padded);
+    std::fill(list->begin() + static_cast<std::ptrdiff_t>(kept), list->end(), btScalar(0));
   }
+  sweeps.live.assign(padded, 0);
+  std::fill(sweeps.live.begin(), sweeps.live.begin() + static_cast<std::ptrdiff_t>(kept), -1);
   return true;
 }
 
