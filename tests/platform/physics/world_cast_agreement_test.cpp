@@ -152,6 +152,36 @@ class ClutteredTable : public ::testing::Test {
     return filter;
   }
 
+  // Puts `caster` down at a random place, half the time beside a puck within a hair of touching
+  // it (so that ties at 0 are common), turned at random (the tilted striker tilted); returns where.
+  glm::vec3 PutCaster(std::mt19937& random, BodyId caster) {
+    std::uniform_real_distribution<float> across(-3.6f, 3.6f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> share(0.0f, 1.0f);
+    std::uniform_int_distribution<std::size_t> anyPuck(0, pucks.size() - 1);
+    const float tilt = caster == tiltedStriker ? 12.0f : 0.0f;
+    glm::vec3 at{across(random), kRestY, across(random)};
+    if (share(random) < 0.5f) {
+      const glm::vec3 beside = world.GetPose(pucks[anyPuck(random)]).position;
+      const float angle = 6.2831853f * share(random);
+      at = beside + (kStrikerRadius + kPuckRadius + 0.002f * unit(random)) *
+                        glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+      at.y = kRestY;
+    }
+    world.SetPose(caster, {at, Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
+    return at;
+  }
+
+  // A random motion, level nine times in ten, and a random reach (unlimited half the time).
+  static std::pair<glm::vec3, float> RandomMotion(std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> share(0.0f, 1.0f);
+    const bool level = share(random) < 0.9f;
+    const glm::vec3 direction{unit(random), level ? 0.0f : 0.3f * unit(random), unit(random)};
+    const float distance = share(random) < 0.5f ? kUnlimited : 0.05f + 9.0f * share(random);
+    return {direction, distance};
+  }
+
   World world;
   Table table;
   std::vector<BodyId> pucks;
@@ -245,11 +275,8 @@ TEST_F(ClutteredTable, SweepsThroughAStillWorldAnsweredFromTheLeavesAgree) {
   // caster, random filters and reaches, casters put down among the racked pucks (touching them,
   // so that ties at 0 are common), and steps in between while the loose pucks slide.
   std::mt19937 random(2024);
-  std::uniform_real_distribution<float> across(-3.6f, 3.6f);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_real_distribution<float> share(0.0f, 1.0f);
   std::uniform_int_distribution<std::size_t> anyCaster(0, casters.size() - 1);
-  std::uniform_int_distribution<std::size_t> anyPuck(0, pucks.size() - 1);
   const std::uint64_t answeredBefore = PlainQueries::LeafAnswers(world);
   int sweeps = 0;
   for (int place = 0; place < 60; ++place) {
@@ -257,22 +284,10 @@ TEST_F(ClutteredTable, SweepsThroughAStillWorldAnsweredFromTheLeavesAgree) {
       world.Step();
     }
     const BodyId caster = casters[anyCaster(random)];
-    const float tilt = caster == tiltedStriker ? 12.0f : 0.0f;
-    // Half of the casters start beside a puck, within a hair of touching it.
-    glm::vec3 at{across(random), kRestY, across(random)};
-    if (share(random) < 0.5f) {
-      const glm::vec3 beside = world.GetPose(pucks[anyPuck(random)]).position;
-      const float angle = 6.2831853f * share(random);
-      at = beside + (kStrikerRadius + kPuckRadius + 0.002f * unit(random)) *
-                        glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
-      at.y = kRestY;
-    }
-    world.SetPose(caster, {at, Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
+    const glm::vec3 at = PutCaster(random, caster);
     const QueryFilter filter = RandomFilter(random);
     for (int query = 0; query < 60; ++query) {
-      const bool level = share(random) < 0.9f;
-      const glm::vec3 direction{unit(random), level ? 0.0f : 0.3f * unit(random), unit(random)};
-      const float distance = share(random) < 0.5f ? kUnlimited : 0.05f + 9.0f * share(random);
+      const auto [direction, distance] = RandomMotion(random);
       const std::string what = "place " + std::to_string(place) + " query " + std::to_string(query);
       ExpectSameHit(world.SweepTest(caster, direction, distance, filter),
                     PlainQueries::SweepTest(world, caster, direction, distance, filter), "sweep " + what);
@@ -299,25 +314,13 @@ TEST_F(ClutteredTable, SweepsOfOneBodyFromOnePlaceAnswerAsEachSweepTest) {
   // touching the rack's pucks, and now and then a change halfway through the directions (a step, or
   // another body moved), after which the sweeps must see the changed world.
   std::mt19937 random(4242);
-  std::uniform_real_distribution<float> across(-3.6f, 3.6f);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_real_distribution<float> share(0.0f, 1.0f);
   std::uniform_int_distribution<std::size_t> anyCaster(0, casters.size() - 1);
   std::uniform_int_distribution<std::size_t> anyPuck(0, pucks.size() - 1);
   std::uint64_t prepared = 0;
   int strikerSweeps = 0;
   for (int place = 0; place < 80; ++place) {
     const BodyId caster = place % 2 == 0 ? striker : casters[anyCaster(random)];
-    const float tilt = caster == tiltedStriker ? 12.0f : 0.0f;
-    glm::vec3 at{across(random), kRestY, across(random)};
-    if (share(random) < 0.5f) {
-      const glm::vec3 beside = world.GetPose(pucks[anyPuck(random)]).position;
-      const float angle = 6.2831853f * share(random);
-      at = beside + (kStrikerRadius + kPuckRadius + 0.002f * unit(random)) *
-                        glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
-      at.y = kRestY;
-    }
-    world.SetPose(caster, {at, Turn(tilt, {0.3f, 0, 1}) * Turn(180.0f * unit(random), {0, 1, 0})});
+    PutCaster(random, caster);
     const QueryFilter filter = RandomFilter(random);
     BodySweeps sweeps(world, caster, filter);
     const int change = place % 5 == 4 ? 30 : -1;
@@ -331,9 +334,7 @@ TEST_F(ClutteredTable, SweepsOfOneBodyFromOnePlaceAnswerAsEachSweepTest) {
           world.SetPose(other, {moved});
         }
       }
-      const bool level = share(random) < 0.9f;
-      const glm::vec3 direction{unit(random), level ? 0.0f : 0.3f * unit(random), unit(random)};
-      const float distance = share(random) < 0.5f ? kUnlimited : 0.05f + 9.0f * share(random);
+      const auto [direction, distance] = RandomMotion(random);
       const std::string what = "place " + std::to_string(place) + " query " + std::to_string(query);
       const std::optional<RayHit> fast = sweeps.Sweep(direction, distance);
       ExpectSameHit(fast, world.SweepTest(caster, direction, distance, filter), "sweep " + what);

@@ -512,6 +512,34 @@ std::vector<NearLeaf>& NearStore() {
   return near;
 }
 
+// The leaves a first look keeps, with the first of those met soonest.
+struct NearList {
+  explicit NearList(std::size_t leaves) : near(NearStore()) { near.resize(leaves); }
+
+  // One group of four leaves from `group` on, given the fractions at which the moving bounds' path
+  // enters and leaves their bounds along each axis: keeps those it meets, in [0, 1], where `also`.
+  void Keep(Four x1, Four x2, Four z1, Four z2, FourMask also, std::size_t group) {
+    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), Splat(0));
+    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), Splat(1));
+    // The kept lanes as bits, low lane first; most groups keep none or a few.
+    unsigned kept = LaneBits((enter <= leave) & also);
+    if (kept == 0) {
+      return;
+    }
+    const Four soonest = enter - Splat(kFirstLookSlack);
+    for (; kept != 0; kept &= kept - 1) {
+      const int k = std::countr_zero(kept);
+      near[count] = {soonest[k], static_cast<std::uint32_t>(group + static_cast<std::size_t>(k))};
+      soonestFirst = near[count].soonest < near[soonestFirst].soonest ? count : soonestFirst;
+      ++count;
+    }
+  }
+
+  std::vector<NearLeaf>& near;
+  std::size_t count = 0;
+  std::size_t soonestFirst = 0;
+};
+
 // A motion that does not move along an axis gets a huge rate there instead of an infinite one.
 btScalar Rate(btScalar d) {
   return d != 0 ? 1 / d : BT_LARGE_FLOAT;
@@ -631,39 +659,17 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   const Four perZ = Splat(Rate(motion.z()));
   const Four bottom = Splat(moving.low.y());
   const Four top = Splat(moving.high.y());
-  const Four zero = Splat(0);
-  const Four one = Splat(1);
-  const Four lookSlack = Splat(kFirstLookSlack);
-  const std::size_t count = scene.lowX.size();
-  std::vector<NearLeaf>& near = NearStore();
-  near.resize(count);
-  std::size_t nearCount = 0;
-  std::size_t soonestFirst = 0;  // the first of the kept leaves met soonest
-  for (std::size_t i = 0; i < count; i += 4) {
-    const Four x1 = (Load(&scene.lowX[i]) - growLowX - originX) * perX;
-    const Four x2 = (Load(&scene.highX[i]) + growHighX - originX) * perX;
-    const Four z1 = (Load(&scene.lowZ[i]) - growLowZ - originZ) * perZ;
-    const Four z2 = (Load(&scene.highZ[i]) + growHighZ - originZ) * perZ;
-    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
-    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
-    const FourMask close =
-        (enter <= leave) & (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top);
-    // The kept lanes as bits, low lane first; most groups keep none or a few.
-    unsigned kept = LaneBits(close);
-    if (kept == 0) {
-      continue;
-    }
-    const Four soonest = enter - lookSlack;
-    for (; kept != 0; kept &= kept - 1) {
-      const int k = std::countr_zero(kept);
-      near[nearCount] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
-      soonestFirst = near[nearCount].soonest < near[soonestFirst].soonest ? nearCount : soonestFirst;
-      ++nearCount;
-    }
+  NearList near(scene.lowX.size());
+  for (std::size_t i = 0; i < scene.lowX.size(); i += 4) {
+    near.Keep((Load(&scene.lowX[i]) - growLowX - originX) * perX,
+              (Load(&scene.highX[i]) + growHighX - originX) * perX,
+              (Load(&scene.lowZ[i]) - growLowZ - originZ) * perZ,
+              (Load(&scene.highZ[i]) + growHighZ - originZ) * perZ,
+              (Load(&scene.top[i]) >= bottom) & (Load(&scene.bottom[i]) <= top), i);
   }
 
   return TestNearLeaves(
-      near, nearCount, soonestFirst,
+      near.near, near.count, near.soonestFirst,
       [&](std::uint32_t index) -> const SweepScene::Leaf& { return scene.leaves[index]; },
       [&](const SweepScene::Leaf& leaf) {
         return (leaf.group & filterMask) != 0 && (filterGroup & leaf.mask) != 0;
@@ -746,40 +752,17 @@ bool SweepPreparedDisc(const DiscSweeps& sweeps, const btVector3& motion, SweepS
 
   const Four perX = Splat(Rate(motion.x()));
   const Four perZ = Splat(Rate(motion.z()));
-  const Four zero = Splat(0);
-  const Four one = Splat(1);
-  const Four lookSlack = Splat(kFirstLookSlack);
-  const std::size_t count = sweeps.live.size();
-  std::vector<NearLeaf>& near = NearStore();
-  near.resize(count);
-  std::size_t nearCount = 0;
-  std::size_t soonestFirst = 0;  // the first of the kept leaves met soonest
-  for (std::size_t i = 0; i < count; i += 4) {
-    const Four x1 = Load(&sweeps.lowX[i]) * perX;
-    const Four x2 = Load(&sweeps.highX[i]) * perX;
-    const Four z1 = Load(&sweeps.lowZ[i]) * perZ;
-    const Four z2 = Load(&sweeps.highZ[i]) * perZ;
-    const Four enter = Max(Max(Min(x1, x2), Min(z1, z2)), zero);
-    const Four leave = Min(Min(Max(x1, x2), Max(z1, z2)), one);
+  NearList near(sweeps.live.size());
+  for (std::size_t i = 0; i < sweeps.live.size(); i += 4) {
     FourMask live;
     std::memcpy(&live, &sweeps.live[i], sizeof(live));
-    const FourMask close = (enter <= leave) & live;
-    unsigned kept = LaneBits(close);
-    if (kept == 0) {
-      continue;
-    }
-    const Four soonest = enter - lookSlack;
-    for (; kept != 0; kept &= kept - 1) {
-      const int k = std::countr_zero(kept);
-      near[nearCount] = {soonest[k], static_cast<std::uint32_t>(i + static_cast<std::size_t>(k))};
-      soonestFirst = near[nearCount].soonest < near[soonestFirst].soonest ? nearCount : soonestFirst;
-      ++nearCount;
-    }
+    near.Keep(Load(&sweeps.lowX[i]) * perX, Load(&sweeps.highX[i]) * perX, Load(&sweeps.lowZ[i]) * perZ,
+              Load(&sweeps.highZ[i]) * perZ, live, i);
   }
 
   const auto always = [](const SweepScene::Leaf&) { return true; };
   return TestNearLeaves(
-      near, nearCount, soonestFirst,
+      near.near, near.count, near.soonestFirst,
       [&](std::uint32_t index) -> const SweepScene::Leaf& { return *sweeps.leaves[index]; }, always, always,
       sweeps.disc, motion, moving, bounds, sink);
 }
