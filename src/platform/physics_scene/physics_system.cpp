@@ -85,6 +85,9 @@ void PhysicsSystem::WriteBack() {
       continue;
     if (world_.GetType(tracked.body) != physics::BodyType::kDynamic || !world_.IsEnabled(tracked.body))
       continue;
+    // A frozen body does not move in a step (the search freezes every piece on the table).
+    if (world_.GetConstraints(tracked.body) == physics::Constraints::kFrozen)
+      continue;
     const physics::Pose pose = world_.GetPose(tracked.body);
     if (SamePose(pose, tracked.lastPose))
       continue;
