@@ -171,5 +171,45 @@ TEST_F(SearchAgreement, FansAndChainsFindTheSameRecordsWithAndWithoutTheLeaves) 
   EXPECT_GT(PlainQueries::LeafAnswers(world) - answeredBefore, static_cast<std::uint64_t>(fans * 5));
 }
 
+TEST_F(SearchAgreement, SweepsOfOnePuckFollowItAsItIsMovedTurnedOffAndDestroyed) {
+  // What the chain test does with each puck it follows, and what game code may do to the puck
+  // meanwhile: every sweep answers as the single sweep test does at that moment.
+  Put("WhitePuck1", 0.0f, 0.0f);
+  Put("BlackPuck2", 1.1f, 0.4f);
+  Put("BlackPuck3", -0.8f, 1.9f);
+  RigidBody& puck = Puck("WhitePuck1");
+  platform::PhysicsSystem& physics = manager->Physics();
+  const platform::PhysicsQuery withTriggers{.includeTriggers = true};
+  platform::BodySweeps sweeps = physics.SweepsOf(puck, withTriggers);
+  const auto expectSameAsSweepTest = [&](const std::string& what) {
+    for (int step = 0; step < 36; ++step) {
+      const float angle = glm::radians(10.0f * static_cast<float>(step));
+      const glm::vec3 dir(std::cos(angle), 0.0f, std::sin(angle));
+      const std::optional<platform::PhysicsHit> fast = sweeps.Sweep(dir, 100.0f);
+      const std::optional<platform::PhysicsHit> single = physics.SweepTest(puck, dir, 100.0f, withTriggers);
+      ASSERT_EQ(fast.has_value(), single.has_value()) << what << " direction " << step;
+      if (fast) {
+        ASSERT_TRUE(SameHit(*fast, *single)) << what << " direction " << step;
+      }
+    }
+  };
+  expectSameAsSweepTest("where it was put");
+  ASSERT_GT(sweeps.PreparedAnswers(), 0u);
+  // Moved by its transform, as game code moves pieces: the sweeps start from its new place.
+  puck.GetTransform().SetPosition({-2.0f, match::kRestHeight, -1.5f});
+  expectSameAsSweepTest("moved");
+  const std::optional<platform::PhysicsHit> toTheRail = sweeps.Sweep({-1.0f, 0.0f, 0.0f}, 100.0f);
+  ASSERT_TRUE(toTheRail.has_value());
+  EXPECT_LT(toTheRail->distance, 1.6f) << "swept from where it stood before the move";
+  // Turned off, then destroyed: it meets nothing.
+  puck.GetObject().SetActive(false);
+  expectSameAsSweepTest("turned off");
+  EXPECT_FALSE(sweeps.Sweep({1.0f, 0.0f, 0.0f}, 100.0f).has_value());
+  puck.GetObject().Remove();
+  manager->GetEngine().RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(sweeps.Body(), nullptr);
+  EXPECT_FALSE(sweeps.Sweep({1.0f, 0.0f, 0.0f}, 100.0f).has_value());
+}
+
 }  // namespace
 }  // namespace bot_test

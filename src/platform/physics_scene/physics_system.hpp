@@ -78,7 +78,7 @@ class PhysicsSystem : public Subsystem {
   [[nodiscard]] std::optional<PhysicsHit> SweepTest(RigidBody& body, glm::vec3 direction,
                                                     float maxDistance = physics::kUnlimited,
                                                     const PhysicsQuery& query = {});
-  /// Many sweep tests of `body` from where it stands now, each answering as SweepTest with `query`.
+  /// Many sweep tests of `body`, each from where it stands then, answering as SweepTest with `query`.
   [[nodiscard]] BodySweeps SweepsOf(RigidBody& body, const PhysicsQuery& query = {});
   /// Fills `out` with the colliders touching the sphere and returns how many it wrote (never more
   /// than out.size()).
