@@ -311,6 +311,7 @@ BENCHMARK(BM_RenderMainScene)
     ->Args({180, 320, 0, 0})
     ->Args({180, 320, 0, 1})
     ->Args({90, 160, 0, 0})
+    ->Args({90, 160, 0, 1})
     ->Args({360, 640, 0, 0});
 
 }  // namespace

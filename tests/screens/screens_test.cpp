@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -105,9 +106,32 @@ class ScreensTest : public ::testing::Test {
         << error;
   }
 
+  /// For a run of checks on a screen that stands still, each of which puts back what it hid: while
+  /// it lives, ChangedPixels and LargestChange compare with one picture of the screen as shown,
+  /// drawn when it begins, instead of drawing the same screen again for every check. At its end the
+  /// screen is drawn once more and must be that picture, so a screen that moved on meanwhile fails
+  /// the test rather than being compared with a stale picture.
+  class StillScreen {
+   public:
+    explicit StillScreen(ScreensTest& test) : test_(test) { test_.still_ = test_.DrawToCompare(); }
+    ~StillScreen() {
+      const platform::render::ImageRgba again = test_.DrawToCompare();
+      EXPECT_TRUE(again.pixels == test_.still_->pixels) << "the screen changed during the checks";
+      test_.still_.reset();
+    }
+    StillScreen(const StillScreen&) = delete;
+    StillScreen& operator=(const StillScreen&) = delete;
+
+   private:
+    ScreensTest& test_;
+  };
+
+  /// The screen as shown, for a check to compare with: the still screen's picture, or drawn now.
+  platform::render::ImageRgba Shown() { return still_ ? *still_ : DrawToCompare(); }
+
   /// How many pixels inside `rect` (pixels, y upward) change when `hide` is applied (and undone).
   int ChangedPixels(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
-    const platform::render::ImageRgba shown = DrawToCompare();
+    const platform::render::ImageRgba shown = Shown();
     hide(true);
     const platform::render::ImageRgba hidden = DrawToCompare();
     hide(false);
@@ -139,7 +163,7 @@ class ScreensTest : public ::testing::Test {
   /// applied (and undone): a thing drawn over the rest changes some pixels fully, one drawn under a
   /// near-opaque panel only by what shows through it.
   int LargestChange(platform::ui::ScreenRect rect, const std::function<void(bool)>& hide) {
-    const platform::render::ImageRgba shown = DrawToCompare();
+    const platform::render::ImageRgba shown = Shown();
     hide(true);
     const platform::render::ImageRgba hidden = DrawToCompare();
     hide(false);
@@ -217,6 +241,7 @@ class ScreensTest : public ::testing::Test {
   std::optional<GameServices> services_;
   std::unique_ptr<GameWindow> window_;
   glm::ivec2 size_ = kSize;
+  std::optional<platform::render::ImageRgba> still_;  // while a StillScreen lives
 };
 
 TEST_F(ScreensTest, MenuShowsEveryModesButtonOverTheTable) {
@@ -254,6 +279,7 @@ TEST_F(ScreensTest, MatchShowsEveryPieceTheSliderAndTheBanner) {
   std::vector<platform::RigidBody*> pieces = manager->PuckBodies(false);
   EXPECT_EQ(pieces.size(), 19u);
   pieces.push_back(manager->StrikerBody());
+  const StillScreen still(*this);
   for (platform::RigidBody* piece : pieces) {
     ASSERT_NE(piece, nullptr);
     auto* look = piece->GetObject().GetComponentInChildren<platform::render::MeshRenderer>();
@@ -397,6 +423,7 @@ TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
   const content::ModeEntry* entry = content::FindMode(c.mode);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->findController(manager->GetObject()), manager) << "the button started its own mode";
+  std::optional<StillScreen> still(std::in_place, *this);
   for (const char* name : c.labels) {
     platform::Object* label = Find(name);
     ASSERT_NE(label, nullptr) << name;
@@ -409,6 +436,7 @@ TEST_P(ModeScreensTest, MatchShowsTheModesPanels) {
     ASSERT_TRUE(widget->ActiveInHierarchy()) << name << " is shown";
     EXPECT_GT(ChangedWhenHidden(*widget), 40) << name << " is drawn";
   }
+  still.reset();
   for (const char* name : c.absent) {
     platform::Object* panel = Find(name);
     ASSERT_NE(panel, nullptr) << name;
@@ -472,6 +500,7 @@ void ModeOpeningTest::CheckOpening(const std::string& prefix) {
                        otherRect->max.y <= rect->min.y || otherRect->min.y >= rect->max.y;
     EXPECT_TRUE(apart) << c.opening << " overlaps " << name;
   }
+  const StillScreen still(*this);
   int texts = 0;
   for (auto* label : panel->GetComponentsInChildren<platform::ui::TextLabel>()) {
     if (label->text.empty())
@@ -741,6 +770,7 @@ void HudModeTest::CheckHud(const std::string& picture) {
   platform::Object* hud = Find("MatchHud");
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(hud->ActiveInHierarchy()) << "the HUD is up during the match";
+  std::optional<StillScreen> still(std::in_place, *this);
   for (const auto& [name, text] : c.texts) {
     platform::Object* label = Find(name);
     ASSERT_NE(label, nullptr) << name;
@@ -767,6 +797,7 @@ void HudModeTest::CheckHud(const std::string& picture) {
     EXPECT_EQ(botSwatch->GetComponent<platform::ui::Image>()->sprite, features->whitePuck);
     EXPECT_GT(ChangedWhenHidden(*playerSwatch), 40) << "the player's colour is drawn";
   }
+  still.reset();
   if (c.opponent) {
     // "OPPONENT IS THINKING" while its search runs, and gone after.
     platform::Object* thinking = Find("HudThinking");
@@ -1081,6 +1112,7 @@ TEST_P(TableLooksTest, PocketsStrikerAndShadowsShow) {
     for (platform::render::MeshRenderer* net : nets)
       net->SetEnabled(!hide);
   };
+  const StillScreen still(*this);
   std::string pocketFigures;
   for (float x : {-pocketAt, pocketAt}) {
     // The hole and its lip: about twice the hole across, as the picture's width spans the board.

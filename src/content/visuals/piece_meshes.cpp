@@ -58,7 +58,9 @@ platform::render::MeshData BuildPieceMesh(const PieceShape& shape) {
   });
   builder.AddDisc(radius - bevel, half, true, segments, faceUv);
   builder.AddDisc(radius - bevel, -half, false, segments, faceUv);
-  return builder.Take();
+  platform::render::MeshData mesh = builder.Take();
+  mesh.closed = true;
+  return mesh;
 }
 
 }  // namespace content::visuals

@@ -20,6 +20,10 @@ struct MeshData {
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec4> colors;  // empty: white
   std::vector<uint32_t> indices;
+  /// A closed surface wound outward (a piece, a box): from outside, its triangles that face away
+  /// lie behind those that face the camera, so the renderer skips them. Leave it false for a mesh
+  /// with open edges or one that may be seen from inside.
+  bool closed = false;
 };
 
 /// An RGBA picture, 8 bits a channel, rows from the top.

@@ -41,7 +41,25 @@ using internal::SurfaceVariant;
 constexpr glm::vec4 kRoomColor{0.06f, 0.055f, 0.05f, 1.0f};
 // Floats per vertex of the line ribbons, the same layout as meshes: position, normal, uv, colour.
 constexpr int kLineFloatsPerVertex = 12;
-constexpr size_t kVariantCount = 3;
+// The surface programs: unlit, aim-arrow, then lit once for each shadow filter grid (0: unshadowed,
+// 1 .. kMaxShadowGrid samples a side), each compiled with its grid fixed.
+constexpr size_t kLitPrograms = internal::kMaxShadowGrid + 1;
+constexpr size_t kProgramCount = 2 + kLitPrograms;
+
+size_t ProgramSlot(SurfaceVariant variant, int shadowGrid) {
+  switch (variant) {
+    case SurfaceVariant::kUnlit:
+      return 0;
+    case SurfaceVariant::kAimArrow:
+      return 1;
+    case SurfaceVariant::kLit:
+      break;
+  }
+  return 2 + static_cast<size_t>(std::clamp(shadowGrid, 0, internal::kMaxShadowGrid));
+}
+// A triangle's front is the side its cross(b - a, c - a) points to (counter-clockwise by the
+// right-hand rule); the world is left-handed, so on the screen that front turns clockwise.
+constexpr GLenum kFrontFace = GL_CW;
 
 // The calling thread's own CPU clock (a software GL's worker threads and waits do not count).
 double ThreadCpuMilliseconds() {
@@ -59,10 +77,23 @@ glm::vec3 SrgbToLinear(glm::vec3 c) {
   return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)};
 }
 
+// Back faces are culled only for closed meshes (MeshData::closed); every other mesh shows from both
+// sides. `culling` is the state set last, so that a run of meshes of one kind changes nothing.
+void SetCulling(bool cull, bool& culling) {
+  if (cull == culling)
+    return;
+  if (cull) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  culling = cull;
+}
+
 struct SurfaceUniforms {
   int model = -1, normalMatrix = -1, viewProjection = -1, tiling = -1, baseColor = -1, albedo = -1;
   int cameraPosition = -1, lightDirection = -1, lightColor = -1, skyColor = -1, groundColor = -1, shine = -1;
-  int lightViewProjection = -1, shadowMap = -1, shadowGrid = -1, shadowTexel = -1, shadowStrength = -1;
+  int lightViewProjection = -1, shadowMap = -1, shadowTexel = -1, shadowStrength = -1;
   int shadowNormalOffset = -1, arrowTiling = -1, arrowOutline = -1;
 
   void Find(const internal::GlProgram& program) {
@@ -80,7 +111,6 @@ struct SurfaceUniforms {
     shine = program.Uniform("uShine");
     lightViewProjection = program.Uniform("uLightViewProjection");
     shadowMap = program.Uniform("uShadowMap");
-    shadowGrid = program.Uniform("uShadowGrid");
     shadowTexel = program.Uniform("uShadowTexel");
     shadowStrength = program.Uniform("uShadowStrength");
     shadowNormalOffset = program.Uniform("uShadowNormalOffset");
@@ -159,8 +189,8 @@ struct RenderSystem::Impl {
 
   bool shadersTried = false;
   bool shadersReady = false;
-  std::array<internal::GlProgram, kVariantCount> surfacePrograms;
-  std::array<SurfaceUniforms, kVariantCount> surfaceUniforms;
+  std::array<internal::GlProgram, kProgramCount> surfacePrograms;  // by ProgramSlot
+  std::array<SurfaceUniforms, kProgramCount> surfaceUniforms;
   internal::GlProgram shadowProgram;
   int shadowModel = -1;
   int shadowViewProjection = -1;
@@ -190,18 +220,19 @@ bool RenderSystem::Impl::EnsureShaders() {
   shadersTried = true;
   using internal::ShaderDialect;
   using internal::ShaderStage;
-  const std::array<SurfaceVariant, kVariantCount> variants{SurfaceVariant::kLit, SurfaceVariant::kUnlit,
-                                                           SurfaceVariant::kAimArrow};
-  for (size_t i = 0; i < kVariantCount; ++i) {
+  for (size_t slot = 0; slot < kProgramCount; ++slot) {
+    const SurfaceVariant variant =
+        slot == 0 ? SurfaceVariant::kUnlit : (slot == 1 ? SurfaceVariant::kAimArrow : SurfaceVariant::kLit);
+    const int grid = slot < 2 ? 0 : static_cast<int>(slot - 2);
     std::string error;
-    if (!surfacePrograms[i].Build(
-            internal::SurfaceShaderSource(ShaderDialect::kDesktop330, variants[i], ShaderStage::kVertex),
-            internal::SurfaceShaderSource(ShaderDialect::kDesktop330, variants[i], ShaderStage::kFragment),
+    if (!surfacePrograms[slot].Build(
+            internal::SurfaceShaderSource(ShaderDialect::kDesktop330, variant, ShaderStage::kVertex, grid),
+            internal::SurfaceShaderSource(ShaderDialect::kDesktop330, variant, ShaderStage::kFragment, grid),
             &error)) {
       spdlog::error("renderer: a surface shader does not build, so the scene is not drawn: {}", error);
       return false;
     }
-    surfaceUniforms[i].Find(surfacePrograms[i]);
+    surfaceUniforms[slot].Find(surfacePrograms[slot]);
   }
   std::string error;
   if (!shadowProgram.Build(internal::ShadowShaderSource(ShaderDialect::kDesktop330, ShaderStage::kVertex),
@@ -351,6 +382,8 @@ void RenderSystem::Impl::Gather(Scene& scene, const glm::vec3& cameraPosition,
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.variant != b.variant)
       return a.variant < b.variant;
+    if (a.receiveShadows != b.receiveShadows)
+      return a.receiveShadows;
     return a.mesh < b.mesh;
   });
   std::stable_sort(blended.begin(), blended.end(),
@@ -382,6 +415,8 @@ void RenderSystem::Impl::DrawShadowPass(const FrameLight& light) {
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadowProgram.Id());
   glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(light.viewProjection));
+  // Both faces of every caster, closed or not: the map keeps the depth nearest the light either way,
+  // but at a caster's rim the faces turned away decide some of its texels.
   for (const DrawItem& item : opaque) {
     if (!item.castShadows)
       continue;
@@ -399,7 +434,7 @@ void RenderSystem::Impl::DrawShadowPass(const FrameLight& light) {
 void RenderSystem::Impl::SetFrameUniforms(const glm::mat4& viewProjection, const glm::vec3& cameraPosition,
                                           const FrameLight& light, int shadowGrid) {
   const glm::vec2 texel(1.0f / static_cast<float>(std::max(shadowMap.Size(), 1)));
-  for (size_t i = 0; i < kVariantCount; ++i) {
+  for (size_t i = 0; i < kProgramCount; ++i) {
     const SurfaceUniforms& u = surfaceUniforms[i];
     glUseProgram(surfacePrograms[i].Id());
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -418,14 +453,16 @@ void RenderSystem::Impl::SetFrameUniforms(const glm::mat4& viewProjection, const
 }
 
 void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shadowGrid) {
-  int currentVariant = -1;
+  int currentProgram = -1;
   unsigned currentTexture = 0;
+  bool culling = false;
+  glDisable(GL_CULL_FACE);
   for (const DrawItem& item : items) {
-    const auto variant = static_cast<size_t>(item.variant);
-    const SurfaceUniforms& u = surfaceUniforms[variant];
-    if (static_cast<int>(variant) != currentVariant) {
-      glUseProgram(surfacePrograms[variant].Id());
-      currentVariant = static_cast<int>(variant);
+    const size_t slot = ProgramSlot(item.variant, item.receiveShadows ? shadowGrid : 0);
+    const SurfaceUniforms& u = surfaceUniforms[slot];
+    if (static_cast<int>(slot) != currentProgram) {
+      glUseProgram(surfacePrograms[slot].Id());
+      currentProgram = static_cast<int>(slot);
     }
     const Material& material = *item.material;
     const unsigned texture = textures.Find(material.texture, assets);
@@ -439,7 +476,6 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
     const glm::vec2 tiling = glm::vec2(material.GetVector(kTilingProperty, glm::vec4(1.0f)));
     glUniform2fv(u.tiling, 1, glm::value_ptr(tiling));
     glUniform1f(u.shine, std::clamp(material.GetVector(kShineProperty).x, 0.0f, 1.0f));
-    glUniform1i(u.shadowGrid, item.receiveShadows ? shadowGrid : 0);
     if (item.variant == SurfaceVariant::kAimArrow) {
       glm::vec2 arrows(0.0f);
       if (material.IsKeywordEnabled(kAimArrowTiling)) {
@@ -452,6 +488,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
       const glm::vec4 outline(SrgbToLinear(glm::vec3(rim)), std::max(rim.w, 0.0f));
       glUniform4fv(u.arrowOutline, 1, glm::value_ptr(outline));
     }
+    SetCulling(item.mesh != nullptr && item.mesh->closed, culling);
     if (item.mesh != nullptr) {
       glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -476,6 +513,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<DrawItem>& items, int shado
     }
     ++stats.drawCalls;
   }
+  glDisable(GL_CULL_FACE);
 }
 
 void RenderSystem::Impl::Frame(Engine& engine) {
@@ -490,6 +528,8 @@ void RenderSystem::Impl::Frame(Engine& engine) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  glFrontFace(kFrontFace);
+  glCullFace(GL_BACK);
   Scene& scene = engine.CurrentScene();
   Camera* camera = FindMainCamera(scene);
   const FrameLight light = GatherLight(scene, level);
@@ -518,8 +558,9 @@ void RenderSystem::Impl::Frame(Engine& engine) {
     const bool mapReady = shadowMap.Ensure(light.shadows ? level.shadowMapSize : 1);
     if (light.shadows && mapReady) {
       DrawShadowPass(light);
-      shadowGrid = std::clamp(
-          static_cast<int>(std::sqrt(static_cast<float>(std::max(level.shadowFilterTaps, 1)))), 1, 4);
+      shadowGrid =
+          std::clamp(static_cast<int>(std::sqrt(static_cast<float>(std::max(level.shadowFilterTaps, 1)))), 1,
+                     internal::kMaxShadowGrid);
     } else if (light.shadows && reported.insert("shadow map").second) {
       spdlog::warn("renderer: no shadow map of {} texels; drawing without shadows", level.shadowMapSize);
     }
@@ -531,9 +572,8 @@ void RenderSystem::Impl::Frame(Engine& engine) {
   glClearColor(kRoomColor.r, kRoomColor.g, kRoomColor.b, kRoomColor.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera != nullptr) {
-    // Culling stays off: a mesh wound either way still shows, and the table's thin parts are seen
-    // from both sides.
-    glDisable(GL_CULL_FACE);
+    // Culling is off but for closed meshes (DrawItems): a mesh wound either way still shows, and the
+    // table's thin parts are seen from both sides.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
 
 #include "content/board_template.hpp"
 #include "content/visuals/board_meshes.hpp"
@@ -93,6 +96,39 @@ TEST_F(VisualAssets, PucksAndStrikersHaveTheCataloguesDiameterAndThicknessAndLoo
     }
     EXPECT_GE(rim.size(), 48u);
   }
+}
+
+// A mesh marked closed has its inside culled, so it must have no hole to see the inside through:
+// each edge (by position) is shared by exactly two triangles that run it opposite ways.
+TEST_F(VisualAssets, EveryClosedMeshHasEachEdgeSharedByTwoTrianglesRunningItOppositeWays) {
+  const auto key = [](const glm::vec3& p) {
+    return std::array<long, 3>{std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+  };
+  std::set<std::string> closed;
+  for (const auto& [name, mesh] : library().Meshes()) {
+    if (!mesh->closed)
+      continue;
+    SCOPED_TRACE(name);
+    closed.insert(name);
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> runs;
+    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+      for (int corner = 0; corner < 3; ++corner) {
+        const auto from = key(mesh->positions[mesh->indices[i + static_cast<size_t>(corner)]]);
+        const auto to = key(mesh->positions[mesh->indices[i + static_cast<size_t>((corner + 1) % 3)]]);
+        if (from != to)
+          ++runs[{from, to}];
+      }
+    }
+    int unmatched = 0;
+    for (const auto& [edge, count] : runs) {
+      const auto reverse = runs.find({edge.second, edge.first});
+      if (count != 1 || reverse == runs.end() || reverse->second != 1)
+        ++unmatched;
+    }
+    EXPECT_EQ(unmatched, 0) << "of " << runs.size() << " edges";
+  }
+  // The pieces are the closed ones: most of the table's triangles.
+  EXPECT_TRUE(closed.count(StrikerName(0)) > 0 && closed.count(PuckName(PuckColour::kRed, 0)) > 0);
 }
 
 TEST(PieceMesh, TheBevelRoundsTheEdgeAndTheFacesStayFlat) {

@@ -124,11 +124,14 @@ TEST(ShaderSourcesTest, EveryShaderBuildsAsGlslEs300) {
   {
     const ShaderDialect es = ShaderDialect::kEs300;
     for (SurfaceVariant variant : {SurfaceVariant::kLit, SurfaceVariant::kUnlit, SurfaceVariant::kAimArrow}) {
-      GlProgram program;
-      std::string error;
-      EXPECT_TRUE(program.Build(SurfaceShaderSource(es, variant, ShaderStage::kVertex),
-                                SurfaceShaderSource(es, variant, ShaderStage::kFragment), &error))
-          << static_cast<int>(variant) << ": " << error;
+      // The lit shader once for each shadow filter grid, none included.
+      for (int grid = 0; grid <= (variant == SurfaceVariant::kLit ? kMaxShadowGrid : 0); ++grid) {
+        GlProgram program;
+        std::string error;
+        EXPECT_TRUE(program.Build(SurfaceShaderSource(es, variant, ShaderStage::kVertex, grid),
+                                  SurfaceShaderSource(es, variant, ShaderStage::kFragment, grid), &error))
+            << static_cast<int>(variant) << ", grid " << grid << ": " << error;
+      }
     }
     GlProgram shadow;
     std::string error;

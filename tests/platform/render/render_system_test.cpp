@@ -325,6 +325,91 @@ TEST_F(RenderSystemTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
   EXPECT_EQ(renderer->LastFrame().drawCalls, 0);
 }
 
+// The box of the fixture with every triangle wound so that its cross product points out of the box
+// (the front the renderer takes), as a closed mesh must be.
+MeshData OutwardBox() {
+  MeshData mesh = testing_support::Box(glm::vec3(0.5f));
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    const glm::vec3& a = mesh.positions[mesh.indices[i]];
+    const glm::vec3 face =
+        glm::cross(mesh.positions[mesh.indices[i + 1]] - a, mesh.positions[mesh.indices[i + 2]] - a);
+    if (glm::dot(face, mesh.normals[mesh.indices[i]]) < 0.0f)
+      std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+  }
+  return mesh;
+}
+
+// A closed mesh loses only the faces turned away from the camera: a square marked closed shows from
+// its front and not from its back, and a closed box looks exactly as it does drawn whole; a mesh
+// not marked closed shows from both sides.
+TEST_F(RenderSystemTest, ClosedMeshesSkipOnlyTheFacesTurnedAwayFromTheCamera) {
+  struct Case {
+    const char* name;
+    bool closed;
+    bool frontToCamera;  // its cross product points at the camera
+    bool shows;
+  };
+  const Case cases[] = {
+      {"open_front", false, true, true},
+      {"open_back", false, false, true},
+      {"closed_front", true, true, true},
+      {"closed_back", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshData square;
+    square.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    square.normals.assign(4, glm::vec3(0, 0, -1));
+    // (0, 1, 2) turns its cross product to +z, away from a camera at the origin looking along +z.
+    square.indices =
+        c.frontToCamera ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3};
+    square.closed = c.closed;
+    const std::string name = std::string("square_") + c.name;
+    assets.AddMesh(name, square);
+    Engine engine2;
+    RenderSystem renderer2(*window_, assets, quality);
+    engine2.AddSubsystem(renderer2);
+    engine2.CurrentScene().CreateObject("Camera").AddComponent<Camera>();
+    Object& object = engine2.CurrentScene().CreateObject("Square");
+    object.GetTransform().SetPosition({0, 0, 3});
+    auto& mesh = object.AddComponent<MeshRenderer>();
+    mesh.mesh = name;
+    mesh.material = std::make_shared<Material>();
+    mesh.material->shader = kUnlitShader;
+    mesh.material->color = {1, 0, 0, 1};
+    engine2.RunFrame(1.0f / 60.0f);
+    const ImageRgba image = window_->ReadPixels();
+    Save(image, "closed_" + name);
+    EXPECT_EQ(IsRoom(Centre(image)), !c.shows) << Centre(image);
+  }
+
+  // Turned so that three faces show, two of them on the box's negative sides, lit.
+  ImageRgba whole;
+  for (const bool closed : {false, true}) {
+    MeshData box = OutwardBox();
+    box.closed = closed;
+    assets.AddMesh("outward_box", box);
+    Engine engine2;
+    RenderSystem renderer2(*window_, assets, quality);
+    engine2.AddSubsystem(renderer2);
+    engine2.CurrentScene().CreateObject("Camera").AddComponent<Camera>();
+    engine2.CurrentScene().CreateObject("Sun").AddComponent<DirectionalLight>();
+    Object& object = engine2.CurrentScene().CreateObject("Box");
+    object.GetTransform().SetPosition({0, 0, 2.5f});
+    object.GetTransform().SetEulerAngles({-35, 40, 0});
+    object.AddComponent<MeshRenderer>().mesh = "outward_box";
+    engine2.RunFrame(1.0f / 60.0f);
+    const ImageRgba image = window_->ReadPixels();
+    Save(image, closed ? "closed_box" : "open_box");
+    if (!closed) {
+      whole = image;
+      EXPECT_FALSE(IsRoom(Centre(image)));
+    } else {
+      EXPECT_TRUE(image.pixels == whole.pixels) << "culling changed what the box shows";
+    }
+  }
+}
+
 TEST_F(RenderSystemTest, NoMainCameraDrawsTheRoomColourOnly) {
   Camera& camera = AddCamera();
   camera.isMain = false;

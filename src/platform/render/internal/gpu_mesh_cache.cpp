@@ -78,6 +78,7 @@ GpuMesh UploadMesh(const MeshData& mesh) {
   attribute(kAttribColor, 4, 8);
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(mesh.indices.size());
+  gpu.closed = mesh.closed;
   gpu.upload = ++gUploads;
   return gpu;
 }

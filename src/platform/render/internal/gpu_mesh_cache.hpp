@@ -17,6 +17,7 @@ struct GpuMesh {
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;
   int indexCount = 0;
+  bool closed = false;        // MeshData::closed: its back faces are culled
   uint64_t upload = 0;        // unique to this upload: GL names are reused, this is not
   glm::vec3 boundsMin{0.0f};  // object space, world units
   glm::vec3 boundsMax{0.0f};

@@ -4,6 +4,8 @@
 
 #include "platform/render/internal/shader_sources.hpp"
 
+#include <algorithm>
+
 namespace platform::render::internal {
 
 namespace {
@@ -84,28 +86,29 @@ uniform vec3 uGroundColor;     // linear ambient from below
 uniform float uShine;          // 0 matte ... 1 glossy
 uniform mat4 uLightViewProjection;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowGrid;       // samples a side of the filter; 0: no shadow on this surface
 uniform vec2 uShadowTexel;     // one texel of the shadow map, in its coordinates
 uniform float uShadowStrength;
 uniform float uShadowNormalOffset;  // world units
 
+// SHADOW_GRID (defined before this text) is the filter's samples a side; 0: no shadow here.
 float ShadowFactor(vec3 n) {
-  if (uShadowGrid <= 0) return 1.0;
+#if SHADOW_GRID <= 0
+  return 1.0;
+#else
   vec4 p = uLightViewProjection * vec4(vWorldPosition + n * uShadowNormalOffset, 1.0);
   vec3 c = p.xyz / p.w * 0.5 + 0.5;
   if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
   // A grid of hardware-filtered (2 x 2) comparisons, 1.5 texels apart: the soft edge.
-  float first = -0.5 * float(uShadowGrid - 1);
+  float first = -0.5 * float(SHADOW_GRID - 1);
   float sum = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uShadowGrid) break;
-    for (int j = 0; j < 4; ++j) {
-      if (j >= uShadowGrid) break;
+  for (int i = 0; i < SHADOW_GRID; ++i) {
+    for (int j = 0; j < SHADOW_GRID; ++j) {
       vec2 offset = vec2(first + float(i), first + float(j)) * 1.5 * uShadowTexel;
       sum += texture(uShadowMap, vec3(c.xy + offset, c.z));
     }
   }
-  return sum / float(uShadowGrid * uShadowGrid);
+  return sum / float(SHADOW_GRID * SHADOW_GRID);
+#endif
 }
 
 void main() {
@@ -209,14 +212,16 @@ void main() {}
 
 }  // namespace
 
-std::string SurfaceShaderSource(ShaderDialect dialect, SurfaceVariant variant, ShaderStage stage) {
+std::string SurfaceShaderSource(ShaderDialect dialect, SurfaceVariant variant, ShaderStage stage,
+                                int shadowGrid) {
   std::string text = Preamble(dialect, stage);
   if (stage == ShaderStage::kVertex)
     return text + kSurfaceVertex;
   text += kSurfaceFragmentCommon;
   switch (variant) {
     case SurfaceVariant::kLit:
-      return text + kLitFragment;
+      return text + "#define SHADOW_GRID " + std::to_string(std::clamp(shadowGrid, 0, kMaxShadowGrid)) +
+             "\n" + kLitFragment;
     case SurfaceVariant::kUnlit:
       return text + kUnlitFragment;
     case SurfaceVariant::kAimArrow:

@@ -23,12 +23,16 @@ inline constexpr unsigned kAttribColor = 3;
 inline constexpr int kAlbedoUnit = 0;
 inline constexpr int kShadowUnit = 1;
 
-/// The most shadow-filter samples the lit shader takes per pixel.
+/// The most shadow-filter samples the lit shader takes per pixel, and the widest grid they form.
 inline constexpr int kMaxShadowTaps = 16;
+inline constexpr int kMaxShadowGrid = 4;
 
-/// The complete source of one stage of a surface shader.
+/// The complete source of one stage of a surface shader. The lit fragment shader's shadow filter is
+/// a grid of `shadowGrid` × `shadowGrid` samples (0: the surface is not shadowed), fixed when it is
+/// compiled: each size is a program of its own, since a loop bounded by a uniform costs a software
+/// GL as much as the rest of the shader. The other variants take no shadow and ignore it.
 [[nodiscard]] std::string SurfaceShaderSource(ShaderDialect dialect, SurfaceVariant variant,
-                                              ShaderStage stage);
+                                              ShaderStage stage, int shadowGrid = 0);
 /// The complete source of one stage of the depth-only shader that draws the shadow map.
 [[nodiscard]] std::string ShadowShaderSource(ShaderDialect dialect, ShaderStage stage);
 
