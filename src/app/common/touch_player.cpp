@@ -66,10 +66,9 @@ float PixelsForOrbit(float degrees, float sensitivity) {
 }
 
 void TouchPlayer::PlanTap(glm::vec2 point) {
-  plan_.push_back([this, point] { fingers_.Press(kFinger, point); });
-  plan_.push_back([this] { fingers_.Release(kFinger); });
-  for (int i = 0; i < 10; ++i)
-    plan_.push_back({});
+  plan_.Then([this, point] { fingers_.Press(kFinger, point); });
+  plan_.Then([this] { fingers_.Release(kFinger); });
+  plan_.Wait(10);
 }
 
 bool TouchPlayer::Settled(match::GameManager& manager) const {
@@ -108,12 +107,11 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   if (std::abs(pixels) >= 1.0f) {
     const glm::vec3 at =
         platform::render::WorldToScreenPoint(*camera, screen, striker->GetTransform().Position());
-    plan_.push_back([this, p = glm::vec2(at)] { fingers_.Press(kFinger, p); });
+    plan_.Then([this, p = glm::vec2(at)] { fingers_.Press(kFinger, p); });
     for (float dx : Steps(pixels, kDragStep * scale))
-      plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
-    plan_.push_back([this] { fingers_.Release(kFinger); });
-    for (int i = 0; i < 30; ++i)
-      plan_.push_back({});
+      plan_.Then([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
+    plan_.Then([this] { fingers_.Release(kFinger); });
+    plan_.Wait(30);
   }
 
   // 2. Turn the view until the stroke direction is the chosen angle. A positive turn takes +z toward
@@ -126,7 +124,7 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
   const float turn = WrapDegrees(heading - chosen.angle);
   const float orbit = PixelsForOrbit(turn, sensitivity) * scale;
   if (std::abs(orbit) >= 0.5f * scale) {
-    plan_.push_back([this, screen] {
+    plan_.Then([this, screen] {
       // Land on open table or beyond it: never on the striker, a puck or a widget.
       auto* physics = engine_.FindService<platform::PhysicsSystem>();
       auto* touches = engine_.FindService<platform::input::Input>();
@@ -156,14 +154,13 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
       fingers_.Press(kFinger, landing);
     });
     for (float dx : Steps(orbit, kOrbitStep * scale))
-      plan_.push_back([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
-    plan_.push_back([this] { fingers_.Release(kFinger); });
-    for (int i = 0; i < 5; ++i)
-      plan_.push_back({});
+      plan_.Then([this, dx] { fingers_.Move(kFinger, {dx, 0.0f}); });
+    plan_.Then([this] { fingers_.Release(kFinger); });
+    plan_.Wait(5);
   }
 
   // 3. Pull the force slider down to the chosen strength and let go: that is the stroke.
-  plan_.push_back([this, &manager, strength = chosen.strength, screen] {
+  plan_.Then([this, &manager, strength = chosen.strength, screen] {
     platform::Object* sliderObject = manager.speedSlider.Get();
     auto* slider =
         sliderObject != nullptr ? sliderObject->GetComponentInChildren<platform::ui::Slider>(true) : nullptr;
@@ -177,25 +174,19 @@ void TouchPlayer::PlanStroke(match::GameManager& manager) {
     const float drop = -fraction * (rect->max.y - rect->min.y);
     fingers_.Press(kFinger, top);
     // The moves and the release go at the front of the plan, before the waits queued after this.
-    std::deque<Action> pull;
+    std::deque<FingerPlan::Action> pull;
     for (float dy : Steps(drop, kSliderStep))
       pull.push_back([this, dy] { fingers_.Move(kFinger, {0.0f, dy}); });
     pull.push_back([this] { fingers_.Release(kFinger); });
-    plan_.insert(plan_.begin(), pull.begin(), pull.end());
+    plan_.First(pull);
   });
-  for (int i = 0; i < 20; ++i)
-    plan_.push_back({});
+  plan_.Wait(20);
   ++strokes_;
 }
 
 void TouchPlayer::Step() {
-  if (!plan_.empty()) {
-    Action action = std::move(plan_.front());
-    plan_.pop_front();
-    if (action)
-      action();
+  if (plan_.RunNext())
     return;
-  }
   match::GameManager* manager = RunningMatch(engine_);
   if (manager == nullptr) {
     if (tappedMode_)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
+#include "app/common/finger_plan.hpp"
 #include "app/common/headless_runner.hpp"
 
 namespace platform {
@@ -50,7 +50,6 @@ class TouchPlayer {
   [[nodiscard]] int Strokes() const { return strokes_; }
 
  private:
-  using Action = std::function<void()>;
   void PlanStroke(match::GameManager& manager);
   void PlanTap(glm::vec2 point);
   [[nodiscard]] bool Settled(match::GameManager& manager) const;
@@ -58,7 +57,7 @@ class TouchPlayer {
   platform::Engine& engine_;
   platform::input::ScriptedTouches& fingers_;
   std::string mode_;
-  std::deque<Action> plan_;  // one entry a frame
+  FingerPlan plan_;
   bool tappedMode_ = false;
   bool gameOver_ = false;
   int strokes_ = 0;

@@ -51,19 +51,9 @@ bool MenuUp(platform::Engine& engine) {
 
 }  // namespace
 
-void TutorialPlayer::Wait(int frames) {
-  for (int i = 0; i < frames; ++i)
-    plan_.push_back({});
-}
-
 void TutorialPlayer::Step() {
-  if (!plan_.empty()) {
-    Action action = std::move(plan_.front());
-    plan_.pop_front();
-    if (action)
-      action();
+  if (plan_.RunNext())
     return;
-  }
   controls::TutorialScript2* tutorial = RunningTutorial(engine_);
   if (tutorial == nullptr) {
     auto* prefs = engine_.FindService<platform::Prefs>();
@@ -80,8 +70,8 @@ void TutorialPlayer::Step() {
     if (button == nullptr || input == nullptr || !button->ActiveInHierarchy())
       return;
     if (const auto rect = platform::ui::ScreenRectOf(*button, input->ScreenSize())) {
-      plan_.push_back([this, at = rect->Centre()] { fingers_.Press(kFirst, at); });
-      plan_.push_back([this] { fingers_.Release(kFirst); });
+      plan_.Then([this, at = rect->Centre()] { fingers_.Press(kFirst, at); });
+      plan_.Then([this] { fingers_.Release(kFirst); });
       tappedButton_ = true;
     }
     return;
@@ -101,12 +91,12 @@ void TutorialPlayer::PlanGesture(int step) {
   const float scale = controls::GestureScale(tutorial->speedSlider.Get(), input->ScreenSize());
   const auto target = [&](size_t hand) { return hands->targets[hand]; };
   const auto drag = [&](int finger, glm::vec2 at, glm::vec2 move, int frames) {
-    plan_.push_back([this, finger, at] { fingers_.Press(finger, at); });
+    plan_.Then([this, finger, at] { fingers_.Press(finger, at); });
     for (int i = 0; i < frames; ++i)
-      plan_.push_back([this, finger, move] { fingers_.Move(finger, move); });
-    plan_.push_back([this, finger] { fingers_.Release(finger); });
+      plan_.Then([this, finger, move] { fingers_.Move(finger, move); });
+    plan_.Then([this, finger] { fingers_.Release(finger); });
   };
-  const size_t planned = plan_.size();
+  const size_t planned = plan_.Size();
   switch (step) {
     case 0:  // the striker, along the baseline
       if (const auto at = target(0))
@@ -122,17 +112,17 @@ void TutorialPlayer::PlanGesture(int step) {
       break;
     case 3:  // two fingers, spread apart
       if (const auto left = target(3), right = target(4); left && right) {
-        plan_.push_back([this, l = *left, r = *right] {
+        plan_.Then([this, l = *left, r = *right] {
           fingers_.Press(kFirst, l);
           fingers_.Press(kSecond, r);
         });
         for (int i = 0; i < kMoveFrames; ++i) {
-          plan_.push_back([this, d = kPinchSpread * scale] {
+          plan_.Then([this, d = kPinchSpread * scale] {
             fingers_.Move(kFirst, {-d, 0.0f});
             fingers_.Move(kSecond, {d, 0.0f});
           });
         }
-        plan_.push_back([this] {
+        plan_.Then([this] {
           fingers_.Release(kFirst);
           fingers_.Release(kSecond);
         });
@@ -150,10 +140,10 @@ void TutorialPlayer::PlanGesture(int step) {
     default:
       break;
   }
-  if (plan_.size() == planned)
+  if (plan_.Size() == planned)
     return;  // the step's hand is not on the screen yet
   ++gestures_;
-  Wait(kAfterGesture);
+  plan_.Wait(kAfterGesture);
 }
 
 int RunTutorialDemo(GameWindow& window, const std::string& screenshotPath, const RunLimits& limits,

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
+#include "app/common/finger_plan.hpp"
 #include "app/common/headless_runner.hpp"
 
 namespace platform {
@@ -39,13 +39,11 @@ class TutorialPlayer {
   [[nodiscard]] int Gestures() const { return gestures_; }
 
  private:
-  using Action = std::function<void()>;
   void PlanGesture(int step);
-  void Wait(int frames);
 
   platform::Engine& engine_;
   platform::input::ScriptedTouches& fingers_;
-  std::deque<Action> plan_;  // one entry a frame
+  FingerPlan plan_;
   bool tappedButton_ = false;
   bool backOnMenu_ = false;
   int step_ = -1;
