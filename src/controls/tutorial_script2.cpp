@@ -61,22 +61,6 @@ bool Moving(const platform::RigidBody& body) {
 
 }  // namespace
 
-// ---- Lookups --------------------------------------------------------------------------------
-
-platform::RigidBody* TutorialScript2::StrikerBody() const {
-  return GetObject().GetComponentInParent<platform::RigidBody>();
-}
-
-Object* TutorialScript2::MainCamera() {
-  if (Object* camera = mainCamera_.Get())
-    return camera;
-  platform::render::Camera* camera = platform::render::FindMainCamera(GetScene());
-  if (camera == nullptr)
-    return nullptr;
-  mainCamera_ = camera->GetObject().SelfRef();
-  return &camera->GetObject();
-}
-
 // ---- Activation -----------------------------------------------------------------------------
 
 void TutorialScript2::Start() {

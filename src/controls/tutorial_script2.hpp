@@ -126,10 +126,6 @@ class TutorialScript2 : public match::StrikerController {
   void DragStriker(float dx, float k);
   void OrbitView(float degrees);
   void AdvanceStep();
-  [[nodiscard]] platform::RigidBody* StrikerBody() const;
-  [[nodiscard]] platform::Object* MainCamera();
-
-  platform::Ref<platform::Object> mainCamera_;
   bool warnedNoInput_ = false;
 };
 

@@ -42,10 +42,6 @@ MatchObserver* GameManager::Observer() const {
   return GetEngine().FindService<MatchObserver>();
 }
 
-platform::RigidBody* GameManager::StrikerBody() const {
-  return GetObject().GetComponentInParent<platform::RigidBody>();
-}
-
 platform::Collider* GameManager::StrikerCollider() const {
   return FindStrikerCollider(GetObject());
 }

@@ -269,7 +269,6 @@ class GameManager : public StrikerController {
   bot::SearchStats searchStats;
 
   // ---- Lookups shared by the subsystems -----------------------------------------------------
-  [[nodiscard]] platform::RigidBody* StrikerBody() const;
   [[nodiscard]] platform::Collider* StrikerCollider() const;
   /// Half the x size of the striker's collider bounds (world units).
   [[nodiscard]] float StrikerRadius() const;
@@ -279,8 +278,6 @@ class GameManager : public StrikerController {
   [[nodiscard]] platform::Prefs& Prefs() const;
   [[nodiscard]] platform::PhysicsSystem& Physics() const;
   [[nodiscard]] MatchObserver* Observer() const;
-  /// The scene's main camera (looked up once, again when it is gone).
-  [[nodiscard]] platform::Object* MainCamera();
   /// The controller that runs the match is the one enabled on an active striker.
   [[nodiscard]] bool IsRunning() const { return IsActiveAndEnabled(); }
 
@@ -344,7 +341,6 @@ class GameManager : public StrikerController {
   /// The player's controls on this controller's striker, or nullptr.
   [[nodiscard]] ControlsPart* Controls() const;
 
-  platform::Ref<platform::Object> mainCamera_;
   /// The game was paused with fingers down or since: the gestures wait for a frame with none.
   bool touchesFromPause_ = false;
 };

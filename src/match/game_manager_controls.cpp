@@ -5,7 +5,6 @@
 #include "match/game_manager.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/render/camera.hpp"
 
 namespace match {
 
@@ -53,16 +52,6 @@ platform::Routine GameManager::TranslateCam() {
 platform::Routine GameManager::ResetCam() {
   ControlsPart* part = Controls();
   return part != nullptr ? part->ResetCam(*this) : platform::Routine();
-}
-
-Object* GameManager::MainCamera() {
-  if (Object* camera = mainCamera_.Get())
-    return camera;
-  platform::render::Camera* camera = platform::render::FindMainCamera(GetScene());
-  if (camera == nullptr)
-    return nullptr;
-  mainCamera_ = camera->GetObject().SelfRef();
-  return &camera->GetObject();
 }
 
 }  // namespace match
