@@ -434,7 +434,13 @@ void RenderSystem::Impl::DrawShadowPass(const FrameLight& light) {
 void RenderSystem::Impl::SetFrameUniforms(const glm::mat4& viewProjection, const glm::vec3& cameraPosition,
                                           const FrameLight& light, int shadowGrid) {
   const glm::vec2 texel(1.0f / static_cast<float>(std::max(shadowMap.Size(), 1)));
-  for (size_t i = 0; i < kProgramCount; ++i) {
+  // Only the programs this frame draws with: the lit one of the frame's filter grid and the one
+  // without shadow (DrawItems picks between them by the surface; without a filter they are the
+  // same, set twice), the unlit and the aim arrow's.
+  const std::array<size_t, 4> slots{
+      ProgramSlot(SurfaceVariant::kUnlit, 0), ProgramSlot(SurfaceVariant::kAimArrow, 0),
+      ProgramSlot(SurfaceVariant::kLit, 0), ProgramSlot(SurfaceVariant::kLit, shadowGrid)};
+  for (const size_t i : slots) {
     const SurfaceUniforms& u = surfaceUniforms[i];
     glUseProgram(surfacePrograms[i].Id());
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
