@@ -135,6 +135,25 @@ void SweptBounds(const btConvexShape& shape, const btTransform& from, const btVe
   high.setMax(highEnd);
 }
 
+// The moving shape's bounds at the start of a sweep, with the slack: its own bounds, holding the
+// level disc the exact casts take it as when it is one (`disc`, else null).
+void StartBounds(const btConvexShape& shape, const btTransform& from, const CastDisc* disc,
+                 btVector3& movingLow, btVector3& movingHigh) {
+  btVector3 shapeLow;
+  btVector3 shapeHigh;
+  shape.getAabb(from, shapeLow, shapeHigh);
+  if (disc != nullptr) {
+    const btVector3 half(disc->radius + kTiltShare * disc->halfHeight,
+                         disc->halfHeight + kTiltShare * disc->radius,
+                         disc->radius + kTiltShare * disc->halfHeight);
+    shapeLow.setMin(disc->centre - half);
+    shapeHigh.setMax(disc->centre + half);
+  }
+  const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+  movingLow = shapeLow - slack;
+  movingHigh = shapeHigh + slack;
+}
+
 // A candidate whose bounds the moving shape's bounds meet, at `entry` (fraction of the motion) at
 // the earliest. Whether the exact cast covers it, and its hit, are worked out when first needed.
 struct Candidate {
@@ -284,21 +303,12 @@ void SweepConvex(const btCollisionWorld& world, const btConvexShape& shape, cons
   btVector3 high;
   SweptBounds(shape, from, motion, low, high);
   const bool level = btFabs(motion.y()) <= kLevelSlope * motion.length();
-  // The moving shape's own bounds, holding the level disc the exact casts use as well.
-  btVector3 shapeLow;
-  btVector3 shapeHigh;
-  shape.getAabb(from, shapeLow, shapeHigh);
   CastDisc disc;
   const bool exact = AsCastDisc(shape, from, disc);
-  if (exact) {
-    const btVector3 half(disc.radius + kTiltShare * disc.halfHeight,
-                         disc.halfHeight + kTiltShare * disc.radius,
-                         disc.radius + kTiltShare * disc.halfHeight);
-    shapeLow.setMin(disc.centre - half);
-    shapeHigh.setMax(disc.centre + half);
-  }
-  const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-  const MovingBounds moving(shapeLow - slack, shapeHigh + slack, motion);
+  btVector3 movingLow;
+  btVector3 movingHigh;
+  StartBounds(shape, from, exact ? &disc : nullptr, movingLow, movingHigh);
+  const MovingBounds moving(movingLow, movingHigh, motion);
 
   CandidateStore store;
   std::vector<Candidate>& list = store.candidates;
@@ -545,22 +555,6 @@ btScalar Rate(btScalar d) {
   return d != 0 ? 1 / d : BT_LARGE_FLOAT;
 }
 
-// The moving bounds of a disc's sweep at its start: the shape's own bounds, holding the level disc
-// the exact casts use, with the slack.
-void DiscMovingBounds(const btConvexShape& shape, const btTransform& from, const CastDisc& disc,
-                      btVector3& movingLow, btVector3& movingHigh) {
-  btVector3 shapeLow;
-  btVector3 shapeHigh;
-  shape.getAabb(from, shapeLow, shapeHigh);
-  const btVector3 half(disc.radius + kTiltShare * disc.halfHeight, disc.halfHeight + kTiltShare * disc.radius,
-                       disc.radius + kTiltShare * disc.halfHeight);
-  shapeLow.setMin(disc.centre - half);
-  shapeHigh.setMax(disc.centre + half);
-  const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-  movingLow = shapeLow - slack;
-  movingHigh = shapeHigh + slack;
-}
-
 // The leaves a first look kept, in the order of its fraction, each tested as SweepConvex tests its
 // candidates, until they are all met beyond the nearest accepted contact. `leafOf` gives a kept
 // leaf by its index; `early` and `late` are the tests of a leaf before and after its bounds test
@@ -640,7 +634,7 @@ bool SweepLevelDisc(const SweepScene& scene, const btConvexShape& shape, const b
   SweptBounds(shape, from, motion, low, high);
   btVector3 movingLow;
   btVector3 movingHigh;
-  DiscMovingBounds(shape, from, disc, movingLow, movingHigh);
+  StartBounds(shape, from, &disc, movingLow, movingHigh);
   const MovingBounds moving(movingLow, movingHigh, motion);
   const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
 
@@ -691,7 +685,7 @@ bool PrepareDiscSweeps(const SweepScene& scene, const btConvexShape& shape, cons
   sweeps.shape = &shape;
   sweeps.from = from;
   shape.getAabb(from, sweeps.startLow, sweeps.startHigh);
-  DiscMovingBounds(shape, from, sweeps.disc, sweeps.movingLow, sweeps.movingHigh);
+  StartBounds(shape, from, &sweeps.disc, sweeps.movingLow, sweeps.movingHigh);
   // The first look's values that do not depend on the motion, worked out as SweepLevelDisc works
   // them out: the same operations on the same values, in the same order.
   const btVector3 origin = from.getOrigin();
